@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+class QWidget;
+
+namespace tabrix {
+
+enum class DialogResult { Ok, Cancel };
+
+// Every message box of the programs goes through one service, so that tests can
+// replace it and record what would have been shown instead of blocking on a dialog.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // Modal box: text, caption, warning icon, OK.
+    virtual void warning(QWidget *parent, const QString &text, const QString &caption) = 0;
+    // Modal box: text, caption, question icon, OK and Cancel.
+    virtual DialogResult confirm(QWidget *parent, const QString &text, const QString &caption) = 0;
+    // Modal box: text, caption, information icon, OK (plain notices).
+    virtual void information(QWidget *parent, const QString &text, const QString &caption) = 0;
+    // The general error report: an error's own text, error icon, OK.
+    virtual void error(QWidget *parent, const QString &text) = 0;
+};
+
+// The service in use; QMessageBox-based unless replaced.
+MessageService &messages();
+
+// Replaces the service for the lifetime of the returned guard (tests).
+class ScopedMessageService {
+public:
+    explicit ScopedMessageService(MessageService *service);
+    ~ScopedMessageService();
+    ScopedMessageService(const ScopedMessageService &) = delete;
+    ScopedMessageService &operator=(const ScopedMessageService &) = delete;
+
+private:
+    MessageService *previous_;
+};
+
+inline const QString kInfoCaption = QStringLiteral("信息提示");
+
+void ShowWarning(const QString &text, const QString &caption = kInfoCaption, QWidget *parent = nullptr);
+DialogResult AskConfirm(const QString &text, const QString &caption, QWidget *parent = nullptr);
+
+// The general error report for an error a handler did not catch.
+void ReportError(const std::exception &error, QWidget *parent = nullptr);
+void ReportError(const QString &text, QWidget *parent = nullptr);
+
+// Runs a handler body; an uncaught error ends it and goes to the general error
+// report, and the program carries on with the next event. What the handler
+// changed before the error stays changed.
+template <typename Body>
+void guarded(QWidget *parent, Body &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        ReportError(e, parent);
+    }
+}
+
+} // namespace tabrix

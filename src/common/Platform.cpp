@@ -1,0 +1,60 @@
+#include "common/Platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace tabrix {
+
+namespace {
+QString &folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString withTrailingSeparator(const QString &folder)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+} // namespace
+
+QString programFolder()
+{
+    if (!folderOverride().isEmpty())
+        return withTrailingSeparator(folderOverride());
+    return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+void setProgramFolderForTesting(const QString &folder)
+{
+    folderOverride() = folder;
+}
+
+QString executableName(const QString &baseName)
+{
+#ifdef Q_OS_WIN
+    return baseName + QStringLiteral(".exe");
+#else
+    return baseName;
+#endif
+}
+
+bool startDetached(const QString &program, const QStringList &arguments)
+{
+    const QFileInfo info(program);
+    if (!info.exists() || !info.isFile())
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+} // namespace tabrix

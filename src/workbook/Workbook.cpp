@@ -1,0 +1,495 @@
+#include "workbook/Workbook.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+namespace tabrix::workbook {
+
+// ---------------------------------------------------------------------------
+// Errors
+
+namespace {
+struct ErrorName {
+    CellError error;
+    std::string_view text;
+};
+constexpr ErrorName kErrorNames[] = {
+    {CellError::Null, "#NULL!"}, {CellError::Div0, "#DIV/0!"}, {CellError::Value, "#VALUE!"},
+    {CellError::Ref, "#REF!"},   {CellError::Name, "#NAME?"},  {CellError::Num, "#NUM!"},
+    {CellError::NA, "#N/A"},     {CellError::GettingData, "#GETTING_DATA"},
+};
+} // namespace
+
+std::string_view cellErrorText(CellError error)
+{
+    for (const auto &e : kErrorNames) {
+        if (e.error == error)
+            return e.text;
+    }
+    return "#N/A";
+}
+
+std::optional<CellError> cellErrorFromText(std::string_view text)
+{
+    for (const auto &e : kErrorNames) {
+        if (e.text == text)
+            return e.error;
+    }
+    return std::nullopt;
+}
+
+std::optional<CellError> cellErrorFromCode(uint8_t code)
+{
+    for (const auto &e : kErrorNames) {
+        if (static_cast<uint8_t>(e.error) == code)
+            return e.error;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Addresses
+
+std::string columnLetters(uint32_t col)
+{
+    std::string letters;
+    uint64_t n = uint64_t(col) + 1;
+    while (n > 0) {
+        const uint64_t rem = (n - 1) % 26;
+        letters.insert(letters.begin(), char('A' + rem));
+        n = (n - 1) / 26;
+    }
+    return letters;
+}
+
+std::string cellAddress(uint32_t row, uint32_t col, bool absolute)
+{
+    const char *dollar = absolute ? "$" : "";
+    return dollar + columnLetters(col) + dollar + std::to_string(uint64_t(row) + 1);
+}
+
+std::string rangeAddress(const CellRange &range, bool absolute)
+{
+    std::string first = cellAddress(range.firstRow, range.firstCol, absolute);
+    if (range.firstRow == range.lastRow && range.firstCol == range.lastCol)
+        return first;
+    return first + ":" + cellAddress(range.lastRow, range.lastCol, absolute);
+}
+
+namespace {
+// Parses one "$A$1"-style reference starting at text[pos]; advances pos.
+bool parseCellRef(std::string_view text, size_t &pos, uint32_t &row, uint32_t &col)
+{
+    if (pos < text.size() && text[pos] == '$')
+        ++pos;
+    uint64_t c = 0;
+    size_t letters = 0;
+    while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos]))) {
+        c = c * 26 + uint64_t(std::toupper(static_cast<unsigned char>(text[pos])) - 'A' + 1);
+        ++pos;
+        if (++letters > 3)
+            return false;
+    }
+    if (letters == 0)
+        return false;
+    if (pos < text.size() && text[pos] == '$')
+        ++pos;
+    uint64_t r = 0;
+    size_t digits = 0;
+    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+        r = r * 10 + uint64_t(text[pos] - '0');
+        ++pos;
+        if (++digits > 7)
+            return false;
+    }
+    if (digits == 0 || r == 0 || r > kMaxRows || c > kMaxColumns)
+        return false;
+    row = uint32_t(r - 1);
+    col = uint32_t(c - 1);
+    return true;
+}
+} // namespace
+
+std::optional<CellRange> parseRangeAddress(std::string_view text)
+{
+    size_t pos = 0;
+    uint32_t r1 = 0, c1 = 0;
+    if (!parseCellRef(text, pos, r1, c1))
+        return std::nullopt;
+    uint32_t r2 = r1, c2 = c1;
+    if (pos < text.size()) {
+        if (text[pos] != ':')
+            return std::nullopt;
+        ++pos;
+        if (!parseCellRef(text, pos, r2, c2) || pos != text.size())
+            return std::nullopt;
+    }
+    return CellRange{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+}
+
+// ---------------------------------------------------------------------------
+// Styles
+
+namespace {
+size_t hashStyle(const CellStyle &s)
+{
+    size_t h = std::hash<std::string>{}(s.numberFormat);
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string>{}(s.font.name));
+    mix(std::hash<double>{}(s.font.size));
+    mix(size_t(s.font.bold) | size_t(s.font.italic) << 1 | size_t(s.font.strikeout) << 2
+        | size_t(s.font.underline) << 3);
+    mix(s.font.color.value_or(0x1000000));
+    mix(s.fillColor.value_or(0x1000000));
+    for (const Border *b : {&s.left, &s.right, &s.top, &s.bottom})
+        mix(size_t(b->style) << 25 | b->color.value_or(0x1000000));
+    mix(size_t(s.horizontal) | size_t(s.vertical) << 4 | size_t(s.wrapText) << 8);
+    return h;
+}
+} // namespace
+
+StyleTable::StyleTable()
+{
+    add(CellStyle{});
+}
+
+uint32_t StyleTable::add(const CellStyle &style)
+{
+    const size_t h = hashStyle(style);
+    auto [first, last] = byHash_.equal_range(h);
+    for (auto it = first; it != last; ++it) {
+        if (styles_[it->second] == style)
+            return it->second;
+    }
+    // Cells keep 16 bits of style index; the formats themselves allow fewer styles.
+    if (styles_.size() > 0xFFFF)
+        return 0;
+    const auto index = uint32_t(styles_.size());
+    styles_.push_back(style);
+    byHash_.emplace(h, index);
+    return index;
+}
+
+const CellStyle &StyleTable::at(uint32_t index) const
+{
+    return index < styles_.size() ? styles_[index] : styles_.front();
+}
+
+// ---------------------------------------------------------------------------
+// Dates
+
+namespace {
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void civilFromDays(int64_t z, int &year, int &month, int &day)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t y = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    year = int(y + (m <= 2));
+    month = int(m);
+    day = int(d);
+}
+
+// Day 0 of each system, in days since 1970-01-01: 1899-12-30 (1900 system, with
+// the leap-year quirk handled separately) and 1904-01-01.
+int64_t epochDays(DateSystem system)
+{
+    return system == DateSystem::Date1904 ? daysFromCivil(1904, 1, 1) : daysFromCivil(1899, 12, 30);
+}
+} // namespace
+
+std::optional<DateTime> serialToDateTime(double serial, DateSystem system)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466.0)
+        return std::nullopt;
+    auto totalSeconds = static_cast<int64_t>(std::llround(serial * 86400.0));
+    int64_t days = totalSeconds / 86400;
+    const int64_t secs = totalSeconds % 86400;
+    // Serials before 1 March 1900 are one day off (the format counts 29 Feb 1900).
+    if (system == DateSystem::Date1900 && days < 61)
+        days += 1;
+    DateTime out;
+    civilFromDays(epochDays(system) + days, out.year, out.month, out.day);
+    out.hour = int(secs / 3600);
+    out.minute = int(secs % 3600 / 60);
+    out.second = int(secs % 60);
+    return out;
+}
+
+double dateTimeToSerial(const DateTime &value, DateSystem system)
+{
+    int64_t days = daysFromCivil(value.year, unsigned(value.month), unsigned(value.day)) - epochDays(system);
+    if (system == DateSystem::Date1900 && days < 61)
+        days -= 1;
+    return double(days) + (value.hour * 3600.0 + value.minute * 60.0 + value.second) / 86400.0;
+}
+
+// ---------------------------------------------------------------------------
+// Worksheets
+
+Worksheet::Worksheet(std::string name, std::shared_ptr<StyleTable> styles)
+    : name_(std::move(name)), styles_(styles ? std::move(styles) : std::make_shared<StyleTable>())
+{
+}
+
+void Worksheet::put(uint32_t row, uint32_t col, CellType type, uint8_t error, uint64_t payload,
+                    uint32_t style)
+{
+    if (row >= kMaxRows || col >= kMaxColumns)
+        throw std::out_of_range("cell address beyond the worksheet limits");
+    if (cells_.size() >= kMaxCells)
+        throw std::length_error("too many cells in one worksheet");
+    PackedCell cell;
+    cell.payload = payload;
+    cell.rowAndType = row | uint32_t(type) << 20 | uint32_t(error) << 24;
+    cell.style = style > 0xFFFF ? 0 : uint16_t(style);
+    cell.col = uint16_t(col);
+    if (!cells_.empty()) {
+        const PackedCell &last = cells_.back();
+        const uint32_t lastRow = last.rowAndType & 0xFFFFF;
+        if (row < lastRow || (row == lastRow && col <= last.col))
+            sorted_ = false;
+    }
+    cells_.push_back(cell);
+}
+
+void Worksheet::setNumber(uint32_t row, uint32_t col, double value, uint32_t style)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    put(row, col, CellType::Number, 0, bits, style);
+}
+
+void Worksheet::setText(uint32_t row, uint32_t col, std::string_view utf8, uint32_t style)
+{
+    if (row >= kMaxRows || col >= kMaxColumns)
+        throw std::out_of_range("cell address beyond the worksheet limits");
+    ownStrings_.emplace_back(utf8);
+    put(row, col, CellType::Text, 0, uint64_t(ownStrings_.size() - 1), style);
+}
+
+void Worksheet::setBoolean(uint32_t row, uint32_t col, bool value, uint32_t style)
+{
+    put(row, col, CellType::Boolean, 0, value ? 1 : 0, style);
+}
+
+void Worksheet::setError(uint32_t row, uint32_t col, CellError error, uint32_t style)
+{
+    put(row, col, CellType::Error, static_cast<uint8_t>(error), 0, style);
+}
+
+void Worksheet::setBlank(uint32_t row, uint32_t col, uint32_t style)
+{
+    put(row, col, CellType::Empty, 0, 0, style);
+}
+
+void Worksheet::setSharedStrings(std::shared_ptr<const std::vector<std::string>> strings)
+{
+    sharedStrings_ = std::move(strings);
+}
+
+void Worksheet::setSharedText(uint32_t row, uint32_t col, uint32_t sharedIndex, uint32_t style)
+{
+    if (!sharedStrings_ || sharedIndex >= sharedStrings_->size())
+        throw std::out_of_range("shared string index out of range");
+    put(row, col, CellType::Text, 0, kSharedFlag | sharedIndex, style);
+}
+
+void Worksheet::reserveCells(size_t count)
+{
+    cells_.reserve(std::min(count, kMaxCells));
+}
+
+void Worksheet::normalize() const
+{
+    if (sorted_)
+        return;
+    auto key = [](const PackedCell &c) { return uint64_t(c.rowAndType & 0xFFFFF) << 16 | c.col; };
+    std::stable_sort(cells_.begin(), cells_.end(),
+                     [&](const PackedCell &a, const PackedCell &b) { return key(a) < key(b); });
+    // Keep the last write to each address.
+    size_t out = 0;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        if (i + 1 < cells_.size() && key(cells_[i]) == key(cells_[i + 1]))
+            continue;
+        cells_[out++] = cells_[i];
+    }
+    cells_.resize(out);
+    sorted_ = true;
+}
+
+size_t Worksheet::cellCount() const
+{
+    normalize();
+    return cells_.size();
+}
+
+CellView Worksheet::view(const PackedCell &cell) const
+{
+    CellView v;
+    v.row = cell.rowAndType & 0xFFFFF;
+    v.col = cell.col;
+    v.type = CellType((cell.rowAndType >> 20) & 0x7);
+    v.style = cell.style;
+    switch (v.type) {
+    case CellType::Number:
+        std::memcpy(&v.number, &cell.payload, sizeof v.number);
+        break;
+    case CellType::Text:
+        if (cell.payload & kSharedFlag)
+            v.text = (*sharedStrings_)[size_t(cell.payload & ~kSharedFlag)];
+        else
+            v.text = ownStrings_[size_t(cell.payload)];
+        break;
+    case CellType::Boolean:
+        v.boolean = cell.payload != 0;
+        break;
+    case CellType::Error:
+        v.error = CellError(uint8_t(cell.rowAndType >> 24));
+        break;
+    case CellType::Empty:
+        break;
+    }
+    return v;
+}
+
+CellView Worksheet::cellAt(size_t index) const
+{
+    normalize();
+    return view(cells_.at(index));
+}
+
+std::optional<CellView> Worksheet::find(uint32_t row, uint32_t col) const
+{
+    normalize();
+    const uint64_t wanted = uint64_t(row) << 16 | col;
+    auto it = std::lower_bound(cells_.begin(), cells_.end(), wanted, [](const PackedCell &c, uint64_t k) {
+        return (uint64_t(c.rowAndType & 0xFFFFF) << 16 | c.col) < k;
+    });
+    if (it == cells_.end() || (uint64_t(it->rowAndType & 0xFFFFF) << 16 | it->col) != wanted)
+        return std::nullopt;
+    return view(*it);
+}
+
+std::optional<CellRange> Worksheet::usedRange() const
+{
+    normalize();
+    std::optional<CellRange> range;
+    for (const PackedCell &c : cells_) {
+        const auto type = CellType((c.rowAndType >> 20) & 0x7);
+        if (type == CellType::Empty && c.style == 0)
+            continue;
+        const uint32_t row = c.rowAndType & 0xFFFFF;
+        if (!range) {
+            range = CellRange{row, c.col, row, c.col};
+            continue;
+        }
+        range->firstRow = std::min(range->firstRow, row);
+        range->lastRow = std::max(range->lastRow, row);
+        range->firstCol = std::min<uint32_t>(range->firstCol, c.col);
+        range->lastCol = std::max<uint32_t>(range->lastCol, c.col);
+    }
+    return range;
+}
+
+std::string Worksheet::usedRangeAddress() const
+{
+    const auto range = usedRange();
+    return range ? rangeAddress(*range) : std::string("$A$1");
+}
+
+void Worksheet::setColumnWidth(uint32_t col, double characters)
+{
+    if (col >= kMaxColumns)
+        throw std::out_of_range("column beyond the worksheet limits");
+    columnWidths_[col] = characters;
+}
+
+std::optional<double> Worksheet::columnWidth(uint32_t col) const
+{
+    auto it = columnWidths_.find(col);
+    if (it == columnWidths_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void Worksheet::setRowHeight(uint32_t row, double points)
+{
+    if (row >= kMaxRows)
+        throw std::out_of_range("row beyond the worksheet limits");
+    rowHeights_[row] = points;
+}
+
+std::optional<double> Worksheet::rowHeight(uint32_t row) const
+{
+    auto it = rowHeights_.find(row);
+    if (it == rowHeights_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Workbooks
+
+Workbook::Workbook() : styles_(std::make_shared<StyleTable>()) {}
+
+Worksheet &Workbook::addSheet(std::string name)
+{
+    sheets_.emplace_back(std::move(name), styles_);
+    return sheets_.back();
+}
+
+Worksheet &Workbook::adoptSheet(Worksheet sheet)
+{
+    if (sheet.styles() == styles_) {
+        sheets_.push_back(std::move(sheet));
+        return sheets_.back();
+    }
+    Worksheet &target = addSheet(sheet.name());
+    target.setVisibility(sheet.visibility());
+    target.reserveCells(sheet.cellCount());
+    std::map<uint32_t, uint32_t> remap;
+    sheet.forEachCell([&](const CellView &c) {
+        auto it = remap.find(c.style);
+        if (it == remap.end())
+            it = remap.emplace(c.style, styles_->add(sheet.styles()->at(c.style))).first;
+        const uint32_t style = it->second;
+        switch (c.type) {
+        case CellType::Number: target.setNumber(c.row, c.col, c.number, style); break;
+        case CellType::Text: target.setText(c.row, c.col, c.text, style); break;
+        case CellType::Boolean: target.setBoolean(c.row, c.col, c.boolean, style); break;
+        case CellType::Error: target.setError(c.row, c.col, c.error, style); break;
+        case CellType::Empty: target.setBlank(c.row, c.col, style); break;
+        }
+    });
+    target.merges() = sheet.merges();
+    for (const auto &[col, width] : sheet.columnWidths())
+        target.setColumnWidth(col, width);
+    for (const auto &[row, height] : sheet.rowHeights())
+        target.setRowHeight(row, height);
+    target.setDefaultColumnWidth(sheet.defaultColumnWidth());
+    target.setDefaultRowHeight(sheet.defaultRowHeight());
+    return target;
+}
+
+} // namespace tabrix::workbook

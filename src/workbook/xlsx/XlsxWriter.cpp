@@ -1,0 +1,10 @@
+#include "workbook/WorkbookWriter.h"
+
+namespace tabrix::workbook {
+
+void writeXlsx(const Workbook &, const std::string &path)
+{
+    throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "尚不能写入 .xlsx 文件");
+}
+
+} // namespace tabrix::workbook
