@@ -1,0 +1,159 @@
+#include "sheets/ResultTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace tabrix::sheets {
+
+namespace {
+constexpr const char *kTypeNames[] = {
+    "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord",   "ftBoolean",  "ftFloat",
+    "ftCurrency", "ftBCD",   "ftDate",     "ftTime",    "ftDateTime", "ftBytes",  "ftVarBytes",
+    "ftAutoInc", "ftBlob",   "ftMemo",     "ftLargeint", "ftWideString", "ftFMTBcd", "ftWideMemo",
+};
+static_assert(sizeof kTypeNames / sizeof kTypeNames[0] == size_t(FieldType::ftWideMemo) + 1);
+
+constexpr size_t kMaxTextLength = (size_t(1) << 24) - 1;
+
+uint64_t doubleBits(double v)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+double bitsDouble(uint64_t bits)
+{
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+} // namespace
+
+std::string_view fieldTypeName(FieldType type)
+{
+    const auto index = size_t(type);
+    return index < std::size(kTypeNames) ? kTypeNames[index] : "ftUnknown";
+}
+
+bool isNumericFieldType(FieldType type)
+{
+    return type == FieldType::ftInteger || type == FieldType::ftWord || type == FieldType::ftFloat
+           || type == FieldType::ftCurrency;
+}
+
+ResultTable::ResultTable(std::vector<Field> fields) : fields_(std::move(fields)), columns_(fields_.size()) {}
+
+Value ResultTable::value(size_t row, size_t column) const
+{
+    const Column &c = columns_[column];
+    Value v;
+    v.kind = c.kinds[row];
+    switch (v.kind) {
+    case ValueKind::Null:
+        break;
+    case ValueKind::Text:
+        v.text = text(row, column);
+        break;
+    default:
+        v.number = bitsDouble(c.payload[row]);
+        break;
+    }
+    return v;
+}
+
+double ResultTable::number(size_t row, size_t column) const
+{
+    const Column &c = columns_[column];
+    const ValueKind k = c.kinds[row];
+    if (k == ValueKind::Null || k == ValueKind::Text)
+        return 0;
+    return bitsDouble(c.payload[row]);
+}
+
+std::string_view ResultTable::text(size_t row, size_t column) const
+{
+    const Column &c = columns_[column];
+    if (c.kinds[row] != ValueKind::Text)
+        return {};
+    const uint64_t p = c.payload[row];
+    return std::string_view(c.arena).substr(size_t(p >> 24), size_t(p & kMaxTextLength));
+}
+
+void ResultTable::reserveRows(size_t rows)
+{
+    for (Column &c : columns_) {
+        c.kinds.reserve(rows);
+        c.payload.reserve(rows);
+    }
+}
+
+size_t ResultTable::appendRow()
+{
+    for (Column &c : columns_) {
+        c.kinds.push_back(ValueKind::Null);
+        c.payload.push_back(0);
+    }
+    return rows_++;
+}
+
+void ResultTable::put(size_t row, size_t column, ValueKind kind, uint64_t payload)
+{
+    if (row >= rows_ || column >= columns_.size())
+        throw std::out_of_range("result cell out of range");
+    columns_[column].kinds[row] = kind;
+    columns_[column].payload[row] = payload;
+}
+
+void ResultTable::setNull(size_t row, size_t column)
+{
+    put(row, column, ValueKind::Null, 0);
+}
+
+void ResultTable::setNumber(size_t row, size_t column, double value)
+{
+    put(row, column, ValueKind::Number, doubleBits(value));
+}
+
+void ResultTable::setText(size_t row, size_t column, std::string_view utf8)
+{
+    if (column >= columns_.size())
+        throw std::out_of_range("result cell out of range");
+    Column &c = columns_[column];
+    const size_t length = std::min(utf8.size(), kMaxTextLength);
+    const size_t offset = c.arena.size();
+    c.arena.append(utf8.data(), length);
+    put(row, column, ValueKind::Text, uint64_t(offset) << 24 | length);
+}
+
+void ResultTable::setBoolean(size_t row, size_t column, bool value)
+{
+    put(row, column, ValueKind::Boolean, doubleBits(value ? 1.0 : 0.0));
+}
+
+void ResultTable::setDateTime(size_t row, size_t column, double serial)
+{
+    put(row, column, ValueKind::DateTime, doubleBits(serial));
+}
+
+void ResultTable::setValue(size_t row, size_t column, const Value &value)
+{
+    switch (value.kind) {
+    case ValueKind::Null: setNull(row, column); break;
+    case ValueKind::Number: setNumber(row, column, value.number); break;
+    case ValueKind::Text: setText(row, column, value.text); break;
+    case ValueKind::Boolean: setBoolean(row, column, value.number != 0); break;
+    case ValueKind::DateTime: setDateTime(row, column, value.number); break;
+    }
+}
+
+size_t ResultTable::memoryUsage() const
+{
+    size_t bytes = 0;
+    for (const Column &c : columns_)
+        bytes += c.kinds.capacity() + c.payload.capacity() * sizeof(uint64_t) + c.arena.capacity();
+    return bytes;
+}
+
+} // namespace tabrix::sheets

@@ -1,0 +1,109 @@
+#pragma once
+// The rows of one query result, in memory and column by column: what the engine
+// produces and the result grid shows and edits. Edits change only this copy.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabrix::sheets {
+
+// Field types with the names of the data-access layer the rest of the program
+// tests against. The engine produces ftFloat, ftCurrency, ftDateTime,
+// ftBoolean and ftWideString; the others exist so callers can name them.
+enum class FieldType : uint8_t {
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBytes,
+    ftVarBytes,
+    ftAutoInc,
+    ftBlob,
+    ftMemo,
+    ftLargeint,
+    ftWideString,
+    ftFMTBcd,
+    ftWideMemo,
+};
+
+// "ftFloat", "ftWideString", ...
+std::string_view fieldTypeName(FieldType type);
+
+// Numeric fields are those of integer, word, float or currency type; no other
+// type (not smallint, largeint, BCD, boolean, dates or texts) is numeric.
+bool isNumericFieldType(FieldType type);
+
+struct Field {
+    std::string name;
+    FieldType type = FieldType::ftWideString;
+};
+
+enum class ValueKind : uint8_t { Null = 0, Number, Text, Boolean, DateTime };
+
+// One cell of a result. For DateTime, `number` is the date serial counted in
+// days from 1899-12-30 (fractions are the time of day); for Boolean it is 0 or 1.
+// `text` points into the table and stays valid until the table is changed.
+struct Value {
+    ValueKind kind = ValueKind::Null;
+    double number = 0;
+    std::string_view text;
+
+    bool isNull() const { return kind == ValueKind::Null; }
+};
+
+class ResultTable {
+public:
+    ResultTable() = default;
+    explicit ResultTable(std::vector<Field> fields);
+
+    size_t columnCount() const { return fields_.size(); }
+    size_t rowCount() const { return rows_; }
+    const std::vector<Field> &fields() const { return fields_; }
+    const Field &field(size_t column) const { return fields_.at(column); }
+
+    // --- Reading (row and column must be in range).
+    ValueKind kind(size_t row, size_t column) const { return columns_[column].kinds[row]; }
+    Value value(size_t row, size_t column) const;
+    // The number of a Number, DateTime or Boolean cell; 0 for others.
+    double number(size_t row, size_t column) const;
+    std::string_view text(size_t row, size_t column) const;
+
+    // --- Building: append a row of nulls, then set its cells.
+    void reserveRows(size_t rows);
+    size_t appendRow();
+
+    // --- Setting cells (building and editing).
+    void setNull(size_t row, size_t column);
+    void setNumber(size_t row, size_t column, double value);
+    void setText(size_t row, size_t column, std::string_view utf8);
+    void setBoolean(size_t row, size_t column, bool value);
+    void setDateTime(size_t row, size_t column, double serial);
+    void setValue(size_t row, size_t column, const Value &value);
+
+    // Bytes held by the table (for memory reports).
+    size_t memoryUsage() const;
+
+private:
+    struct Column {
+        std::vector<ValueKind> kinds;
+        std::vector<uint64_t> payload; // double bits, or text offset << 24 | length
+        std::string arena;             // text bytes
+    };
+    void put(size_t row, size_t column, ValueKind kind, uint64_t payload);
+
+    std::vector<Field> fields_;
+    std::vector<Column> columns_;
+    size_t rows_ = 0;
+};
+
+} // namespace tabrix::sheets
