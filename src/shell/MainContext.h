@@ -1,0 +1,71 @@
+#pragma once
+// What the pages of the main window share: the workbook connection and its
+// queries, the fields that pass between the working modes, and the few
+// controls that more than one page uses. The main window owns one MainContext
+// and hands it to every page it composes.
+
+#include "sheets/Connection.h"
+#include "sheets/Query.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace tabrix {
+
+// The spreadsheet application that the irregular-header merge drives; it stays
+// open for the user until the main window is destroyed.
+class AutomationApp {
+public:
+    virtual ~AutomationApp() = default;
+    virtual void closeAllWorkbooks() = 0;
+    virtual void quit() = 0;
+};
+
+struct MainContext {
+    MainContext() = default;
+    MainContext(const MainContext &) = delete;
+    MainContext &operator=(const MainContext &) = delete;
+
+    // The one workbook connection and the queries on it.
+    sheets::Connection adoc_Excel;
+    sheets::Query adoExcel{adoc_Excel};      // every result shown in the grid
+    sheets::Query qry_get_field{adoc_Excel}; // header reads
+    sheets::Query qry_temp{adoc_Excel};      // header reads of the vertical merge
+
+    // The sheet tree node under the mouse at the last press in the tree.
+    QTreeWidgetItem *pressedNode = nullptr;
+    // The worksheet last loaded by a double click in the sheet tree.
+    QString currentSheetName;
+    QString currentWorkbookPath;
+    // The join statement and its pieces (horizontal merge).
+    QString joinSql;
+    QString joinFields;
+    QString joinTables;
+    QString joinCondition;
+    QString joinAliases;
+    // The field tabs and their check lists built by header collection.
+    QList<QWidget *> fieldTabs;
+    QList<QListWidget *> fieldLists;
+    // The spreadsheet application of the irregular-header merge, if one was started.
+    std::unique_ptr<AutomationApp> targetApp;
+
+    // Controls several pages use; set by the main window as it builds itself.
+    QPointer<QWidget> window;
+    QPointer<QRadioButton> rrb2003;
+    QPointer<QRadioButton> rrb2007;
+    QPointer<QTreeWidget> RzCheckTree1;
+    QPointer<QLabel> rlbInfo;
+    QPointer<QWidget> rzpnl_loading;
+};
+
+} // namespace tabrix
