@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QRadioButton;
@@ -66,6 +67,8 @@ struct MainContext {
     QPointer<QTreeWidget> RzCheckTree1;
     QPointer<QLabel> rlbInfo;
     QPointer<QWidget> rzpnl_loading;
+    // "生成数值专用格式" on the horizontal merge's result page; read at every binding.
+    QPointer<QCheckBox> rzchckbx_format;
 };
 
 } // namespace tabrix
