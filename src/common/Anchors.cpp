@@ -58,7 +58,35 @@ private:
     bool applying_ = false;
 };
 
+class BottomAnchor : public QObject {
+public:
+    BottomAnchor(QWidget *child, int margin) : QObject(child), child_(child), margin_(margin)
+    {
+        child->parentWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const int height = child_->parentWidget()->height() - child_->y() - margin_;
+            child_->resize(child_->width(), std::max(0, height));
+        }
+        return false;
+    }
+
+private:
+    QWidget *child_;
+    int margin_;
+};
+
 } // namespace
+
+void anchorBottom(QWidget *child, int margin)
+{
+    if (child != nullptr && child->parentWidget() != nullptr)
+        new BottomAnchor(child, margin);
+}
 
 void anchorToAllSides(QWidget *child)
 {

@@ -9,4 +9,8 @@ namespace tabrix {
 // become the ones it keeps when the parent is later resized.
 void anchorToAllSides(QWidget *child);
 
+// Keeps `child`'s bottom `margin` pixels above its parent's bottom by changing
+// its height whenever the parent is resized (left, top and width stay).
+void anchorBottom(QWidget *child, int margin);
+
 } // namespace tabrix

@@ -1,0 +1,63 @@
+#include "common/WaitPanel.h"
+
+#include "common/Theme.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tabrix {
+
+WaitPanel::WaitPanel(const QString &objectName, const QString &text, QWidget *parent)
+    : QWidget(parent), text_(text)
+{
+    setObjectName(objectName);
+    resize(233, 41);
+    setFont(theme::interfaceFont(13, true));
+    hide();
+}
+
+void WaitPanel::showNow()
+{
+    if (QWidget *p = parentWidget())
+        move((p->width() - width()) / 2, (p->height() - height()) / 2);
+    show();
+    raise();
+    repaint();
+    // Let the window system put the panel on the screen before the handler blocks.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WaitPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+    g.setColorAt(1, theme::kPanelTitleEnd);
+    QPainterPath shape;
+    shape.addRoundedRect(r, 4, 4);
+    p.fillPath(shape, g);
+    p.setPen(theme::kFrameBlue);
+    p.drawPath(shape);
+    p.setPen(theme::kDarkBlueText);
+    p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+WaitGuard::WaitGuard(QWidget *panel) : panel_(panel)
+{
+    if (auto *wait = qobject_cast<WaitPanel *>(panel_))
+        wait->showNow();
+    else if (panel_ != nullptr)
+        panel_->show();
+}
+
+WaitGuard::~WaitGuard()
+{
+    if (panel_ != nullptr)
+        panel_->hide();
+}
+
+} // namespace tabrix

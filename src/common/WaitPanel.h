@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tabrix {
+
+// The waiting panel: a small gradient panel with one line of text, shown and
+// painted at once before a long step of a handler and hidden afterwards.
+class WaitPanel : public QWidget {
+    Q_OBJECT
+public:
+    WaitPanel(const QString &objectName, const QString &text, QWidget *parent);
+    QString text() const { return text_; }
+
+    // Centres the panel in its parent, shows it above its siblings and paints it now.
+    void showNow();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString text_;
+};
+
+// Shows a waiting panel for the lifetime of the guard (nothing when null).
+class WaitGuard {
+public:
+    explicit WaitGuard(QWidget *panel);
+    ~WaitGuard();
+    WaitGuard(const WaitGuard &) = delete;
+    WaitGuard &operator=(const WaitGuard &) = delete;
+
+private:
+    QWidget *panel_;
+};
+
+} // namespace tabrix
