@@ -68,4 +68,9 @@ std::unique_ptr<WorkbookReader> openBiffStream(std::span<const uint8_t> stream, 
     return std::make_unique<XlsWorkbookReader>(path, std::make_unique<MemorySource>(stream));
 }
 
+std::unique_ptr<WorkbookReader> openBiffStream(std::unique_ptr<ByteSource> stream, const std::string &path)
+{
+    return std::make_unique<XlsWorkbookReader>(path, std::move(stream));
+}
+
 } // namespace tabrix::workbook::biff

@@ -19,4 +19,8 @@ std::unique_ptr<WorkbookReader> openXlsWorkbook(std::span<const uint8_t> file, c
 // file, without the container), which must outlive the reader.
 std::unique_ptr<WorkbookReader> openBiffStream(std::span<const uint8_t> stream, const std::string &path);
 
+class ByteSource;
+// A bare BIFF workbook stream from any source.
+std::unique_ptr<WorkbookReader> openBiffStream(std::unique_ptr<ByteSource> stream, const std::string &path);
+
 } // namespace tabrix::workbook::biff
