@@ -295,7 +295,9 @@ TEST(XlsWriter, LibreOfficeOpensTheFile)
     TempDir dir;
     writeXls(book, dir.file("lo.xls"));
     const std::string command = std::string(office) + " -env:UserInstallation=file://" + dir.file("profile")
-                                + " --headless --convert-to csv --outdir " + dir.path().string() + " "
+                                // UTF-8, cells as shown (with their number formats)
+                                + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'"
+                                + " --outdir " + dir.path().string() + " "
                                 + dir.file("lo.xls") + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dir.file("lo.csv"));
