@@ -1,0 +1,59 @@
+#pragma once
+// Streaming XML over expat: one part of the package is inflated in chunks and
+// fed to the parser; a handler sees start and end tags by local name (any
+// namespace prefix removed) and, while it asks for it, the character data.
+// No DOM, no entity expansion: a part that declares entities is refused.
+
+#include "workbook/xlsx/ZipArchive.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tabrix::workbook::xlsx {
+
+// Thrown by a handler for a value it cannot accept; parseXmlPart turns it into a
+// WorkbookError (Damaged) naming the part and the line.
+class XmlValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    // `attributes` holds name/value pairs ending with a null name (expat's form).
+    virtual void start(std::string_view name, const char **attributes) = 0;
+    virtual void end(std::string_view name) = 0;
+
+    // While non-null, character data is appended here.
+    std::string *text = nullptr;
+    // Set to end the parse early; the rest of the part is not read.
+    bool done = false;
+};
+
+// The local part of a qualified name: "x:c" -> "c".
+inline std::string_view localName(const char *qualified)
+{
+    std::string_view name(qualified);
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// The value of the attribute with this local name, or null.
+const char *attribute(const char **attributes, std::string_view local);
+
+// Attribute values: an unsigned decimal, a finite decimal number, an XML
+// boolean ("1", "true", "0", "false"). Nothing for a missing or malformed value.
+std::optional<uint32_t> unsignedValue(const char *text);
+std::optional<double> numberValue(std::string_view text);
+std::optional<bool> booleanValue(const char *text);
+
+// Parses one part. Throws WorkbookError: Damaged (missing part, malformed XML,
+// entity declarations, values the handler refused, each naming the part and the
+// line), TooLarge (beyond `limit` inflated bytes), and whatever the archive throws.
+void parseXmlPart(const ZipArchive &archive, const std::string &partName, uint64_t limit,
+                  XmlHandler &handler);
+
+} // namespace tabrix::workbook::xlsx

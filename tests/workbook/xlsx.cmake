@@ -1,0 +1,10 @@
+# The .xlsx reader and writer.
+tabrix_add_gtest(workbook_xlsx_corpus_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxCorpusTest.cpp
+  LIBS tabrix_workbook Qt6::Core)
+tabrix_add_gtest(workbook_xlsx_reader_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxReaderTest.cpp
+  LIBS tabrix_workbook PkgConfig::LIBZIP)
+tabrix_add_gtest(workbook_xlsx_cells_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxCellsTest.cpp
+  LIBS tabrix_workbook PkgConfig::LIBZIP)
