@@ -1,0 +1,222 @@
+#include "companion/NewsWindow.h"
+
+#include "companion/PageGuards.h"
+#include "companion/Placement.h"
+#include "companion/WindowParts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QWebEngineView>
+#include <QWindow>
+
+namespace tabrix::companion {
+
+namespace {
+
+const QColor kDarkBorder(0x00, 0x40, 0x80);
+const QColor kPageBorder(0x7E, 0xCF, 0xF1);
+const QColor kLightBlueTop(0xEE, 0xF7, 0xFE);
+const QColor kLightBlueMiddle(0xD7, 0xEC, 0xFB);
+const QColor kLightBlueBottom(0xBF, 0xE0, 0xF7);
+
+// Rounded corners: the region spans (0, 0) to (width + 1, height + 2) with
+// corner ellipses 5 wide and 6 high.
+QRegion roundedRegion(QSize size)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, size.width() + 1, size.height() + 2), 2.5, 3.0);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(kClientSize);
+    QFont font = this->font();
+    font.setPixelSize(12);
+    setFont(font);
+    buildControls();
+    setMask(roundedRegion(kClientSize));
+}
+
+void TForm1::buildControls()
+{
+    const int width = kClientSize.width();
+
+    // Title bar.
+    RzPanel4 = new GradientPanel(QStringLiteral("RzPanel4"), kDarkBorder, kDarkBorder, this);
+    RzPanel4->setGeometry(0, 0, width, 31);
+    RzPanel4->setBorder(kDarkBorder, Qt::RightEdge);
+    Image1 = new TitleImage(RzPanel4);
+    Image1->setGeometry(0, 0, width - 1, 31); // inside the panel's right border
+    Image1->installEventFilter(this);
+
+    Form_Caption = new QLabel(RzPanel4);
+    Form_Caption->setObjectName(QStringLiteral("Form_Caption"));
+    Form_Caption->setGeometry(8, 8, 185, 13);
+    Form_Caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    Form_Caption->setFont(captionFont);
+    Form_Caption->installEventFilter(this);
+
+    RzBmpButton2 = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimise, RzPanel4);
+    RzBmpButton2->setGeometry(535, 0, 26, 18);
+    connect(RzBmpButton2, &QAbstractButton::clicked, this, &TForm1::RzBmpButton2Click);
+    RzBmpButton1 = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, RzPanel4);
+    RzBmpButton1->setGeometry(560, 0, 38, 18);
+    connect(RzBmpButton1, &QAbstractButton::clicked, this, &TForm1::RzBmpButton1Click);
+
+    // Bands under the title bar.
+    const Qt::Edges sides = Qt::LeftEdge | Qt::RightEdge;
+    rpTop = new GradientPanel(QStringLiteral("rpTop"), kLightBlueTop, kLightBlueTop, this);
+    rpTop->setGeometry(0, 31, width, 1);
+    rpTop->setBorder(kDarkBorder, sides);
+    rzTopMain = new GradientPanel(QStringLiteral("rzTopMain"), kLightBlueTop, kLightBlueMiddle, this);
+    rzTopMain->setGeometry(0, 32, width, 6);
+    rzTopMain->setBorder(kDarkBorder, sides);
+    RzPanel1 = new GradientPanel(QStringLiteral("RzPanel1"), kLightBlueMiddle, kLightBlueTop, this);
+    RzPanel1->setGeometry(0, 38, width, 23);
+    RzPanel1->setBorder(kDarkBorder, sides);
+
+    // The body with the page.
+    const int bodyTop = 61;
+    const int bodyHeight = kClientSize.height() - bodyTop;
+    RzPanel2 = new GradientPanel(QStringLiteral("RzPanel2"), kLightBlueTop, kLightBlueBottom, this);
+    RzPanel2->setGeometry(0, bodyTop, width, bodyHeight);
+    RzPanel2->setBorder(kDarkBorder, sides | Qt::BottomEdge);
+
+    RzPanel3 = new GradientPanel(QStringLiteral("RzPanel3"), Qt::white, Qt::white, RzPanel2);
+    RzPanel3->setGeometry(7, 8, 585, 318);
+    RzPanel3->setBorder(kPageBorder, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+
+    wb = new QWebEngineView(RzPanel3);
+    wb->setObjectName(QStringLiteral("wb"));
+    wb->setGeometry(1, 1, 585 - 2, 318 - 2);
+    wb->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(wb, &QWebEngineView::loadFinished, this, &TForm1::wbDocumentComplete);
+    // ApplicationEvents1: the right-click filter for the page.
+    auto *filter = new RightClickFilter(wb, this);
+    filter->setObjectName(QStringLiteral("ApplicationEvents1"));
+    qApp->installEventFilter(filter);
+
+    // Inside the body's left, right and bottom border.
+    rpBottom = new GradientPanel(QStringLiteral("rpBottom"), kLightBlueMiddle, kLightBlueBottom, RzPanel2);
+    rpBottom->setGeometry(1, bodyHeight - 1 - 28, width - 2, 28);
+}
+
+void TForm1::setSoftName(const QString &softName)
+{
+    Form_Caption->setText(softName);
+    setWindowTitle(softName);
+}
+
+void TForm1::navigate(const QUrl &address)
+{
+    wb->load(address);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow()
+{
+    QScreen *current = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (current != nullptr)
+        move(PlaceAboveTaskBar(current->availableGeometry(), frameGeometry().size()));
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+void TForm1::RzBmpButton2Click()
+{
+    showMinimized();
+}
+
+void TForm1::RzBmpButton1Click()
+{
+    close();
+}
+
+void TForm1::wbDocumentComplete(bool ok)
+{
+    // loadFinished comes once the main document and all its frames are complete.
+    if (ok)
+        ApplyPageStyle(wb, [this] { emit pageStyled(); });
+}
+
+// ---------------------------------------------------------------- moving
+
+void TForm1::Image1MouseDown(const QPointF &globalPos)
+{
+    startMove(globalPos);
+}
+
+void TForm1::Form_CaptionClick(const QPointF &globalPos)
+{
+    startMove(globalPos);
+}
+
+void TForm1::startMove(const QPointF &globalPos)
+{
+    // Any mouse button moves the window. Where the window system does not
+    // offer a move, the window follows the mouse until the button is released.
+    QWindow *handle = windowHandle();
+    if (handle != nullptr && handle->startSystemMove())
+        return;
+    dragging_ = true;
+    dragOffset_ = globalPos - QPointF(pos());
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Image1 && watched != Form_Caption)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const QPointF at = static_cast<QMouseEvent *>(event)->globalPosition();
+        if (watched == Image1)
+            Image1MouseDown(at);
+        else
+            Form_CaptionClick(at);
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (dragging_) {
+            move((static_cast<QMouseEvent *>(event)->globalPosition() - dragOffset_).toPoint());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (dragging_) {
+            dragging_ = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tabrix::companion

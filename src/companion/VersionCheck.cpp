@@ -1,0 +1,44 @@
+#include "companion/VersionCheck.h"
+
+#include "common/AppError.h"
+#include "common/IniFile.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace tabrix::companion {
+
+namespace {
+const QString kSection = QStringLiteral("SoftAtt");
+const QString kKey = QStringLiteral("Ver");
+} // namespace
+
+std::optional<double> ParseVersion(const QString &text)
+{
+    try {
+        const double value = StrToFloat(text);
+        if (!std::isfinite(value))
+            return std::nullopt;
+        return value;
+    } catch (const ConvertError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> VersionFromIniText(const QString &iniText)
+{
+    return ParseVersion(IniFile::fromText(iniText).value(kSection, kKey));
+}
+
+std::optional<double> InstalledVersion(const QString &folder)
+{
+    return ParseVersion(readProfileString(QDir(folder).filePath(kVersionFileName), kSection, kKey));
+}
+
+bool UpdateOffered(std::optional<double> installed, std::optional<double> published)
+{
+    return installed.has_value() && published.has_value() && *published > *installed;
+}
+
+} // namespace tabrix::companion
