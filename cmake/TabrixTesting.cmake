@@ -14,9 +14,19 @@ function(tabrix_add_gtest name)
     TABRIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TABRIX_CORPUS_DIR="${PROJECT_SOURCE_DIR}/tests/data/corpus"
     TABRIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Test properties pass through gtest_discover_tests as one flat list, so no
+  # value may itself be a list: one variable per property, LABELS only when given.
+  set(properties
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "QTWEBENGINE_DISABLE_SANDBOX=set:1"
+    TIMEOUT 600)
+  list(LENGTH T_LABELS label_count)
+  if(label_count EQUAL 1)
+    list(APPEND properties LABELS ${T_LABELS})
+  elseif(label_count GREATER 1)
+    message(FATAL_ERROR "tabrix_add_gtest(${name}): give at most one label")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1"
-               LABELS "${T_LABELS}"
-               TIMEOUT 600)
+    PROPERTIES ${properties})
 endfunction()
