@@ -24,7 +24,8 @@ int main(int argc, char **argv)
     CompanionStartup startup(options);
 
     QObject::connect(&startup, &CompanionStartup::softNameRead, &form, [&form](const QString &name) {
-        QApplication::setApplicationDisplayName(name);
+        if (!name.isEmpty())
+            QApplication::setApplicationDisplayName(name);
         form.setSoftName(name);
     });
     QObject::connect(&startup, &CompanionStartup::pageRequested, &form, &TForm1::navigate);
