@@ -17,6 +17,8 @@ CompanionStartup::CompanionStartup(StartupOptions options, QObject *parent)
     : QObject(parent), options_(std::move(options)), requests_(options_.networkTimeoutMs)
 {
     showTimer_.setSingleShot(true);
+    // A coarse timer may fire early; the window must not appear before its time.
+    showTimer_.setTimerType(Qt::PreciseTimer);
     connect(&showTimer_, &QTimer::timeout, this, [this] {
         stage_ = Stage::Shown;
         emit showRequested();
