@@ -4,10 +4,12 @@
 #include "companion/Placement.h"
 #include "companion/WindowParts.h"
 
+#include "common/Theme.h"
+#include "common/WindowCommands.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
@@ -40,9 +42,7 @@ TForm1::TForm1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(kClientSize);
-    QFont font = this->font();
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(theme::interfaceFont(12));
     buildControls();
     setMask(roundedRegion(kClientSize));
 }
@@ -63,9 +63,7 @@ void TForm1::buildControls()
     Form_Caption->setObjectName(QStringLiteral("Form_Caption"));
     Form_Caption->setGeometry(8, 8, 185, 13);
     Form_Caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    QFont captionFont = font();
-    captionFont.setBold(true);
-    Form_Caption->setFont(captionFont);
+    Form_Caption->setFont(theme::interfaceFont(12, true));
     Form_Caption->installEventFilter(this);
 
     RzBmpButton2 = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimise, RzPanel4);
@@ -166,55 +164,28 @@ void TForm1::wbDocumentComplete(bool ok)
 
 // ---------------------------------------------------------------- moving
 
-void TForm1::Image1MouseDown(const QPointF &globalPos)
+// A press with any button on the title image or the caption label hands the
+// window to the window system's move (our own tracking where it has none).
+void TForm1::Image1MouseDown()
 {
-    startMove(globalPos);
+    sendSystemCommand(this, ScMove);
 }
 
-void TForm1::Form_CaptionClick(const QPointF &globalPos)
+void TForm1::Form_CaptionClick()
 {
-    startMove(globalPos);
-}
-
-void TForm1::startMove(const QPointF &globalPos)
-{
-    // Any mouse button moves the window. Where the window system does not
-    // offer a move, the window follows the mouse until the button is released.
-    QWindow *handle = windowHandle();
-    if (handle != nullptr && handle->startSystemMove())
-        return;
-    dragging_ = true;
-    dragOffset_ = globalPos - QPointF(pos());
+    sendSystemCommand(this, ScMove);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != Image1 && watched != Form_Caption)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        const QPointF at = static_cast<QMouseEvent *>(event)->globalPosition();
-        if (watched == Image1)
-            Image1MouseDown(at);
-        else
-            Form_CaptionClick(at);
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && watched == Image1) {
+        Image1MouseDown();
         return true;
     }
-    case QEvent::MouseMove:
-        if (dragging_) {
-            move((static_cast<QMouseEvent *>(event)->globalPosition() - dragOffset_).toPoint());
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (dragging_) {
-            dragging_ = false;
-            return true;
-        }
-        break;
-    default:
-        break;
+    if (press && watched == Form_Caption) {
+        Form_CaptionClick();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointF>
 #include <QSize>
 #include <QUrl>
 #include <QWidget>
@@ -29,9 +28,6 @@ public:
     void navigate(const QUrl &address);
 
     QWebEngineView *browser() const { return wb; }
-    // True while the window follows the mouse by itself because the window
-    // system would not move it.
-    bool isDragging() const { return dragging_; }
 
 signals:
     // The page has been adjusted after loading (scroll bars and border off).
@@ -51,9 +47,8 @@ protected:
 
 private:
     void FormShow();
-    void Image1MouseDown(const QPointF &globalPos);
-    void Form_CaptionClick(const QPointF &globalPos);
-    void startMove(const QPointF &globalPos);
+    void Image1MouseDown();
+    void Form_CaptionClick();
     void buildControls();
 
     GradientPanel *RzPanel4 = nullptr;
@@ -70,8 +65,6 @@ private:
     GradientPanel *rpBottom = nullptr;
 
     bool placed_ = false;
-    bool dragging_ = false;
-    QPointF dragOffset_;
 };
 
 } // namespace tabrix::companion

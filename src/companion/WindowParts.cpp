@@ -1,5 +1,7 @@
 #include "companion/WindowParts.h"
 
+#include "common/Theme.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -53,16 +55,15 @@ void TitleImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QLinearGradient base(0, 0, 0, height());
-    base.setColorAt(0.0, QColor(0x4A, 0x9B, 0xE0));
-    base.setColorAt(0.5, QColor(0x22, 0x76, 0xC7));
-    base.setColorAt(1.0, QColor(0x10, 0x5C, 0xAC));
+    base.setColorAt(0.0, theme::kTitleTop);
+    base.setColorAt(1.0, theme::kTitleBottom);
     painter.fillRect(rect(), base);
     // Gloss over the upper half and a dark line along the bottom.
     QLinearGradient gloss(0, 0, 0, height() / 2.0);
     gloss.setColorAt(0, QColor(255, 255, 255, 70));
     gloss.setColorAt(1, QColor(255, 255, 255, 10));
     painter.fillRect(QRect(0, 0, width(), height() / 2), gloss);
-    painter.fillRect(0, height() - 1, width(), 1, QColor(0x00, 0x40, 0x80));
+    painter.fillRect(0, height() - 1, width(), 1, theme::kTitleLine);
 }
 
 // ---------------------------------------------------------------- CaptionButton

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -237,12 +238,13 @@ TEST(NewsWindow, RightClickFilter)
         SCOPED_TRACE(handle);
         QWidget *title = child(form, handle);
         const QPoint start = form.pos();
+        QCursor::setPos(title->mapToGlobal(QPoint(100, 5)));
         sendMouse(title, QEvent::MouseButtonPress, Qt::RightButton, {100, 5});
-        EXPECT_TRUE(form.isDragging());
         sendMouse(title, QEvent::MouseMove, Qt::RightButton, {130, 25});
         EXPECT_EQ(form.pos(), start + QPoint(30, 20));
         sendMouse(title, QEvent::MouseButtonRelease, Qt::RightButton, {130, 25});
-        EXPECT_FALSE(form.isDragging());
+        sendMouse(title, QEvent::MouseMove, Qt::NoButton, {160, 45});
+        EXPECT_EQ(form.pos(), start + QPoint(30, 20));
     }
 }
 
