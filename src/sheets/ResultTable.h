@@ -70,6 +70,8 @@ public:
     size_t rowCount() const { return rows_; }
     const std::vector<Field> &fields() const { return fields_; }
     const Field &field(size_t column) const { return fields_.at(column); }
+    // Changes a field's type (the engine types a column once all its rows are in).
+    void setFieldType(size_t column, FieldType type) { fields_.at(column).type = type; }
 
     // --- Reading (row and column must be in range).
     ValueKind kind(size_t row, size_t column) const { return columns_[column].kinds[row]; }

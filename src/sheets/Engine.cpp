@@ -1,0 +1,593 @@
+#include "sheets/Engine.h"
+
+#include "sheets/QueryError.h"
+#include "sheets/SheetModule.h"
+#include "sheets/SheetTable.h"
+#include "sheets/SqlStatement.h"
+#include "sheets/SqliteErrors.h"
+#include "sheets/ValueText.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <new>
+#include <set>
+#include <unordered_map>
+
+namespace tabrix::sheets {
+
+namespace {
+// Every worksheet table is named "sheet_<id>_<n>": <id> the loaded worksheet,
+// <n> the place among the references to it in one statement.
+constexpr std::string_view kTablePrefix = "sheet_";
+// Workbooks kept open for reading further worksheets without opening them again.
+constexpr size_t kOpenReaders = 4;
+
+std::string tableName(int64_t id, int instance)
+{
+    return std::string(kTablePrefix) + std::to_string(id) + "_" + std::to_string(instance);
+}
+
+std::string normalPath(const std::string &path)
+{
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string foldAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
+bool isRefusedFunction(const char *name)
+{
+    static const char *const kRefused[] = {"load_extension", "fts3_tokenizer", "readfile", "writefile", "edit"};
+    for (const char *refused : kRefused)
+        if (sqlite3_stricmp(name, refused) == 0)
+            return true;
+    return false;
+}
+
+std::string hexText(const void *data, int size)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    for (int i = 0; i < size; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out;
+}
+
+struct StatementCloser {
+    void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+// What one result column held, to type it once all rows are in.
+struct SeenValues {
+    bool number = false;
+    bool date = false;
+    bool boolean = false;
+    bool text = false;
+    bool int32Only = true; // every number an integer that fits 32 bits
+};
+} // namespace
+
+struct Engine::Impl final : SheetTableSource {
+    struct LoadedSheet {
+        int64_t id = 0;
+        std::shared_ptr<const SheetTable> table;
+        int instances = 0; // tables made for it so far
+        uint64_t lastUse = 0;
+    };
+    struct Book {
+        std::string path; // as first written
+        FileStamp stamp;
+        std::unique_ptr<workbook::WorkbookReader> reader; // null once released
+        std::vector<workbook::SheetInfo> sheets;
+        workbook::DateSystem dateSystem = workbook::DateSystem::Date1900;
+        std::map<size_t, LoadedSheet> loaded; // by sheet index
+        uint64_t lastUse = 0;
+    };
+
+    std::shared_ptr<SheetLoader> loader;
+    sqlite3 *db = nullptr;
+    bool internal = false; // the engine's own statements pass the authorizer
+    std::mutex mutex;
+    size_t resultLimit = size_t(2) << 30;
+    size_t cacheLimit = size_t(1) << 30;
+    size_t reads = 0;
+    uint64_t clock = 0;
+    int64_t nextId = 1;
+    std::map<std::string, Book> books; // by normalised path
+    std::unordered_map<int64_t, std::shared_ptr<const SheetTable>> tablesById;
+
+    std::shared_ptr<const SheetTable> sheetTableById(int64_t id) const override
+    {
+        const auto it = tablesById.find(id);
+        return it == tablesById.end() ? nullptr : it->second;
+    }
+
+    static int authorize(void *data, int action, const char *a, const char *b, const char *database, const char *)
+    {
+        const auto *impl = static_cast<const Impl *>(data);
+        if (impl->internal)
+            return SQLITE_OK;
+        switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_READ: // only the worksheet tables
+            return a && std::string_view(a).substr(0, kTablePrefix.size()) == kTablePrefix && database
+                           && std::strcmp(database, "main") == 0
+                       ? SQLITE_OK
+                       : SQLITE_DENY;
+        case SQLITE_FUNCTION:
+            return b && !isRefusedFunction(b) ? SQLITE_OK : SQLITE_DENY;
+        default:
+            return SQLITE_DENY;
+        }
+    }
+
+    void openDatabase()
+    {
+        const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+            throw QueryError("无法建立查询数据库。");
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        // A name in double quotes is always a name: a misspelt field is an
+        // error, never quietly a text.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 64 << 20);
+        sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 16 << 20);
+        sqlite3_limit(db, SQLITE_LIMIT_COLUMN, int(kMaxTableColumns));
+        if (registerSheetModule(db, this) != SQLITE_OK || sqlite3_set_authorizer(db, authorize, this) != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+            throw QueryError("无法建立查询数据库。");
+        }
+    }
+
+    void execInternal(const std::string &sql)
+    {
+        internal = true;
+        char *message = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+        internal = false;
+        if (rc != SQLITE_OK) {
+            std::string text = message ? message : sqlite3_errstr(rc);
+            sqlite3_free(message);
+            throw QueryError("查询数据库内部错误：" + text);
+        }
+    }
+
+    // --- Workbooks and worksheets
+
+    void dropTables(LoadedSheet &sheet)
+    {
+        for (int k = 0; k < sheet.instances; ++k)
+            execInternal("DROP TABLE main." + quoteSqlIdentifier(tableName(sheet.id, k)));
+        sheet.instances = 0;
+        tablesById.erase(sheet.id);
+    }
+
+    void discard(std::map<std::string, Book>::iterator it)
+    {
+        for (auto &[index, sheet] : it->second.loaded)
+            dropTables(sheet);
+        books.erase(it);
+    }
+
+    std::unique_ptr<workbook::WorkbookReader> openReader(const std::string &path)
+    {
+        try {
+            return loader->open(path);
+        } catch (const workbook::WorkbookError &e) {
+            throw QueryError(e.what());
+        } catch (const QueryError &) {
+            throw;
+        } catch (const std::bad_alloc &) {
+            throw QueryError("内存不足，无法打开工作簿“" + path + "”。");
+        } catch (const std::exception &e) {
+            throw QueryError("无法打开工作簿“" + path + "”：" + e.what());
+        }
+    }
+
+    // The workbook at `path`, opened again when its file changed since.
+    Book &book(const std::string &path)
+    {
+        const std::string key = normalPath(path);
+        const std::optional<FileStamp> stamp = loader->stamp(path);
+        auto it = books.find(key);
+        if (it != books.end() && (!stamp || !(it->second.stamp == *stamp))) {
+            discard(it);
+            it = books.end();
+        }
+        if (!stamp)
+            throw QueryError("找不到工作簿“" + path + "”。");
+        if (it == books.end()) {
+            Book fresh;
+            fresh.path = path;
+            fresh.stamp = *stamp;
+            fresh.reader = openReader(path);
+            fresh.sheets = fresh.reader->sheets();
+            fresh.dateSystem = fresh.reader->dateSystem();
+            it = books.emplace(key, std::move(fresh)).first;
+        }
+        it->second.lastUse = ++clock;
+        return it->second;
+    }
+
+    // A path written with "]]" for "]" (as inside brackets) names the file
+    // with "]" when no file has the name as written.
+    std::string existingPath(const std::string &path)
+    {
+        if (path.find("]]") == std::string::npos || loader->stamp(path))
+            return path;
+        std::string unescaped;
+        for (size_t i = 0; i < path.size(); ++i) {
+            unescaped += path[i];
+            if (path[i] == ']' && i + 1 < path.size() && path[i + 1] == ']')
+                ++i;
+        }
+        return loader->stamp(unescaped) ? unescaped : path;
+    }
+
+    size_t findSheet(const Book &b, const std::string &written, const std::string &path) const
+    {
+        std::string name = written;
+        // The quoted form of names with blanks: ['My Sheet$'].
+        if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+            std::string inner;
+            for (size_t i = 1; i + 1 < name.size(); ++i) {
+                inner += name[i];
+                if (name[i] == '\'' && name[i + 1] == '\'')
+                    ++i;
+            }
+            name = inner;
+        }
+        if (!name.empty() && name.back() == '$') {
+            name.pop_back();
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t i = 0; i < b.sheets.size(); ++i)
+                    if (b.sheets[i].kind == workbook::SheetKind::Worksheet
+                        && (pass == 0 ? b.sheets[i].name == name : equalsIgnoringCase(b.sheets[i].name, name)))
+                        return i;
+        }
+        throw QueryError("工作簿“" + path + "”中没有工作表“" + written + "”。");
+    }
+
+    LoadedSheet &loadSheet(Book &b, size_t index, const std::string &path)
+    {
+        auto it = b.loaded.find(index);
+        if (it == b.loaded.end()) {
+            if (!b.reader)
+                b.reader = openReader(path);
+            std::shared_ptr<const SheetTable> table;
+            try {
+                const workbook::Worksheet sheet = b.reader->readSheet(index);
+                table = buildSheetTable(sheet, b.dateSystem);
+            } catch (const workbook::WorkbookError &e) {
+                throw QueryError(e.what());
+            } catch (const QueryError &) {
+                throw;
+            } catch (const std::bad_alloc &) {
+                throw QueryError("内存不足，无法读取工作簿“" + path + "”的工作表“" + b.sheets[index].name + "”。");
+            } catch (const std::exception &e) {
+                throw QueryError("无法读取工作簿“" + path + "”的工作表“" + b.sheets[index].name + "”：" + e.what());
+            }
+            ++reads;
+            LoadedSheet loaded;
+            loaded.id = nextId++;
+            loaded.table = std::move(table);
+            tablesById[loaded.id] = loaded.table;
+            it = b.loaded.emplace(index, std::move(loaded)).first;
+        }
+        it->second.lastUse = ++clock;
+        return it->second;
+    }
+
+    std::string useTable(LoadedSheet &sheet, int instance)
+    {
+        while (sheet.instances <= instance) {
+            execInternal("CREATE VIRTUAL TABLE main." + quoteSqlIdentifier(tableName(sheet.id, sheet.instances))
+                         + " USING " + std::string(kSheetModuleName) + "(" + std::to_string(sheet.id) + ")");
+            ++sheet.instances;
+        }
+        return tableName(sheet.id, instance);
+    }
+
+    // Keeps memory for loaded worksheets within the limit (sparing `inUse`)
+    // and at most a few workbooks open.
+    void trimCaches(const std::set<int64_t> &inUse)
+    {
+        size_t total = 0;
+        std::vector<std::pair<uint64_t, std::pair<Book *, size_t>>> candidates;
+        for (auto &[key, b] : books)
+            for (auto &[index, sheet] : b.loaded) {
+                total += sheet.table->memoryUsage();
+                if (!inUse.count(sheet.id))
+                    candidates.push_back({sheet.lastUse, {&b, index}});
+            }
+        std::sort(candidates.begin(), candidates.end());
+        for (const auto &[lastUse, where] : candidates) {
+            if (total <= cacheLimit)
+                break;
+            auto &loaded = where.first->loaded;
+            auto it = loaded.find(where.second);
+            total -= std::min(total, it->second.table->memoryUsage());
+            dropTables(it->second);
+            loaded.erase(it);
+        }
+        std::vector<std::pair<uint64_t, Book *>> open;
+        for (auto &[key, b] : books)
+            if (b.reader)
+                open.push_back({b.lastUse, &b});
+        std::sort(open.begin(), open.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+        for (size_t i = kOpenReaders; i < open.size(); ++i)
+            open[i].second->reader.reset();
+    }
+
+    // --- Running a statement
+
+    std::shared_ptr<ResultTable> execute(const std::string &sql, const std::vector<std::string> &aliases,
+                                         const std::map<std::string, std::string> &qualifiers)
+    {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &raw, &tail);
+        StatementPtr stmt(raw);
+        if (rc != SQLITE_OK)
+            throw QueryError(translateSqliteError(sqlite3_errmsg(db), aliases));
+        if (!stmt)
+            throw QueryError("语句为空。");
+        if (tail && *tail) {
+            sqlite3_stmt *second = nullptr;
+            sqlite3_prepare_v2(db, tail, -1, &second, nullptr);
+            const bool more = second != nullptr;
+            sqlite3_finalize(second);
+            if (more)
+                throw QueryError("只能执行一条语句。");
+        }
+        if (sqlite3_bind_parameter_count(stmt.get()) > 0)
+            throw QueryError("语句中不能含有参数（?、:名称、@名称 或 $名称）。");
+        if (!sqlite3_stmt_readonly(stmt.get()))
+            throw QueryError("不允许执行此操作。");
+
+        // Fields: names, with a name met twice qualified by its table's alias.
+        const int columns = sqlite3_column_count(stmt.get());
+        std::vector<Field> fields(size_t(std::max(columns, 0)));
+        std::vector<std::optional<FieldType>> declared(fields.size());
+        std::unordered_map<std::string, int> nameCount;
+        for (int c = 0; c < columns; ++c) {
+            const char *name = sqlite3_column_name(stmt.get(), c);
+            fields[size_t(c)].name = name ? name : "";
+            if (const char *decl = sqlite3_column_decltype(stmt.get(), c))
+                declared[size_t(c)] = fieldTypeFromDeclared(decl);
+            ++nameCount[foldAscii(fields[size_t(c)].name)];
+        }
+        for (int c = 0; c < columns; ++c) {
+            Field &f = fields[size_t(c)];
+            if (nameCount[foldAscii(f.name)] < 2)
+                continue;
+            const char *table = sqlite3_column_table_name(stmt.get(), c);
+            const auto q = table ? qualifiers.find(table) : qualifiers.end();
+            if (q != qualifiers.end())
+                f.name = q->second + "." + f.name;
+        }
+
+        auto result = std::make_shared<ResultTable>(fields);
+        std::vector<SeenValues> seen(fields.size());
+        size_t row = 0;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            row = result->appendRow();
+            for (int c = 0; c < columns; ++c) {
+                const auto col = size_t(c);
+                SeenValues &s = seen[col];
+                switch (sqlite3_column_type(stmt.get(), c)) {
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(stmt.get(), c);
+                    if (declared[col] == FieldType::ftBoolean && (v == 0 || v == 1)) {
+                        result->setBoolean(row, col, v != 0);
+                        s.boolean = true;
+                    } else if (declared[col] == FieldType::ftDateTime) {
+                        result->setDateTime(row, col, double(v));
+                        s.date = true;
+                    } else {
+                        result->setNumber(row, col, double(v));
+                        s.number = true;
+                        s.int32Only = s.int32Only && v >= INT32_MIN && v <= INT32_MAX;
+                    }
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    const double v = sqlite3_column_double(stmt.get(), c);
+                    if (declared[col] == FieldType::ftDateTime) {
+                        result->setDateTime(row, col, v);
+                        s.date = true;
+                    } else {
+                        result->setNumber(row, col, v);
+                        s.number = true;
+                        s.int32Only = false;
+                    }
+                    break;
+                }
+                case SQLITE_TEXT: {
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), c));
+                    const int size = sqlite3_column_bytes(stmt.get(), c);
+                    result->setText(row, col, std::string_view(text ? text : "", size_t(size)));
+                    s.text = true;
+                    break;
+                }
+                case SQLITE_BLOB:
+                    result->setText(row, col,
+                                    hexText(sqlite3_column_blob(stmt.get(), c), sqlite3_column_bytes(stmt.get(), c)));
+                    s.text = true;
+                    break;
+                default:
+                    break;
+                }
+            }
+            if ((row & 4095) == 4095 && result->memoryUsage() > resultLimit)
+                throw QueryError("查询结果太大（超过 " + std::to_string(resultLimit >> 20)
+                                 + " MB），已停止。请检查连接条件或缩小查询范围。");
+        }
+        if (rc != SQLITE_DONE)
+            throw QueryError(translateSqliteError(sqlite3_errmsg(db), aliases));
+
+        for (size_t c = 0; c < fields.size(); ++c)
+            result->setFieldType(c, settleType(*result, c, seen[c], declared[c]));
+        return result;
+    }
+
+    // The field type of a result column from what it holds; a column holding
+    // values of several kinds becomes text, written as a sheet shows them.
+    static FieldType settleType(ResultTable &table, size_t column, const SeenValues &s,
+                                std::optional<FieldType> declared)
+    {
+        const int kinds = s.number + s.date + s.boolean + s.text;
+        if (kinds == 0)
+            return declared.value_or(FieldType::ftWideString);
+        if (kinds == 1) {
+            if (s.text)
+                return FieldType::ftWideString;
+            if (s.date)
+                return FieldType::ftDateTime;
+            if (s.boolean)
+                return FieldType::ftBoolean;
+            if (declared == FieldType::ftCurrency)
+                return FieldType::ftCurrency;
+            if (!declared && s.int32Only)
+                return FieldType::ftInteger;
+            return FieldType::ftFloat;
+        }
+        for (size_t r = 0; r < table.rowCount(); ++r) {
+            switch (table.kind(r, column)) {
+            case ValueKind::Number: table.setText(r, column, generalNumberText(table.number(r, column))); break;
+            case ValueKind::DateTime: table.setText(r, column, dateTimeDisplayText(table.number(r, column))); break;
+            case ValueKind::Boolean: table.setText(r, column, table.number(r, column) != 0 ? "TRUE" : "FALSE"); break;
+            default: break;
+            }
+        }
+        return FieldType::ftWideString;
+    }
+
+    std::shared_ptr<ResultTable> run(std::string_view text)
+    {
+        const SqlStatement statement(text);
+        if (statement.empty())
+            throw QueryError("语句为空。");
+
+        std::vector<std::string> names;
+        std::vector<std::string> aliases;
+        std::map<std::string, std::string> qualifiers; // table name -> alias, or the sheet as written
+        std::map<int64_t, int> uses;
+        std::set<int64_t> inUse;
+        std::map<std::string, Book *> seenBooks; // each file examined once per statement
+        for (const SheetReference &ref : statement.sheetReferences()) {
+            const std::string path = existingPath(ref.path);
+            Book *&b = seenBooks[normalPath(path)];
+            if (!b)
+                b = &book(path);
+            LoadedSheet &sheet = loadSheet(*b, findSheet(*b, ref.sheet, ref.path), ref.path);
+            names.push_back(useTable(sheet, uses[sheet.id]++));
+            qualifiers[names.back()] = ref.alias.empty() ? ref.sheet : ref.alias;
+            if (!ref.alias.empty())
+                aliases.push_back(ref.alias);
+            inUse.insert(sheet.id);
+        }
+        std::shared_ptr<ResultTable> result;
+        try {
+            result = execute(statement.toSqlite(names), aliases, qualifiers);
+        } catch (const std::bad_alloc &) {
+            trimCaches(inUse);
+            throw QueryError("内存不足，无法完成查询。");
+        }
+        trimCaches(inUse);
+        return result;
+    }
+};
+
+Engine::Engine(std::shared_ptr<SheetLoader> loader) : impl_(std::make_unique<Impl>())
+{
+    impl_->loader = loader ? std::move(loader) : fileSheetLoader();
+    impl_->openDatabase();
+}
+
+Engine::~Engine()
+{
+    if (impl_ && impl_->db)
+        sqlite3_close_v2(impl_->db);
+}
+
+std::shared_ptr<Engine> Engine::shared()
+{
+    static const std::shared_ptr<Engine> engine = std::make_shared<Engine>();
+    return engine;
+}
+
+std::vector<std::string> Engine::tableNames(const std::string &workbookPath)
+{
+    std::lock_guard lock(impl_->mutex);
+    const Impl::Book &b = impl_->book(workbookPath);
+    std::vector<std::string> names;
+    for (const workbook::SheetInfo &info : b.sheets)
+        if (info.kind == workbook::SheetKind::Worksheet)
+            names.push_back(info.name + "$");
+    impl_->trimCaches({});
+    return names;
+}
+
+std::shared_ptr<ResultTable> Engine::run(std::string_view statement)
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->run(statement);
+}
+
+size_t Engine::sheetReads() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->reads;
+}
+
+void Engine::setResultLimit(size_t bytes)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->resultLimit = bytes;
+}
+
+void Engine::setCacheLimit(size_t bytes)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->cacheLimit = bytes;
+}
+
+} // namespace tabrix::sheets

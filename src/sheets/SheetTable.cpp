@@ -1,0 +1,308 @@
+#include "sheets/SheetTable.h"
+
+#include "sheets/QueryError.h"
+#include "sheets/ValueText.h"
+#include "workbook/NumberFormat.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tabrix::sheets {
+
+using workbook::CellType;
+using workbook::CellView;
+
+// ---------------------------------------------------------------------------
+// Column indexes
+
+SheetTable::SheetTable(ResultTable data) : data_(std::move(data)), indexes_(data_.columnCount()) {}
+
+const SheetTable::ColumnIndex &SheetTable::index(size_t column) const
+{
+    ColumnIndex &ix = indexes_.at(column);
+    if (ix.built)
+        return ix;
+    const size_t n = data_.rowCount();
+    ix.rows.reserve(n);
+    for (size_t r = 0; r < n; ++r)
+        if (data_.kind(r, column) != ValueKind::Null)
+            ix.rows.push_back(uint32_t(r));
+    // Numbers before texts; numbers by value, texts by bytes, rows ascending within equals.
+    std::sort(ix.rows.begin(), ix.rows.end(), [&](uint32_t a, uint32_t b) {
+        const bool ta = data_.kind(a, column) == ValueKind::Text;
+        const bool tb = data_.kind(b, column) == ValueKind::Text;
+        if (ta != tb)
+            return tb;
+        if (!ta) {
+            const double x = data_.number(a, column), y = data_.number(b, column);
+            if (x != y)
+                return x < y;
+        } else {
+            const int c = data_.text(a, column).compare(data_.text(b, column));
+            if (c != 0)
+                return c < 0;
+        }
+        return a < b;
+    });
+    ix.built = true;
+    return ix;
+}
+
+std::span<const uint32_t> SheetTable::rowsWithNumber(size_t column, double value) const
+{
+    const ColumnIndex &ix = index(column);
+    auto lower = std::partition_point(ix.rows.begin(), ix.rows.end(), [&](uint32_t r) {
+        return data_.kind(r, column) != ValueKind::Text && data_.number(r, column) < value;
+    });
+    auto upper = std::partition_point(lower, ix.rows.end(), [&](uint32_t r) {
+        return data_.kind(r, column) != ValueKind::Text && data_.number(r, column) == value;
+    });
+    return {lower, upper};
+}
+
+std::span<const uint32_t> SheetTable::rowsWithText(size_t column, std::string_view text) const
+{
+    const ColumnIndex &ix = index(column);
+    auto lower = std::partition_point(ix.rows.begin(), ix.rows.end(), [&](uint32_t r) {
+        return data_.kind(r, column) != ValueKind::Text || data_.text(r, column) < text;
+    });
+    auto upper = std::partition_point(lower, ix.rows.end(),
+                                      [&](uint32_t r) { return data_.text(r, column) == text; });
+    return {lower, upper};
+}
+
+size_t SheetTable::memoryUsage() const
+{
+    size_t bytes = data_.memoryUsage();
+    for (const ColumnIndex &ix : indexes_)
+        bytes += ix.rows.capacity() * sizeof(uint32_t);
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Field names
+
+namespace {
+std::string foldAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+} // namespace
+
+std::vector<std::string> uniqueFieldNames(std::vector<std::string> names)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::erase(names[i], '\0');
+        if (names[i].find_first_not_of(" \t\r\n") == std::string::npos)
+            names[i] = "F" + std::to_string(i + 1);
+    }
+    // First occurrences keep their names; later ones take the first free number.
+    std::unordered_set<std::string> taken;
+    std::vector<bool> repeated(names.size(), false);
+    for (size_t i = 0; i < names.size(); ++i)
+        repeated[i] = !taken.insert(foldAscii(names[i])).second;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!repeated[i])
+            continue;
+        for (unsigned n = 1;; ++n) {
+            std::string candidate = names[i] + std::to_string(n);
+            if (taken.insert(foldAscii(candidate)).second) {
+                names[i] = std::move(candidate);
+                break;
+            }
+        }
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Reading a worksheet
+
+namespace {
+enum class StyleClass : uint8_t { Unknown = 0, Plain, Date, Currency };
+
+class CellClassifier {
+public:
+    CellClassifier(const workbook::Worksheet &sheet, workbook::DateSystem system)
+        : sheet_(sheet), system_(system), classes_(sheet.styles()->size(), StyleClass::Unknown)
+    {
+    }
+
+    StyleClass styleClass(const CellView &cell)
+    {
+        if (cell.style >= classes_.size())
+            return StyleClass::Plain;
+        StyleClass &c = classes_[cell.style];
+        if (c == StyleClass::Unknown) {
+            const std::string &code = sheet_.styleOf(cell).numberFormat;
+            c = workbook::isDateFormat(code)       ? StyleClass::Date
+                : workbook::isCurrencyFormat(code) ? StyleClass::Currency
+                                                   : StyleClass::Plain;
+        }
+        return c;
+    }
+
+    // The date serial of a number cell in a date format; nothing otherwise.
+    std::optional<double> date(const CellView &cell)
+    {
+        if (cell.type != CellType::Number || styleClass(cell) != StyleClass::Date)
+            return std::nullopt;
+        return sheetDateSerial(cell.number, system_);
+    }
+
+    // The cell as the sheet shows it in a text column; nothing for no value.
+    std::optional<std::string> shownText(const CellView &cell)
+    {
+        switch (cell.type) {
+        case CellType::Text:
+            if (cell.text.empty())
+                return std::nullopt;
+            return std::string(cell.text);
+        case CellType::Number:
+            if (const auto d = date(cell))
+                return dateTimeDisplayText(*d);
+            return generalNumberText(cell.number);
+        case CellType::Boolean:
+            return std::string(cell.boolean ? "TRUE" : "FALSE");
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    const workbook::Worksheet &sheet_;
+    workbook::DateSystem system_;
+    std::vector<StyleClass> classes_;
+};
+
+bool holdsValue(const CellView &cell)
+{
+    return cell.type != CellType::Empty && !(cell.type == CellType::Text && cell.text.empty());
+}
+
+struct ColumnCounts {
+    size_t numbers = 0;
+    size_t currency = 0;
+    size_t dates = 0;
+    size_t booleans = 0;
+    size_t texts = 0;
+};
+
+FieldType columnType(const ColumnCounts &c)
+{
+    const int kinds = (c.numbers > 0) + (c.dates > 0) + (c.booleans > 0) + (c.texts > 0);
+    if (kinds != 1 || c.texts > 0)
+        return FieldType::ftWideString;
+    if (c.numbers > 0)
+        return c.currency == c.numbers ? FieldType::ftCurrency : FieldType::ftFloat;
+    if (c.dates > 0)
+        return FieldType::ftDateTime;
+    return FieldType::ftBoolean;
+}
+} // namespace
+
+std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet,
+                                                  workbook::DateSystem dateSystem)
+{
+    // The area: rows and columns that hold values.
+    const size_t cellCount = sheet.cellCount();
+    bool any = false;
+    uint32_t firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
+    for (size_t i = 0; i < cellCount; ++i) {
+        const CellView cell = sheet.cellAt(i);
+        if (!holdsValue(cell))
+            continue;
+        if (!any) {
+            firstRow = lastRow = cell.row;
+            firstCol = lastCol = cell.col;
+            any = true;
+            continue;
+        }
+        lastRow = std::max(lastRow, cell.row); // cells come row by row
+        firstCol = std::min(firstCol, cell.col);
+        lastCol = std::max(lastCol, cell.col);
+    }
+    if (!any) // an empty worksheet reads as one text field F1 without records
+        return std::make_shared<SheetTable>(ResultTable({Field{"F1", FieldType::ftWideString}}));
+
+    const size_t columns = size_t(lastCol - firstCol) + 1;
+    if (columns > kMaxTableColumns)
+        throw QueryError("工作表“" + sheet.name() + "”有 " + std::to_string(columns) + " 列，超过了查询能处理的 "
+                         + std::to_string(kMaxTableColumns) + " 列。");
+
+    CellClassifier classify(sheet, dateSystem);
+    std::vector<std::string> headers(columns);
+    std::vector<ColumnCounts> counts(columns);
+    for (size_t i = 0; i < cellCount; ++i) {
+        const CellView cell = sheet.cellAt(i);
+        if (cell.row < firstRow || cell.col < firstCol || cell.col > lastCol || !holdsValue(cell))
+            continue;
+        const size_t c = cell.col - firstCol;
+        if (cell.row == firstRow) {
+            headers[c] = classify.shownText(cell).value_or(
+                cell.type == CellType::Error ? std::string(workbook::cellErrorText(cell.error)) : std::string());
+            continue;
+        }
+        switch (cell.type) {
+        case CellType::Number:
+            if (classify.date(cell)) {
+                ++counts[c].dates;
+            } else {
+                ++counts[c].numbers;
+                if (classify.styleClass(cell) == StyleClass::Currency)
+                    ++counts[c].currency;
+            }
+            break;
+        case CellType::Text: ++counts[c].texts; break;
+        case CellType::Boolean: ++counts[c].booleans; break;
+        default: break;
+        }
+    }
+
+    const std::vector<std::string> names = uniqueFieldNames(std::move(headers));
+    std::vector<Field> fields(columns);
+    for (size_t c = 0; c < columns; ++c)
+        fields[c] = Field{names[c], columnType(counts[c])};
+
+    ResultTable table(fields);
+    const size_t rows = lastRow - firstRow;
+    table.reserveRows(rows);
+    for (size_t r = 0; r < rows; ++r)
+        table.appendRow();
+    for (size_t i = 0; i < cellCount; ++i) {
+        const CellView cell = sheet.cellAt(i);
+        if (cell.row <= firstRow || cell.col < firstCol || cell.col > lastCol)
+            continue;
+        const size_t r = cell.row - firstRow - 1;
+        const size_t c = cell.col - firstCol;
+        switch (fields[c].type) {
+        case FieldType::ftWideString:
+            if (cell.type == CellType::Text) {
+                if (!cell.text.empty())
+                    table.setText(r, c, cell.text);
+            } else if (auto text = classify.shownText(cell)) {
+                table.setText(r, c, *text);
+            }
+            break;
+        case FieldType::ftDateTime:
+            if (auto d = classify.date(cell))
+                table.setDateTime(r, c, *d);
+            break;
+        case FieldType::ftBoolean:
+            if (cell.type == CellType::Boolean)
+                table.setBoolean(r, c, cell.boolean);
+            break;
+        default:
+            if (cell.type == CellType::Number)
+                table.setNumber(r, c, cell.number);
+            break;
+        }
+    }
+    return std::make_shared<SheetTable>(std::move(table));
+}
+
+} // namespace tabrix::sheets

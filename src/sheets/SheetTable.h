@@ -1,0 +1,72 @@
+#pragma once
+// A worksheet read as a table, the way the query engine shows it: the first used
+// row gives the field names, the rows below it the records, each column typed
+// from all its cells.
+//
+// - Area: from the first to the last row and column holding a value (cells
+//   that only carry a style do not count). Empty rows inside the area stay as
+//   rows of nulls.
+// - Names: the header cell's text as shown; a blank header gives "F" and the
+//   column's number in the table from 1; a name met again (letters compared
+//   without regard to case) gets the smallest number from 1 that makes it
+//   unique: 姓名, 姓名1, 姓名2.
+// - Types: only numbers -> ftFloat, or ftCurrency when every number carries a
+//   currency format; only dates (numbers in a date format) -> ftDateTime; only
+//   booleans -> ftBoolean; anything else -> ftWideString, in which numbers,
+//   dates and booleans are written as the sheet shows them in the General
+//   format. Error cells are null. A column without values is ftWideString.
+// - A worksheet without any value reads as one field F1 and no records.
+
+#include "sheets/ResultTable.h"
+#include "workbook/Workbook.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tabrix::sheets {
+
+// The most columns one table may have (the database's own limit).
+inline constexpr size_t kMaxTableColumns = 2000;
+
+class SheetTable {
+public:
+    explicit SheetTable(ResultTable data);
+
+    const ResultTable &data() const { return data_; }
+    size_t rowCount() const { return data_.rowCount(); }
+    size_t columnCount() const { return data_.columnCount(); }
+
+    // The rows (ascending) whose cell in `column` holds the number `value`
+    // (numbers, dates and booleans), or the text `text` compared byte for byte.
+    // The index of a column is built on first use; the view stays valid while
+    // the table lives.
+    std::span<const uint32_t> rowsWithNumber(size_t column, double value) const;
+    std::span<const uint32_t> rowsWithText(size_t column, std::string_view text) const;
+
+    // Bytes held (cells and indexes).
+    size_t memoryUsage() const;
+
+private:
+    struct ColumnIndex {
+        bool built = false;
+        std::vector<uint32_t> rows; // non-null rows, ordered by value
+    };
+    const ColumnIndex &index(size_t column) const;
+
+    ResultTable data_;
+    mutable std::vector<ColumnIndex> indexes_;
+};
+
+// The field names for a header row: blanks named F1, F2, ... by position,
+// repeats made unique (see above).
+std::vector<std::string> uniqueFieldNames(std::vector<std::string> headers);
+
+// Reads the worksheet as a table. Throws QueryError when it has more columns
+// than a table may have.
+std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet,
+                                                  workbook::DateSystem dateSystem);
+
+} // namespace tabrix::sheets

@@ -1,0 +1,74 @@
+#pragma once
+// A statement as the program writes it, read for the database.
+//
+// The text is split into tokens that follow the database's own rules for
+// strings, quoted names and comments, and only three things are replaced:
+//   - a worksheet reference "[Excel 8.0;database=PATH].[NAME$]" becomes the
+//     name of the table that holds that worksheet (the path runs to the first
+//     "].[" and may hold blanks, colons, backslashes, semicolons and dots);
+//   - a bracketed name "[a]]b]" becomes the quoted name "a]b" ("]]" inside
+//     brackets stands for one "]", a '"' is doubled), so no name can change
+//     the statement;
+//   - "top N" after select (and distinct or all) becomes a limit on that
+//     select; a select that is one part of a union keeps its own limit.
+// Everything else reaches the database as written. A second statement after a
+// semicolon is refused before anything runs.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabrix::sheets {
+
+struct SheetReference {
+    std::string format; // the provider token, "Excel 8.0"
+    std::string path;   // between "database=" and "].[", as written
+    std::string sheet;  // inside the second brackets, "Sheet1$"
+    std::string alias;  // the name given after it ("T0"); empty when none
+};
+
+class SqlStatement {
+public:
+    // Reads the text. Throws QueryError: an unclosed string, name or bracket,
+    // an incomplete worksheet reference or one of another kind than Excel, a
+    // second statement, "top N percent".
+    explicit SqlStatement(std::string_view text);
+
+    // True when the text holds nothing but blanks and comments.
+    bool empty() const;
+
+    // The worksheet references in the order they appear.
+    const std::vector<SheetReference> &sheetReferences() const { return references_; }
+
+    // The text for the database, with reference i replaced by the table
+    // `tableNames[i]` (quoted here).
+    std::string toSqlite(const std::vector<std::string> &tableNames) const;
+
+private:
+    enum class Kind : uint8_t { Space, Word, Verbatim, Bracket, Sheet, Punct };
+    struct Token {
+        Kind kind;
+        std::string text; // Bracket: the name without escapes; others: as written
+        size_t sheet = 0; // Sheet: index into references_
+    };
+    // "select [distinct | all] top N": where "top" is, where N is, and N.
+    struct Top {
+        size_t topToken = 0;
+        size_t numberToken = 0;
+    };
+    void lex(std::string_view text);
+    void findAliases();
+    void findTops();
+    size_t nextSolid(size_t index) const;
+
+    std::vector<Token> tokens_;
+    std::vector<SheetReference> references_;
+    std::map<size_t, Top> tops_; // by the index of the select token
+};
+
+// "a]b" -> "\"a]b\"", "x\"y" -> "\"x\"\"y\"".
+std::string quoteSqlIdentifier(std::string_view name);
+
+} // namespace tabrix::sheets

@@ -1,0 +1,41 @@
+#pragma once
+// How the engine writes values as text: numbers in the sheet's General format
+// (mixed columns), numbers in their shortest exact form (tools), and date-times
+// held as date serials counted in days from 1899-12-30.
+
+#include "sheets/ResultTable.h"
+#include "workbook/Workbook.h"
+
+#include <optional>
+#include <string>
+
+namespace tabrix::sheets {
+
+// A number as a cell in the General format shows it: at most 15 significant
+// digits, "3", "0.1", "1234.5", "1E+15", "1.5E-07".
+std::string generalNumberText(double value);
+
+// The shortest decimal text that reads back as exactly this number:
+// "0.1", "3", "1234.5", "1e+20".
+std::string shortestNumberText(double value);
+
+// A date serial (days from 1899-12-30, the fraction is the time of day) as
+// "YYYY-MM-DD HH:MM:SS", rounded to the second.
+std::string dateTimeText(double serial);
+
+// The same date as a cell shows it in a text column: "YYYY-MM-DD" when it has
+// no time of day, "HH:MM:SS" for a time without a date (serial below 1),
+// otherwise "YYYY-MM-DD HH:MM:SS".
+std::string dateTimeDisplayText(double serial);
+
+// A result value as tools print it: numbers in their shortest exact form,
+// date-times as "YYYY-MM-DD HH:MM:SS", booleans as TRUE or FALSE, texts as
+// they are, null as an empty text.
+std::string plainValueText(const Value &value);
+
+// A cell's date serial in the workbook's date system, as a serial counted from
+// 1899-12-30. Nothing when the number is no date of the calendar the sheet can
+// show (negative, or past 9999-12-31).
+std::optional<double> sheetDateSerial(double number, workbook::DateSystem system);
+
+} // namespace tabrix::sheets

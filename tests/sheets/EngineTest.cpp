@@ -1,0 +1,333 @@
+// The engine over in-memory workbooks: the statement shapes the program builds
+// (exact texts, blanks included), result names and types, what is refused,
+// errors, and the worksheet cache.
+#include "MemoryWorkbooks.h"
+
+#include "sheets/ConnectionString.h"
+#include "sheets/Engine.h"
+#include "sheets/QueryError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tabrix;
+using namespace tabrix::sheets;
+using namespace tabrix::sheets::test;
+using Strings = std::vector<std::string>;
+using Table = std::vector<Strings>;
+
+namespace {
+const std::string kPeople = "/data/工资 2023/人事.xls";
+const std::string kAttendance = "D:\\考勤\\2023.01 表;x.xlsx";
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        workbook::Workbook people;
+        const uint32_t yuan = formatStyle(people, "￥#,##0.00");
+        auto &base = people.addSheet("基本");
+        fill(base, {{"工号", "姓名", "基本工资"}, {1.0, "张三"}, {2.0, "李四"}, {3.0, "王五"}});
+        fill(base, {{5000.0}, {6000.0}, {7000.0}}, 1, 2, yuan);
+        fill(people.addSheet("空表"), {{"工号", "姓名"}});
+        loader->put(kPeople, std::move(people));
+        loader->put(kAttendance, makeBook({
+                                     {"考勤", {{"工号", "姓名", "扣款"}, {1.0, "张三", 50.0}, {2.0, "李四", 0.0}, {4.0, "赵六", 20.0}}},
+                                     {"社保", {{"工号", "医保"}, {1.0, 100.0}, {2.0, 200.0}, {4.0, 300.0}}},
+                                 }));
+    }
+
+    std::shared_ptr<ResultTable> run(const std::string &statement) { return engine.run(statement); }
+
+    std::string errorOf(const std::string &statement)
+    {
+        try {
+            engine.run(statement);
+        } catch (const QueryError &e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    std::shared_ptr<MemoryLoader> loader = std::make_shared<MemoryLoader>();
+    Engine engine{loader};
+};
+
+std::string source(const std::string &format, const std::string &path, const std::string &table)
+{
+    return sheetSource(format, path, table);
+}
+
+Table sorted(Table rows)
+{
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The join statement pieces as the horizontal merge writes them.
+std::string joinTables(const std::vector<std::string> &sources)
+{
+    std::string text;
+    for (size_t i = 0; i < sources.size(); ++i)
+        text += "  " + sources[i] + " T" + std::to_string(i) + ",";
+    text.pop_back();
+    return text;
+}
+
+std::string joinCondition(const std::string &field, size_t tables)
+{
+    std::string text;
+    for (size_t i = 0; i < tables; ++i) {
+        const std::string ref = "T" + std::to_string(i) + ".[" + field + "]";
+        if (i == 0)
+            text += " " + ref + "=";
+        else if (i == 1)
+            text += " " + ref;
+        else
+            text += " and T" + std::to_string(i - 1) + ".[" + field + "]=" + ref;
+    }
+    return text;
+}
+} // namespace
+
+TEST_F(EngineTest, WholeSheet)
+{
+    const auto r = run("select  * from " + source("Excel 8.0", kPeople, "基本$"));
+    EXPECT_EQ(namesOf(*r), (Strings{"工号", "姓名", "基本工资"}));
+    EXPECT_EQ(typesOf(*r), (Strings{"ftFloat", "ftWideString", "ftCurrency"}));
+    EXPECT_EQ(rowsOf(*r), (Table{{"1", "张三", "5000"}, {"2", "李四", "6000"}, {"3", "王五", "7000"}}));
+}
+
+TEST_F(EngineTest, TopOneGivesTheFieldsAlsoWithoutRecords)
+{
+    const auto r = run("select top 1 * from " + source("Excel 12.0", kAttendance, "考勤$"));
+    EXPECT_EQ(namesOf(*r), (Strings{"工号", "姓名", "扣款"}));
+    EXPECT_EQ(rowsOf(*r), (Table{{"1", "张三", "50"}}));
+    const auto empty = run("select top 1 * from " + source("Excel 8.0", kPeople, "空表$"));
+    EXPECT_EQ(namesOf(*empty), (Strings{"工号", "姓名"}));
+    EXPECT_EQ(empty->rowCount(), 0u);
+}
+
+TEST_F(EngineTest, JoinOfThreeSheetsWithChainedEqualities)
+{
+    const std::vector<std::string> sources = {source("Excel 8.0", kPeople, "基本$"),
+                                              source("Excel 8.0", kAttendance, "考勤$"),
+                                              source("Excel 8.0", kAttendance, "社保$")};
+    const std::string tables = joinTables(sources), condition = joinCondition("工号", 3);
+    const std::string joinSql =
+        "select T0.[工号],T0.[姓名],T1.[扣款],T2.[医保] from " + tables + " where " + condition;
+    ASSERT_NE(joinSql.find("from   [Excel 8.0;database=/data/"), std::string::npos);
+    ASSERT_NE(joinSql.find(" where  T0.[工号]= T1.[工号] and T1.[工号]=T2.[工号]"), std::string::npos);
+    const auto r = run(joinSql);
+    EXPECT_EQ(namesOf(*r), (Strings{"工号", "姓名", "扣款", "医保"}));
+    EXPECT_EQ(sorted(rowsOf(*r)), (Table{{"1", "张三", "50", "100"}, {"2", "李四", "0", "200"}}));
+
+    // All fields: a name that comes twice is qualified by its alias.
+    const auto all = run("select T0.*,T1.*,T2.* from " + tables + " where " + condition);
+    EXPECT_EQ(namesOf(*all), (Strings{"T0.工号", "T0.姓名", "基本工资", "T1.工号", "T1.姓名", "扣款", "T2.工号", "医保"}));
+    EXPECT_EQ(typesOf(*all)[2], "ftCurrency");
+    EXPECT_EQ(all->rowCount(), 2u);
+}
+
+TEST_F(EngineTest, TwoTableOuterVariant)
+{
+    const std::string s0 = source("Excel 8.0", kPeople, "基本$"), s1 = source("Excel 8.0", kAttendance, "考勤$");
+    const std::string q1 = "select T0.[姓名],T0.[工号],T1.[工号],T1.[扣款] from " + joinTables({s0, s1}) + " where "
+                           + joinCondition("工号", 2);
+    const std::string q2 = "select T0.[姓名],T0.[工号],' ',' ' from " + s0 + " T0" + " where " + "T0.[工号]"
+                           + " not in(select " + "T1.[工号]" + " from " + s1 + " T1" + ")";
+    const std::string q3 = "select ' ',' ',T1.[工号],T1.[扣款] from " + s1 + " T1" + " where " + "T1.[工号]"
+                           + " not in(select " + "T0.[工号]" + " from " + s0 + " T0" + ")";
+    const auto r = run(q1 + " union all " + q2 + " union all " + q3);
+    EXPECT_EQ(namesOf(*r), (Strings{"姓名", "T0.工号", "T1.工号", "扣款"}));
+    // Blank padding makes the number columns text, written as the sheet shows them.
+    EXPECT_EQ(typesOf(*r), (Strings{"ftWideString", "ftWideString", "ftWideString", "ftWideString"}));
+    EXPECT_EQ(sorted(rowsOf(*r)),
+              sorted({{"张三", "1", "1", "50"}, {"李四", "2", "2", "0"}, {"王五", "3", " ", " "}, {" ", " ", "4", "20"}}));
+}
+
+TEST_F(EngineTest, UnionKeepsDuplicatesAndTakesNamesFromTheFirstSelect)
+{
+    // The second sheet lists its fields in another order; names pick the values.
+    loader->put("/x/b.xls", makeBook({{"Sheet1", {{"姓名", "工号"}, {"张三", 1.0}, {"钱七", 5.0}}}}));
+    const std::string statement = "select [工号],[姓名] from " + source("Excel 8.0", kPeople, "基本$")
+                                  + " union all select [工号],[姓名] from " + source("Excel 8.0", "/x/b.xls", "Sheet1$")
+                                  + " union all select [工号],[姓名] from " + source("Excel 8.0", "/x/b.xls", "Sheet1$");
+    const auto r = run(statement);
+    EXPECT_EQ(namesOf(*r), (Strings{"工号", "姓名"}));
+    EXPECT_EQ(typesOf(*r), (Strings{"ftFloat", "ftWideString"}));
+    EXPECT_EQ(rowsOf(*r), (Table{{"1", "张三"},
+                                 {"2", "李四"},
+                                 {"3", "王五"},
+                                 {"1", "张三"},
+                                 {"5", "钱七"},
+                                 {"1", "张三"},
+                                 {"5", "钱七"}}));
+}
+
+TEST_F(EngineTest, Errors)
+{
+    const std::string people = source("Excel 8.0", kPeople, "基本$");
+    struct Case {
+        std::string statement;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"select  * from " + source("Excel 8.0", "/x/none.xls", "Sheet1$"), "找不到工作簿“/x/none.xls”。"},
+        {"select  * from " + source("Excel 8.0", kPeople, "Sheet9$"), "工作簿“" + kPeople + "”中没有工作表“Sheet9$”。"},
+        {"select  * from " + source("Excel 8.0", kPeople, "基本"), "工作簿“" + kPeople + "”中没有工作表“基本”。"},
+        {"select T0.[工号x] from " + people + " T0", "找不到字段“工号x”。"},
+        {"select [工号x] from " + people, "找不到字段“工号x”。"},
+        {"select [工号] from " + people + " T0," + people + " T1", "字段“工号”不明确：几个表中都有这个字段，请写明表的别名。"},
+        {"select [工号],[姓名] from " + people + " union all select [工号] from " + people,
+         "联合查询中各个 SELECT 语句的列数不一致。"},
+        // The join texts before any worksheet takes part, and with one only.
+        {"select  from  where ", "语句语法错误：“from”附近有错误。"},
+        {"select T0.[工号] from   " + people + " T0 where  T0.[工号]=", "语句语法错误：语句不完整。"},
+        {"", "语句为空。"},
+        {"   ", "语句为空。"},
+        {"select nosuch(1)", "不支持函数“nosuch”。"},
+        {"select ?", "语句中不能含有参数（?、:名称、@名称 或 $名称）。"},
+        {"select :a", "语句中不能含有参数（?、:名称、@名称 或 $名称）。"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf(c.statement), c.error) << c.statement;
+}
+
+TEST_F(EngineTest, OnlyReadingIsAllowed)
+{
+    const std::string people = source("Excel 8.0", kPeople, "基本$");
+    run("select  * from " + people); // the sheet's table exists now
+    const std::string refused = "不允许执行此操作。";
+    const char *statements[] = {
+        "attach database ':memory:' as x",
+        "attach database '/tmp/tabrix-x.db' as x",
+        "pragma table_info(sheet_1_0)",
+        "select * from pragma_table_info('sheet_1_0')",
+        "select * from sqlite_master",
+        "select * from sqlite_temp_master",
+        "create table x(a)",
+        "create temp table x as select 1",
+        "create virtual table x using tabrix_sheet(1)",
+        "drop table sheet_1_0",
+        "insert into sheet_1_0 values(1, 2, 3)",
+        "delete from sheet_1_0",
+        "select load_extension('/tmp/x.so')",
+        "select fts3_tokenizer('simple')",
+        "vacuum into '/tmp/tabrix-x.db'",
+        "begin",
+        "analyze",
+    };
+    for (const char *statement : statements)
+        EXPECT_EQ(errorOf(statement), refused) << statement;
+    EXPECT_EQ(errorOf("select  * from " + people + "; drop table sheet_1_0"), "只能执行一条语句。");
+    EXPECT_EQ(errorOf("select 1; attach database '/tmp/tabrix-x.db' as x"), "只能执行一条语句。");
+    // Reading stays possible, also through the engine's own table names and common functions.
+    EXPECT_EQ(rowsOf(*run("select count(*), sum([基本工资]), max(length([姓名])) from " + people)),
+              (Table{{"3", "18000", "2"}}));
+    EXPECT_EQ(rowsOf(*run("with recursive c(x) as (select 1 union all select x+1 from c where x<3) select * from c")),
+              (Table{{"1"}, {"2"}, {"3"}}));
+}
+
+TEST_F(EngineTest, HostileNamesWorkAsFieldNames)
+{
+    loader->put("/x/h.xlsx",
+                makeBook({{"S", {{"a]b", "x\"y", "'); drop table t; --", "[z]"}, {1.0, 2.0, 3.0, 4.0}}}}));
+    const auto r = run("select T0.[a]]b],T0.[x\"y],T0.['); drop table t; --],T0.[[z]]] from "
+                       + source("Excel 12.0", "/x/h.xlsx", "S$") + " T0");
+    EXPECT_EQ(namesOf(*r), (Strings{"a]b", "x\"y", "'); drop table t; --", "[z]"}));
+    EXPECT_EQ(rowsOf(*r), (Table{{"1", "2", "3", "4"}}));
+}
+
+TEST_F(EngineTest, RepeatedAndBlankHeaders)
+{
+    loader->put("/x/d.xls", makeBook({{"S", {{"姓名", "", "姓名"}, {"甲", 1.0, "乙"}}}}));
+    const std::string s = source("Excel 8.0", "/x/d.xls", "S$");
+    const auto r = run("select  * from " + s);
+    EXPECT_EQ(namesOf(*r), (Strings{"姓名", "F2", "姓名1"}));
+    EXPECT_EQ(rowsOf(*run("select [姓名1],[F2] from " + s)), (Table{{"乙", "1"}}));
+    // The same sheet twice: the repeated names carry their aliases.
+    const auto self = run("select T0.[姓名],T1.[姓名],T1.[F2] from " + s + " T0, " + s + " T1 where T0.[F2]=T1.[F2]");
+    EXPECT_EQ(namesOf(*self), (Strings{"T0.姓名", "T1.姓名", "F2"}));
+}
+
+TEST_F(EngineTest, ValueTypesThroughQueries)
+{
+    workbook::Workbook book;
+    const uint32_t date = formatStyle(book, "yyyy-mm-dd hh:mm");
+    auto &s = book.addSheet("S");
+    fill(s, {{"日期", "是否", "数"}, {Cell{}, true, 1.5}, {Cell{}, false, 2.0}});
+    s.setNumber(1, 0, 45000.25, date);
+    s.setNumber(2, 0, 45001, date);
+    loader->put("/x/t.xlsx", std::move(book));
+    const std::string src = source("Excel 12.0", "/x/t.xlsx", "S$");
+    const auto r = run("select [日期],[是否],[数],[数]*2,count(*) over (),'x' from " + src);
+    EXPECT_EQ(typesOf(*r),
+              (Strings{"ftDateTime", "ftBoolean", "ftFloat", "ftFloat", "ftInteger", "ftWideString"}));
+    EXPECT_EQ(rowsOf(*r), (Table{{"2023-03-15 06:00:00", "TRUE", "1.5", "3", "2", "x"},
+                                 {"2023-03-16 00:00:00", "FALSE", "2", "4", "2", "x"}}));
+    // Lookups by value, on text and number columns, also with converted literals.
+    EXPECT_EQ(rowsOf(*run("select [数] from " + src + " where [是否]=1")), (Table{{"1.5"}}));
+    EXPECT_EQ(rowsOf(*run("select [数] from " + src + " where [数]='2'")), (Table{{"2"}}));
+}
+
+TEST_F(EngineTest, KeysOfDifferentTypesStillMatch)
+{
+    // One sheet keeps its numbers as text (a mixed column), the other as numbers.
+    loader->put("/x/k.xls", makeBook({{"A", {{"k", "v"}, {"1", "a"}, {"x", "b"}, {2.0, "c"}}},
+                                      {"B", {{"k", "w"}, {1.0, "p"}, {2.0, "q"}}}}));
+    const auto r = run("select T0.[v],T1.[w] from " + source("Excel 8.0", "/x/k.xls", "A$") + " T0,"
+                       + source("Excel 8.0", "/x/k.xls", "B$") + " T1 where T0.[k]=T1.[k]");
+    EXPECT_EQ(sorted(rowsOf(*r)), (Table{{"a", "p"}, {"c", "q"}}));
+}
+
+TEST_F(EngineTest, SheetNamesAndPaths)
+{
+    loader->put("/x/a]b.xls", makeBook({{"My Sheet", {{"n"}, {1.0}}}}));
+    EXPECT_EQ(engine.tableNames("/x/a]b.xls"), (Strings{"My Sheet$"}));
+    for (const char *ref : {"[Excel 8.0;database=/x/a]b.xls].[My Sheet$]", "[Excel 8.0;database=/x/a]]b.xls].[My Sheet$]",
+                            "[Excel 8.0;database=/x/a]b.xls].[my sheet$]", "[Excel 8.0;database=/x/a]b.xls].['My Sheet$']",
+                            "[Excel 5.0;database=/x/./a]b.xls].[My Sheet$]"})
+        EXPECT_EQ(rowsOf(*run(std::string("select  * from ") + ref)), (Table{{"1"}})) << ref;
+    EXPECT_EQ(loader->reads, 1); // one path, however written
+}
+
+TEST_F(EngineTest, EachSheetIsReadOnceUntilItsFileChanges)
+{
+    EXPECT_EQ(engine.tableNames(kAttendance), (Strings{"考勤$", "社保$"}));
+    EXPECT_EQ(loader->reads, 0); // listing reads no cells
+    const std::string statement = "select [扣款] from " + source("Excel 8.0", kAttendance, "考勤$") + " where [工号]=4";
+    EXPECT_EQ(rowsOf(*run(statement)), (Table{{"20"}}));
+    EXPECT_EQ(rowsOf(*run(statement)), (Table{{"20"}}));
+    run("select top 1 * from " + source("Excel 12.0", kAttendance, "考勤$"));
+    EXPECT_EQ(loader->reads, 1);
+    EXPECT_EQ(loader->opens, 1);
+
+    // The file changes: the next statement reads the new content.
+    loader->put(kAttendance, makeBook({{"考勤", {{"工号", "扣款"}, {4.0, 99.0}}}}));
+    EXPECT_EQ(rowsOf(*run(statement)), (Table{{"99"}}));
+    EXPECT_EQ(loader->reads, 2);
+    EXPECT_EQ(errorOf("select  * from " + source("Excel 8.0", kAttendance, "社保$")),
+              "工作簿“" + kAttendance + "”中没有工作表“社保$”。");
+
+    // It goes away.
+    loader->remove(kAttendance);
+    EXPECT_EQ(errorOf(statement), "找不到工作簿“" + kAttendance + "”。");
+}
+
+TEST_F(EngineTest, CacheAndResultLimits)
+{
+    const std::string people = source("Excel 8.0", kPeople, "基本$"), att = source("Excel 8.0", kAttendance, "考勤$");
+    engine.setCacheLimit(1); // keep only what the last statement used
+    run("select  * from " + people);
+    run("select  * from " + att);
+    run("select  * from " + att);
+    EXPECT_EQ(loader->reads, 2);
+    run("select  * from " + people); // dropped, read again
+    EXPECT_EQ(loader->reads, 3);
+
+    engine.setResultLimit(1000);
+    EXPECT_EQ(errorOf("with recursive c(x) as (select 1 union all select x+1 from c) select x, 'abcdefgh' from c"),
+              "查询结果太大（超过 0 MB），已停止。请检查连接条件或缩小查询范围。");
+}

@@ -1,0 +1,155 @@
+// Reading a worksheet as a table: the area, the field names, the column types
+// and the values of mixed columns.
+#include "MemoryWorkbooks.h"
+
+#include "sheets/QueryError.h"
+#include "sheets/SheetTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::sheets;
+using namespace tabrix::sheets::test;
+using Strings = std::vector<std::string>;
+
+namespace {
+std::shared_ptr<const SheetTable> tableOf(const workbook::Workbook &book, size_t sheet = 0)
+{
+    return buildSheetTable(book.sheets().at(sheet), book.dateSystem());
+}
+} // namespace
+
+TEST(SheetTable, HeaderNamesBlankAndRepeated)
+{
+    EXPECT_EQ(uniqueFieldNames({"姓名", "", "姓名", " ", "姓名", "Name", "NAME"}),
+              (Strings{"姓名", "F2", "姓名1", "F4", "姓名2", "Name", "NAME1"}));
+    // A number taken for a repeat must not clash with a later header.
+    EXPECT_EQ(uniqueFieldNames({"a", "a", "a1"}), (Strings{"a", "a2", "a1"}));
+    EXPECT_EQ(uniqueFieldNames({"F2", ""}), (Strings{"F2", "F21"}));
+}
+
+TEST(SheetTable, AreaStartsAtFirstValueAndDropsStyledEmptiness)
+{
+    workbook::Workbook book;
+    auto &sheet = book.addSheet("S");
+    const uint32_t bordered = formatStyle(book, "0.00");
+    fill(sheet, {{"编号", "", "金额"}, {1.0, Cell{}, 10.0}, {}, {3.0, Cell{}, Cell{}}}, 2, 1);
+    sheet.setBlank(40, 1, bordered); // formatting below the data
+    sheet.setBlank(2, 9, bordered);  // and right of it
+    const auto t = tableOf(book);
+    EXPECT_EQ(namesOf(t->data()), (Strings{"编号", "F2", "金额"}));
+    EXPECT_EQ(rowsOf(t->data()), (std::vector<Strings>{{"1", "∅", "10"}, {"∅", "∅", "∅"}, {"3", "∅", "∅"}}));
+    EXPECT_EQ(typesOf(t->data()), (Strings{"ftFloat", "ftWideString", "ftFloat"}));
+}
+
+TEST(SheetTable, EmptySheetIsOneFieldWithoutRecords)
+{
+    workbook::Workbook book;
+    book.addSheet("S").setText(0, 0, ""); // an empty text is no value
+    const auto t = tableOf(book);
+    EXPECT_EQ(namesOf(t->data()), (Strings{"F1"}));
+    EXPECT_EQ(t->rowCount(), 0u);
+}
+
+TEST(SheetTable, ColumnTypesFromAllCells)
+{
+    workbook::Workbook book;
+    auto &s = book.addSheet("S");
+    const uint32_t yuan = formatStyle(book, "￥#,##0.00");
+    const uint32_t date = formatStyle(book, "yyyy-mm-dd");
+    const uint32_t time = formatStyle(book, "h:mm:ss");
+    fill(s, {{"数", "钱", "混钱", "日期", "真假", "混合", "空", "错"}});
+    // 数: numbers; 钱: all currency; 混钱: currency and plain; 日期: dates;
+    // 真假: booleans; 混合: number, text, date, boolean; 空: nothing; 错: errors only.
+    s.setNumber(1, 0, 0.1);
+    s.setNumber(2, 0, 1234.5);
+    s.setNumber(1, 1, 10, yuan);
+    s.setNumber(2, 1, 20.5, yuan);
+    s.setNumber(1, 2, 10, yuan);
+    s.setNumber(2, 2, 20);
+    s.setNumber(1, 3, 45000, date);
+    s.setNumber(2, 3, 45000.5, date);
+    s.setBoolean(1, 4, true);
+    s.setBoolean(2, 4, false);
+    s.setNumber(1, 5, 1e15);
+    s.setText(2, 5, "abc");
+    s.setNumber(3, 5, 45000, date);
+    s.setBoolean(4, 5, true);
+    s.setNumber(5, 5, 0.5, time);
+    s.setNumber(6, 5, 0.1 + 0.2);
+    s.setError(1, 7, workbook::CellError::NA);
+    const auto t = tableOf(book);
+    EXPECT_EQ(typesOf(t->data()), (Strings{"ftFloat", "ftCurrency", "ftFloat", "ftDateTime", "ftBoolean",
+                                           "ftWideString", "ftWideString", "ftWideString"}));
+    const auto rows = rowsOf(t->data());
+    EXPECT_EQ(rows[0], (Strings{"0.1", "10", "10", "2023-03-15 00:00:00", "TRUE", "1E+15", "∅", "∅"}));
+    EXPECT_EQ(rows[1], (Strings{"1234.5", "20.5", "20", "2023-03-15 12:00:00", "FALSE", "abc", "∅", "∅"}));
+    // The mixed column shows each value as the sheet does.
+    Strings mixed;
+    for (const auto &row : rows)
+        mixed.push_back(row[5]);
+    EXPECT_EQ(mixed, (Strings{"1E+15", "abc", "2023-03-15", "TRUE", "12:00:00", "0.3"}));
+}
+
+TEST(SheetTable, DatesFollowTheWorkbooksDateSystem)
+{
+    struct Case {
+        workbook::DateSystem system;
+        double serial;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {workbook::DateSystem::Date1900, 1, "1900-01-01 00:00:00"},
+        {workbook::DateSystem::Date1900, 59, "1900-02-28 00:00:00"},
+        {workbook::DateSystem::Date1900, 61, "1900-03-01 00:00:00"},
+        {workbook::DateSystem::Date1900, 45292.25, "2024-01-01 06:00:00"},
+        {workbook::DateSystem::Date1904, 0, "1904-01-01 00:00:00"},
+        {workbook::DateSystem::Date1904, 43830, "2024-01-01 00:00:00"},
+    };
+    for (const Case &c : cases) {
+        workbook::Workbook book;
+        book.setDateSystem(c.system);
+        const uint32_t date = formatStyle(book, "yyyy/m/d");
+        auto &s = book.addSheet("S");
+        s.setText(0, 0, "日期");
+        s.setNumber(1, 0, c.serial, date);
+        const auto t = tableOf(book);
+        ASSERT_EQ(t->data().field(0).type, FieldType::ftDateTime);
+        EXPECT_EQ(rowsOf(t->data())[0][0], c.shown) << c.serial;
+    }
+}
+
+TEST(SheetTable, HeaderCellsShowAsText)
+{
+    workbook::Workbook book;
+    const uint32_t date = formatStyle(book, "yyyy-mm-dd");
+    auto &s = book.addSheet("S");
+    s.setNumber(0, 0, 2023);
+    s.setNumber(0, 1, 45000, date);
+    s.setBoolean(0, 2, true);
+    s.setText(0, 3, "x\"y]z");
+    s.setNumber(1, 3, 1);
+    const auto t = tableOf(book);
+    EXPECT_EQ(namesOf(t->data()), (Strings{"2023", "2023-03-15", "TRUE", "x\"y]z"}));
+}
+
+TEST(SheetTable, EqualityLookupsFindEveryMatchingRow)
+{
+    auto book = makeBook({{"S", {{"k", "n"}, {"b", 2.0}, {"a", 1.0}, {Cell{}, 2.0}, {"b", Cell{}}, {"a", 2.0}}}});
+    const auto t = tableOf(book);
+    auto rows = [](std::span<const uint32_t> s) { return std::vector<uint32_t>(s.begin(), s.end()); };
+    EXPECT_EQ(rows(t->rowsWithText(0, "a")), (std::vector<uint32_t>{1, 4}));
+    EXPECT_EQ(rows(t->rowsWithText(0, "b")), (std::vector<uint32_t>{0, 3}));
+    EXPECT_TRUE(t->rowsWithText(0, "c").empty());
+    EXPECT_EQ(rows(t->rowsWithNumber(1, 2)), (std::vector<uint32_t>{0, 2, 4}));
+    EXPECT_TRUE(t->rowsWithNumber(1, 3).empty());
+}
+
+TEST(SheetTable, TooManyColumnsIsRefused)
+{
+    workbook::Workbook book;
+    auto &s = book.addSheet("宽表");
+    s.setText(0, 0, "a");
+    s.setText(0, uint32_t(kMaxTableColumns), "b");
+    EXPECT_THROW(tableOf(book), QueryError);
+}
