@@ -358,8 +358,10 @@ struct Engine::Impl final : SheetTableSource {
 
     // --- Running a statement
 
+    // `expectedRows`: the rows of the tables the statement reads, a guess at
+    // the size of a large result that saves growing it step by step.
     std::shared_ptr<ResultTable> execute(const std::string &sql, const std::vector<std::string> &aliases,
-                                         const std::map<std::string, std::string> &qualifiers)
+                                         const std::map<std::string, std::string> &qualifiers, size_t expectedRows)
     {
         sqlite3_stmt *raw = nullptr;
         const char *tail = nullptr;
@@ -441,7 +443,8 @@ struct Engine::Impl final : SheetTableSource {
                     break;
                 }
                 case SQLITE_TEXT: {
-                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), c));
+                    // As bytes: asking for text would copy it to add a terminating zero.
+                    const auto *text = static_cast<const char *>(sqlite3_column_blob(stmt.get(), c));
                     const int size = sqlite3_column_bytes(stmt.get(), c);
                     result->setText(row, col, std::string_view(text ? text : "", size_t(size)));
                     s.text = true;
@@ -456,6 +459,8 @@ struct Engine::Impl final : SheetTableSource {
                     break;
                 }
             }
+            if (row == 4095 && expectedRows > 4096)
+                result->reserveRows(std::min<size_t>(expectedRows, size_t(1) << 22));
             if ((row & 4095) == 4095 && result->memoryUsage() > resultLimit)
                 throw QueryError("查询结果太大（超过 " + std::to_string(resultLimit >> 20)
                                  + " MB），已停止。请检查连接条件或缩小查询范围。");
@@ -511,6 +516,7 @@ struct Engine::Impl final : SheetTableSource {
         std::map<std::string, std::string> qualifiers; // table name -> alias, or the sheet as written
         std::map<int64_t, int> uses;
         std::set<int64_t> inUse;
+        size_t expectedRows = 0;
         std::map<std::string, Book *> seenBooks; // each file examined once per statement
         for (const SheetReference &ref : statement.sheetReferences()) {
             const std::string path = existingPath(ref.path);
@@ -523,10 +529,11 @@ struct Engine::Impl final : SheetTableSource {
             if (!ref.alias.empty())
                 aliases.push_back(ref.alias);
             inUse.insert(sheet.id);
+            expectedRows += sheet.table->rowCount();
         }
         std::shared_ptr<ResultTable> result;
         try {
-            result = execute(statement.toSqlite(names), aliases, qualifiers);
+            result = execute(statement.toSqlite(names), aliases, qualifiers, expectedRows);
         } catch (const std::bad_alloc &) {
             trimCaches(inUse);
             throw QueryError("内存不足，无法完成查询。");
