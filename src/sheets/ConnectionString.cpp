@@ -1,5 +1,7 @@
 #include "sheets/ConnectionString.h"
 
+#include "sheets/SheetSource.h"
+
 #include <algorithm>
 
 namespace tabrix::sheets {
@@ -47,34 +49,10 @@ bool startsProperty(std::string_view rest)
 }
 } // namespace
 
-std::string_view formatForPath(std::string_view path)
+const char *formatForPath(std::string_view path)
 {
     const bool xls = path.size() >= 4 && startsWithIgnoringCase(path.substr(path.size() - 4), ".xls");
-    return xls ? kExcel2003Format : kExcel2007Format;
-}
-
-std::string buildConnectionString(std::string_view path, std::string_view format)
-{
-    std::string text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
-    text += path;
-    text += ";";
-    text += "Extended Properties=IMEX=1;";
-    text += format;
-    text += ";";
-    text += "Persist Security Info=False";
-    return text;
-}
-
-std::string sheetSource(std::string_view format, std::string_view path, std::string_view tableName)
-{
-    std::string text = "[";
-    text += format;
-    text += ";database=";
-    text += path;
-    text += "].[";
-    text += tableName;
-    text += "]";
-    return text;
+    return xls ? kFormatExcel2003 : kFormatExcel2007;
 }
 
 std::string dataSourceOf(std::string_view text)

@@ -7,6 +7,7 @@
 #include "sheets/Engine.h"
 #include "sheets/Query.h"
 #include "sheets/QueryError.h"
+#include "sheets/SheetSource.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ using Strings = std::vector<std::string>;
 
 TEST(ConnectionString, BuiltAsTheCatalogueWritesIt)
 {
-    EXPECT_EQ(buildConnectionString("D:\\a.xls", formatForPath("D:\\a.xls")),
+    EXPECT_EQ(connectionString("D:\\a.xls", formatForPath("D:\\a.xls")),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=D:\\a.xls;Extended Properties=IMEX=1;Excel 8.0;"
               "Persist Security Info=False");
-    EXPECT_EQ(buildConnectionString("/home/u/b.xlsx", formatForPath("/home/u/b.xlsx")),
+    EXPECT_EQ(connectionString("/home/u/b.xlsx", formatForPath("/home/u/b.xlsx")),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/u/b.xlsx;Extended Properties=IMEX=1;Excel 12.0;"
               "Persist Security Info=False");
     EXPECT_EQ(sheetSource("Excel 8.0", "D:\\a.xls", "Sheet1$"), "[Excel 8.0;database=D:\\a.xls].[Sheet1$]");
@@ -29,8 +30,9 @@ TEST(ConnectionString, BuiltAsTheCatalogueWritesIt)
         const char *path;
         std::string_view format;
     };
-    const Case formats[] = {{"a.xls", kExcel2003Format},   {"/x/A.XLS", kExcel2003Format}, {"a.xlsx", kExcel2007Format},
-                            {"a.xlsm", kExcel2007Format}, {"a", kExcel2007Format},        {"a.xls.bak", kExcel2007Format}};
+    // The format a tool picks from the file name.
+    const Case formats[] = {{"a.xls", kFormatExcel2003},   {"/x/A.XLS", kFormatExcel2003}, {"a.xlsx", kFormatExcel2007},
+                            {"a.xlsm", kFormatExcel2007}, {"a", kFormatExcel2007},        {"a.xls.bak", kFormatExcel2007}};
     for (const Case &c : formats)
         EXPECT_EQ(formatForPath(c.path), c.format) << c.path;
 }
@@ -39,7 +41,7 @@ TEST(ConnectionString, DataSourceIsReadBack)
 {
     const char *paths[] = {"D:\\a.xls", "/home/u/工资 2023/a;b.xlsx", "/x/a=b;c.xls", "C:\\x;Mode=y\\a.xls", "/x/a.xls;"};
     for (const char *path : paths)
-        EXPECT_EQ(dataSourceOf(buildConnectionString(path, formatForPath(path))), path) << path;
+        EXPECT_EQ(dataSourceOf(connectionString(path, formatForPath(path))), path) << path;
     EXPECT_EQ(dataSourceOf("Provider=x; data source = \"/a;b.xls\" ;Extended Properties=IMEX=1"), "/a;b.xls");
     EXPECT_EQ(dataSourceOf("Data Source=/a.xls"), "/a.xls");
     EXPECT_EQ(dataSourceOf("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False"), "");
@@ -65,7 +67,7 @@ TEST_F(ConnectionTest, OpenListsWorksheetsInWorkbookOrder)
     Connection connection(engine);
     EXPECT_FALSE(connection.isOpen());
     EXPECT_THROW(connection.tableNames(), QueryError);
-    connection.setConnectionString(buildConnectionString("/x/a.xls", kExcel2003Format));
+    connection.setConnectionString(connectionString("/x/a.xls", kFormatExcel2003));
     connection.open();
     EXPECT_TRUE(connection.isOpen());
     EXPECT_EQ(connection.tableNames(), (Strings{"Sheet1$", "Sheet2$"}));
@@ -74,7 +76,7 @@ TEST_F(ConnectionTest, OpenListsWorksheetsInWorkbookOrder)
     // Closing and opening on another workbook.
     connection.close();
     EXPECT_FALSE(connection.isOpen());
-    connection.setConnectionString(buildConnectionString("/x/b.xlsx", kExcel2007Format));
+    connection.setConnectionString(connectionString("/x/b.xlsx", kFormatExcel2007));
     connection.open();
     EXPECT_EQ(connection.tableNames(), (Strings{"B$"}));
 }
@@ -82,9 +84,9 @@ TEST_F(ConnectionTest, OpenListsWorksheetsInWorkbookOrder)
 TEST_F(ConnectionTest, FailedOpenLeavesTheConnectionClosed)
 {
     Connection connection(engine);
-    connection.setConnectionString(buildConnectionString("/x/a.xls", kExcel2003Format));
+    connection.setConnectionString(connectionString("/x/a.xls", kFormatExcel2003));
     connection.open();
-    connection.setConnectionString(buildConnectionString("/x/none.xls", kExcel2003Format));
+    connection.setConnectionString(connectionString("/x/none.xls", kFormatExcel2003));
     try {
         connection.open();
         FAIL() << "opened a missing workbook";
@@ -92,7 +94,7 @@ TEST_F(ConnectionTest, FailedOpenLeavesTheConnectionClosed)
         EXPECT_STREQ(e.what(), "找不到工作簿“/x/none.xls”。");
     }
     EXPECT_FALSE(connection.isOpen());
-    EXPECT_EQ(connection.connectionString(), buildConnectionString("/x/none.xls", kExcel2003Format));
+    EXPECT_EQ(connection.connectionString(), connectionString("/x/none.xls", kFormatExcel2003));
     connection.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False");
     EXPECT_THROW(connection.open(), QueryError);
 }
@@ -100,7 +102,7 @@ TEST_F(ConnectionTest, FailedOpenLeavesTheConnectionClosed)
 TEST_F(ConnectionTest, QueriesRunOnAnyWorkbookOfTheConnection)
 {
     Connection connection(engine);
-    connection.setConnectionString(buildConnectionString("/x/b.xlsx", kExcel2007Format));
+    connection.setConnectionString(connectionString("/x/b.xlsx", kFormatExcel2007));
     connection.open();
     Query query(connection);
     EXPECT_FALSE(query.isOpen());
@@ -108,7 +110,7 @@ TEST_F(ConnectionTest, QueriesRunOnAnyWorkbookOfTheConnection)
     EXPECT_TRUE(query.fields().empty());
 
     query.clearText();
-    query.setText("select  * from " + sheetSource(kExcel2003Format, "/x/a.xls", "Sheet1$"));
+    query.setText("select  * from " + sheetSource(kFormatExcel2003, "/x/a.xls", "Sheet1$"));
     query.open();
     ASSERT_TRUE(query.isOpen());
     EXPECT_EQ(query.recordCount(), 2u);
@@ -118,7 +120,7 @@ TEST_F(ConnectionTest, QueriesRunOnAnyWorkbookOfTheConnection)
     const std::shared_ptr<ResultTable> shown = query.result(); // the grid keeps its rows
 
     // Setting a new text closes the result; a failing open leaves the query closed.
-    query.setText("select  * from " + sheetSource(kExcel2003Format, "/x/a.xls", "Sheet9$"));
+    query.setText("select  * from " + sheetSource(kFormatExcel2003, "/x/a.xls", "Sheet9$"));
     EXPECT_FALSE(query.isOpen());
     EXPECT_THROW(query.open(), QueryError);
     EXPECT_FALSE(query.isOpen());

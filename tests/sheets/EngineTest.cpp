@@ -3,9 +3,9 @@
 // errors, and the worksheet cache.
 #include "MemoryWorkbooks.h"
 
-#include "sheets/ConnectionString.h"
 #include "sheets/Engine.h"
 #include "sheets/QueryError.h"
+#include "sheets/SheetSource.h"
 
 #include <gtest/gtest.h>
 
