@@ -5,9 +5,19 @@
 #include "workbook/WorkbookError.h"
 #include "workbook/biff/XlsReader.h"
 
+#include <glib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+// libgsf reports damaged containers as warnings too; the reader's errors say
+// what matters, and printing thousands of warnings slows the fuzzer down.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    g_log_set_default_handler([](const gchar *, GLogLevelFlags, const gchar *, gpointer) {}, nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

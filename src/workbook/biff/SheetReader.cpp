@@ -40,10 +40,13 @@ public:
             throw WorkbookError(WorkbookErrorKind::Damaged, ctx_.path,
                                 where() + "的起始位置 " + std::to_string(entry_.offset) + " 超出工作簿数据流（"
                                     + std::to_string(stream_.size()) + " 字节）");
-        RecordReader reader(stream_, entry_.offset);
-        reader.joinContinuesOf({rt::String});
         Record rec;
         try {
+            // Reserving the cells the records hold (counted, not taken from the
+            // file's claims) spares the copies and the doubled memory of growth.
+            out_.reserveCells(countCells());
+            RecordReader reader(stream_, entry_.offset);
+            reader.joinContinuesOf({rt::String});
             if (!reader.next(rec) || rec.type != rt::Bof)
                 throw WorkbookError(WorkbookErrorKind::Damaged, ctx_.path, where() + "的起始位置不是 BOF 记录");
             ByteCursor bof(rec.data);
@@ -83,6 +86,39 @@ private:
     }
 
     uint32_t style(uint16_t xf) { return ctx_.styles.styleOf(xf); }
+
+    // The number of cells the substream's records hold, bounded by its bytes.
+    size_t countCells()
+    {
+        RecordReader reader(stream_, entry_.offset);
+        Record rec;
+        size_t cells = 0;
+        int depth = 0;
+        while (reader.next(rec)) {
+            if (rec.type == rt::Bof) {
+                ++depth;
+            } else if (rec.type == rt::Eof) {
+                if (--depth <= 0)
+                    break;
+            } else if (depth == 1) {
+                switch (rec.type) {
+                case rt::Number: case rt::Rk: case rt::LabelSst: case rt::Label: case rt::RString:
+                case rt::BoolErr: case rt::Formula: case rt::Blank:
+                    ++cells;
+                    break;
+                case rt::MulRk:
+                    cells += rec.data.size() / 6;
+                    break;
+                case rt::MulBlank:
+                    cells += rec.data.size() / 2;
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        return cells;
+    }
 
     void number(uint32_t row, uint32_t col, double value, uint16_t xf)
     {

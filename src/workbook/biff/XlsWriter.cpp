@@ -214,10 +214,12 @@ void writeSheet(RecordWriter &out, const Worksheet &sheet, bool active, const bi
             uint32_t flags = 0x0100 | 15u << 16;
             uint16_t height = defaultTwips;
             if (hasHeight) {
-                if (heights->second <= 0)
+                if (heights->second <= 0) {
                     flags |= 0x20; // hidden
-                else
-                    height = twips(heights->second), flags |= 0x40;
+                } else {
+                    height = twips(heights->second);
+                    flags |= 0x40; // a height of its own
+                }
                 ++heights;
             }
             out.begin(0x0208).u16(uint16_t(row)).u16(colFirst).u16(colLast).u16(height).u16(0).u16(0);

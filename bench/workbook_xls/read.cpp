@@ -1,0 +1,68 @@
+// Times reading the first worksheet of a workbook completely (open, list,
+// read every cell) and prints one line of key=value pairs: seconds (best of
+// the runs), cells, the size of the cell data as text (numbers as "%.15g",
+// texts as UTF-8), the peak resident memory of this process and its resident
+// memory before the first workbook was opened (the program and its libraries).
+// Usage: xls_bench_read FILE [RUNS]
+
+#include "workbook/WorkbookReader.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace tabrix::workbook;
+
+namespace {
+long residentKb()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const long baseline = residentKb();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    double best = 1e300;
+    size_t cells = 0, textBytes = 0;
+    try {
+        for (int run = 0; run < runs; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            auto reader = openWorkbook(argv[1]);
+            const Worksheet sheet = reader->readSheet(0);
+            size_t count = 0, bytes = 0;
+            char buffer[32];
+            sheet.forEachCell([&](const CellView &c) {
+                ++count;
+                switch (c.type) {
+                case CellType::Number: bytes += size_t(std::snprintf(buffer, sizeof buffer, "%.15g", c.number)); break;
+                case CellType::Text: bytes += c.text.size(); break;
+                case CellType::Boolean: bytes += c.boolean ? 4 : 5; break;
+                case CellType::Error: bytes += cellErrorText(c.error).size(); break;
+                case CellType::Empty: break;
+                }
+            });
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            cells = count;
+            textBytes = bytes;
+        }
+    } catch (const WorkbookError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("seconds=%.4f cells=%zu text_bytes=%zu peak_rss_kb=%ld baseline_rss_kb=%ld\n", best, cells,
+                textBytes, usage.ru_maxrss, baseline);
+    return 0;
+}
