@@ -109,20 +109,15 @@ void RecordWriter::chars(const std::u16string &units, bool compressed)
     }
 }
 
-RecordWriter &RecordWriter::string16(std::string_view utf8)
+RecordWriter &RecordWriter::string(std::string_view utf8, bool wideCount)
 {
     utf8ToUtf16(utf8, scratch_);
     const bool compressed = fitsCompressed(scratch_);
-    u16(uint16_t(scratch_.size())).u8(compressed ? 0 : 1);
-    chars(scratch_, compressed);
-    return *this;
-}
-
-RecordWriter &RecordWriter::string8(std::string_view utf8)
-{
-    utf8ToUtf16(utf8, scratch_);
-    const bool compressed = fitsCompressed(scratch_);
-    u8(uint8_t(scratch_.size())).u8(compressed ? 0 : 1);
+    if (wideCount)
+        u16(uint16_t(scratch_.size()));
+    else
+        u8(uint8_t(scratch_.size()));
+    u8(compressed ? 0 : 1);
     chars(scratch_, compressed);
     return *this;
 }

@@ -69,11 +69,12 @@ public:
     }
     // BIFF8 strings with a 16-bit or 8-bit character count; the caller has
     // checked the length.
-    RecordWriter &string16(std::string_view utf8);
-    RecordWriter &string8(std::string_view utf8);
+    RecordWriter &string16(std::string_view utf8) { return string(utf8, true); }
+    RecordWriter &string8(std::string_view utf8) { return string(utf8, false); }
     void patch32(size_t at, uint32_t v);
 
 private:
+    RecordWriter &string(std::string_view utf8, bool wideCount);
     void chars(const std::u16string &units, bool compressed);
 
     std::vector<uint8_t> bytes_;
