@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UBSan into fuzz/build/.
 # Run one, for example:  fuzz/build/xls_fuzzer -max_total_time=1200 -rss_limit_mb=2048 fuzz/corpus-xls
+# (with LSAN_OPTIONS=suppressions=fuzz/lsan.supp for a known leak inside libgsf).
 set -euo pipefail
 cd "$(dirname "$0")"
 ../scripts/install-deps.sh clang libclang-rt-14-dev

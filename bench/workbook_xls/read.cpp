@@ -1,6 +1,6 @@
 // Times reading the first worksheet of a workbook completely (open, list,
-// read every cell) and prints one line of key=value pairs: seconds (best of
-// the runs), cells, the size of the cell data as text (numbers as "%.15g",
+// read every cell) and prints one line of key=value pairs: the time to open
+// and list the sheets, seconds for the whole (best of the runs), cells, the size of the cell data as text (numbers as "%.15g",
 // texts as UTF-8), the peak resident memory of this process and its resident
 // memory before the first workbook was opened (the program and its libraries).
 // Usage: xls_bench_read FILE [RUNS]
@@ -33,12 +33,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-    double best = 1e300;
+    double best = 1e300, listing = 1e300;
     size_t cells = 0, textBytes = 0;
     try {
         for (int run = 0; run < runs; ++run) {
             const auto start = std::chrono::steady_clock::now();
             auto reader = openWorkbook(argv[1]);
+            listing = std::min(listing, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             const Worksheet sheet = reader->readSheet(0);
             size_t count = 0, bytes = 0;
             char buffer[32];
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("seconds=%.4f cells=%zu text_bytes=%zu peak_rss_kb=%ld baseline_rss_kb=%ld\n", best, cells,
-                textBytes, usage.ru_maxrss, baseline);
+    std::printf("list_seconds=%.4f seconds=%.4f cells=%zu text_bytes=%zu peak_rss_kb=%ld baseline_rss_kb=%ld\n",
+                listing, best, cells, textBytes, usage.ru_maxrss, baseline);
     return 0;
 }

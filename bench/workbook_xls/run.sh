@@ -19,10 +19,10 @@ echo "tabrix: $ours"
 echo "xlrd:   $peer"
 
 value() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
-awk -v t="$(value seconds "$ours")" -v x="$(value seconds "$peer")" \
+awk -v t="$(value " seconds" "$ours")" -v l="$(value list_seconds "$ours")" -v x="$(value seconds "$peer")" \
     -v rss="$(value peak_rss_kb "$ours")" -v text="$(value text_bytes "$ours")" \
     -v base="$(value baseline_rss_kb "$ours")" -v xrss="$(value peak_rss_kb "$peer")" 'BEGIN {
-  printf "speed: tabrix %.3f s, xlrd %.3f s, ratio %.1fx (target >= 5x)\n", t, x, x / t
+  printf "speed: tabrix %.3f s, xlrd %.3f s, ratio %.1fx (target >= 5x); listing the sheets took %.4f s\n", t, x, x / t, l
   printf "memory: cell data as text %.1f MB; tabrix peak %.1f MB, ratio %.2f (target < 3);", text / 1048576, rss / 1024, rss * 1024 / text
   printf " without the %.1f MB of program and libraries %.1f MB, ratio %.2f; xlrd peak %.1f MB\n",
          base / 1024, (rss - base) / 1024, (rss - base) * 1024 / text, xrss / 1024
