@@ -4,6 +4,7 @@
 #include "workbook/biff/ByteCursor.h"
 #include "workbook/biff/RecordReader.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -24,6 +25,13 @@ inline double decodeRk(uint32_t rk)
         std::memcpy(&v, &bits, sizeof v);
     }
     return rk & 1 ? v / 100 : v;
+}
+
+std::array<double, kXlsMaxColumns> filledWidths()
+{
+    std::array<double, kXlsMaxColumns> w;
+    w.fill(-1);
+    return w;
 }
 
 class SheetParser {
@@ -65,6 +73,10 @@ public:
                 }
             }
             finishPendingString();
+            for (uint32_t col = 0; col < kXlsMaxColumns; ++col) {
+                if (widths_[col] >= 0)
+                    out_.setColumnWidth(col, widths_[col]);
+            }
         } catch (const CursorOverrun &) {
             throw damaged(rec, "长度不符");
         } catch (const RecordError &e) {
@@ -318,8 +330,10 @@ private:
         c.skip(2); // XF
         const uint16_t flags = c.u16();
         const double characters = flags & 1 ? 0.0 : width / 256.0;
+        // Kept here until the end: a file of many COLINFO records over all
+        // columns must not cost a map update per column and record.
         for (uint32_t col = first; col <= last; ++col)
-            out_.setColumnWidth(col, characters);
+            widths_[col] = characters;
     }
 
     void rowInfo(ByteCursor &c)
@@ -345,6 +359,7 @@ private:
     bool pending_ = false;
     uint16_t pendingRow_ = 0, pendingCol_ = 0, pendingXf_ = 0;
     bool standardWidth_ = false;
+    std::array<double, kXlsMaxColumns> widths_ = filledWidths(); // < 0: no COLINFO
     uint16_t defaultRowTwips_ = 255;
 };
 
