@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookWriter.h"
 #include "workbook/biff/GsfContainer.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,29 @@ TEST(XlsCorpus, EveryFileIsReadAsXlrdReadsItOrRefusedClearly)
             EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
             ASSERT_NE(refusal, nullptr) << "refused: " << e.what();
             EXPECT_EQ(e.kind(), refusal->kind) << e.what();
+        }
+    }
+}
+
+// Reading a file, writing it with our writer and reading that again keeps
+// every value, style, merge and size.
+TEST(XlsCorpus, EveryReadableFileSurvivesAWriteAndAReadBack)
+{
+    TempDir dir;
+    for (const auto &path : corpusFiles()) {
+        const std::string name = path.filename().string();
+        if (refusalFor(name))
+            continue;
+        SCOPED_TRACE(name);
+        const Workbook book = readWorkbook(path.string());
+        const std::string copy = dir.file("copy.xls");
+        writeXls(book, copy);
+        const Workbook again = readWorkbook(copy);
+        EXPECT_EQ(again.dateSystem(), book.dateSystem());
+        ASSERT_EQ(again.sheets().size(), book.sheets().size());
+        for (size_t i = 0; i < book.sheets().size(); ++i) {
+            EXPECT_EQ(again.sheets()[i].name(), book.sheets()[i].name());
+            expectSameModel(again.sheets()[i], book.sheets()[i]);
         }
     }
 }

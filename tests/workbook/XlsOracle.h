@@ -55,6 +55,22 @@ inline QJsonObject runOracle(const std::string &file)
     return doc.object();
 }
 
+// A style as readable text, for failure messages.
+inline std::string describe(const workbook::CellStyle &s)
+{
+    auto color = [](const workbook::Color &c) {
+        char t[16];
+        std::snprintf(t, sizeof t, c ? "#%06X" : "auto", c ? unsigned(*c) : 0u);
+        return std::string(t);
+    };
+    auto border = [&](const workbook::Border &b) { return std::to_string(int(b.style)) + "/" + color(b.color); };
+    return s.font.name + " " + std::to_string(s.font.size) + (s.font.bold ? " bold" : "") + (s.font.italic ? " italic" : "")
+           + (s.font.strikeout ? " strike" : "") + " u" + std::to_string(int(s.font.underline)) + " " + color(s.font.color)
+           + " fill " + color(s.fillColor) + " borders " + border(s.left) + " " + border(s.right) + " " + border(s.top) + " "
+           + border(s.bottom) + " align " + std::to_string(int(s.horizontal)) + "/" + std::to_string(int(s.vertical))
+           + (s.wrapText ? " wrap" : "") + " format \"" + s.numberFormat + "\"";
+}
+
 inline std::string str(const QJsonValue &v)
 {
     return v.toString().toStdString();
@@ -187,6 +203,32 @@ inline void expectSameSheet(const workbook::Worksheet &ours, const QJsonObject &
             EXPECT_DOUBLE_EQ(*height, info[0].toDouble()) << where;
         }
     }
+}
+
+// A worksheet read back after writing equals the one written: cells, values,
+// styles, merges, column widths, row heights, visibility.
+inline void expectSameModel(const workbook::Worksheet &read, const workbook::Worksheet &written)
+{
+    ASSERT_EQ(read.cellCount(), written.cellCount()) << written.name();
+    for (size_t i = 0; i < written.cellCount(); ++i) {
+        const workbook::CellView w = written.cellAt(i), r = read.cellAt(i);
+        const std::string where = written.name() + " " + workbook::cellAddress(w.row, w.col, false);
+        ASSERT_EQ(r.row, w.row) << where;
+        ASSERT_EQ(r.col, w.col) << where;
+        ASSERT_EQ(r.type, w.type) << where;
+        switch (w.type) {
+        case workbook::CellType::Number: EXPECT_EQ(r.number, w.number) << where; break;
+        case workbook::CellType::Text: EXPECT_EQ(r.text, w.text) << where; break;
+        case workbook::CellType::Boolean: EXPECT_EQ(r.boolean, w.boolean) << where; break;
+        case workbook::CellType::Error: EXPECT_EQ(r.error, w.error) << where; break;
+        case workbook::CellType::Empty: break;
+        }
+        EXPECT_EQ(describe(read.styleOf(r)), describe(written.styleOf(w))) << where;
+    }
+    EXPECT_EQ(read.merges(), written.merges()) << written.name();
+    EXPECT_EQ(read.columnWidths(), written.columnWidths()) << written.name();
+    EXPECT_EQ(read.rowHeights(), written.rowHeights()) << written.name();
+    EXPECT_EQ(read.visibility(), written.visibility()) << written.name();
 }
 
 } // namespace tabrix::test

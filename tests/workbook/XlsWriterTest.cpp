@@ -94,30 +94,6 @@ Workbook sampleWorkbook()
     return book;
 }
 
-void expectSameModel(const Worksheet &read, const Worksheet &written)
-{
-    ASSERT_EQ(read.cellCount(), written.cellCount()) << written.name();
-    for (size_t i = 0; i < written.cellCount(); ++i) {
-        const CellView w = written.cellAt(i), r = read.cellAt(i);
-        const std::string where = written.name() + " " + cellAddress(w.row, w.col, false);
-        ASSERT_EQ(r.row, w.row) << where;
-        ASSERT_EQ(r.col, w.col) << where;
-        ASSERT_EQ(r.type, w.type) << where;
-        switch (w.type) {
-        case CellType::Number: EXPECT_EQ(r.number, w.number) << where; break;
-        case CellType::Text: EXPECT_EQ(r.text, w.text) << where; break;
-        case CellType::Boolean: EXPECT_EQ(r.boolean, w.boolean) << where; break;
-        case CellType::Error: EXPECT_EQ(r.error, w.error) << where; break;
-        case CellType::Empty: break;
-        }
-        EXPECT_EQ(read.styleOf(r), written.styleOf(w)) << where;
-    }
-    EXPECT_EQ(read.merges(), written.merges()) << written.name();
-    EXPECT_EQ(read.columnWidths(), written.columnWidths()) << written.name();
-    EXPECT_EQ(read.rowHeights(), written.rowHeights()) << written.name();
-    EXPECT_EQ(read.visibility(), written.visibility()) << written.name();
-}
-
 TEST(XlsWriter, RoundTripKeepsValuesFormatsAndLayout)
 {
     const Workbook book = sampleWorkbook();

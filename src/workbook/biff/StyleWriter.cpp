@@ -85,7 +85,8 @@ uint16_t StyleWriter::formatIndex(const std::string &code)
 {
     if (utf16Length(code) > 255)
         throw WorkbookError(WorkbookErrorKind::TooLarge, path_, "数字格式“" + code.substr(0, 40) + "…”超过 255 个字符");
-    if (const auto id = builtinNumberFormatId(code); id && portableBuiltin(*id))
+    // Exactly the built-in code ("GENERAL" is kept as written, in a FORMAT record).
+    if (const auto id = builtinNumberFormatId(code); id && portableBuiltin(*id) && builtinNumberFormat(*id) == code)
         return uint16_t(*id);
     for (size_t i = 0; i < formats_.size(); ++i) {
         if (formats_[i] == code)
