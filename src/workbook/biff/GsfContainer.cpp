@@ -122,8 +122,8 @@ std::unique_ptr<ByteSource> openFrom(GRef<GsfInput> file, const std::string &pat
 {
     if (!hasCompoundMagic(file.p)) {
         // A bare BIFF stream (Excel 2.1 to 4.0 wrote worksheets without a container).
-        return std::make_unique<GsfSource>(std::move(file), GRef<GsfInfile>(), GRef<GsfInput>(
-                                               GSF_INPUT(g_object_ref(file.p))));
+        GRef<GsfInput> stream(GSF_INPUT(g_object_ref(file.p)));
+        return std::make_unique<GsfSource>(std::move(file), GRef<GsfInfile>(), std::move(stream));
     }
     GError *err = nullptr;
     GRef<GsfInfile> container(gsf_infile_msole_new(file.p, &err));
