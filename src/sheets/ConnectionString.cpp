@@ -1,24 +1,12 @@
 #include "sheets/ConnectionString.h"
 
+#include "sheets/AsciiCase.h"
 #include "sheets/SheetSource.h"
 
-#include <algorithm>
 
 namespace tabrix::sheets {
 
 namespace {
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size()
-           && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                         [](char a, char b) { return lower(a) == lower(b); });
-}
-
 std::string_view skipBlanks(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -37,7 +25,7 @@ bool startsProperty(std::string_view rest)
     if (rest.empty())
         return true;
     for (std::string_view key : kKeys) {
-        if (!startsWithIgnoringCase(rest, key))
+        if (!startsWithIgnoringAsciiCase(rest, key))
             continue;
         if (key.back() == ':')
             return true;
@@ -51,7 +39,7 @@ bool startsProperty(std::string_view rest)
 
 const char *formatForPath(std::string_view path)
 {
-    const bool xls = path.size() >= 4 && startsWithIgnoringCase(path.substr(path.size() - 4), ".xls");
+    const bool xls = path.size() >= 4 && startsWithIgnoringAsciiCase(path.substr(path.size() - 4), ".xls");
     return xls ? kFormatExcel2003 : kFormatExcel2007;
 }
 
@@ -63,7 +51,7 @@ std::string dataSourceOf(std::string_view text)
         if (i > 0 && text[i - 1] != ';')
             continue;
         const std::string_view rest = skipBlanks(text.substr(i));
-        if (!startsWithIgnoringCase(rest, "data source"))
+        if (!startsWithIgnoringAsciiCase(rest, "data source"))
             continue;
         const std::string_view after = skipBlanks(rest.substr(11));
         if (!after.empty() && after.front() == '=') {
@@ -93,7 +81,7 @@ std::string dataSourceOf(std::string_view text)
     // The program's own strings go on with the extended properties: the path
     // runs to them whatever it holds.
     for (size_t i = 0; i < value.size(); ++i)
-        if (value[i] == ';' && startsWithIgnoringCase(skipBlanks(value.substr(i + 1)), "extended properties")
+        if (value[i] == ';' && startsWithIgnoringAsciiCase(skipBlanks(value.substr(i + 1)), "extended properties")
             && startsProperty(value.substr(i + 1)))
             return std::string(value.substr(0, i));
     for (size_t i = 0; i < value.size(); ++i)

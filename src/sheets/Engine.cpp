@@ -1,5 +1,6 @@
 #include "sheets/Engine.h"
 
+#include "sheets/AsciiCase.h"
 #include "sheets/QueryError.h"
 #include "sheets/SheetModule.h"
 #include "sheets/SheetTable.h"
@@ -37,22 +38,6 @@ std::string normalPath(const std::string &path)
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
     return ec ? path : absolute.lexically_normal().string();
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::string foldAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
 }
 
 bool isRefusedFunction(const char *name)
@@ -279,7 +264,7 @@ struct Engine::Impl final : SheetTableSource {
             for (int pass = 0; pass < 2; ++pass)
                 for (size_t i = 0; i < b.sheets.size(); ++i)
                     if (b.sheets[i].kind == workbook::SheetKind::Worksheet
-                        && (pass == 0 ? b.sheets[i].name == name : equalsIgnoringCase(b.sheets[i].name, name)))
+                        && (pass == 0 ? b.sheets[i].name == name : equalsIgnoringAsciiCase(b.sheets[i].name, name)))
                         return i;
         }
         throw QueryError("工作簿“" + path + "”中没有工作表“" + written + "”。");
@@ -394,11 +379,11 @@ struct Engine::Impl final : SheetTableSource {
             fields[size_t(c)].name = name ? name : "";
             if (const char *decl = sqlite3_column_decltype(stmt.get(), c))
                 declared[size_t(c)] = fieldTypeFromDeclared(decl);
-            ++nameCount[foldAscii(fields[size_t(c)].name)];
+            ++nameCount[lowerAscii(fields[size_t(c)].name)];
         }
         for (int c = 0; c < columns; ++c) {
             Field &f = fields[size_t(c)];
-            if (nameCount[foldAscii(f.name)] < 2)
+            if (nameCount[lowerAscii(f.name)] < 2)
                 continue;
             const char *table = sqlite3_column_table_name(stmt.get(), c);
             const auto q = table ? qualifiers.find(table) : qualifiers.end();

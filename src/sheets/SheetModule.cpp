@@ -1,5 +1,7 @@
 #include "sheets/SheetModule.h"
 
+#include "sheets/SqlStatement.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -29,18 +31,6 @@ struct SheetCursor {
     size_t row() const { return scan ? position : found[position]; }
 };
 
-std::string quoteIdentifier(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 int connectTable(sqlite3 *db, void *aux, int argc, const char *const *argv, sqlite3_vtab **out, char **error)
 {
     const auto *source = static_cast<const SheetTableSource *>(aux);
@@ -60,7 +50,7 @@ int connectTable(sqlite3 *db, void *aux, int argc, const char *const *argv, sqli
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             schema += ',';
-        schema += quoteIdentifier(fields[i].name);
+        schema += quoteSqlIdentifier(fields[i].name);
         schema += ' ';
         schema += declaredTypeName(fields[i].type);
     }

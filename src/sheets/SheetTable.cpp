@@ -1,5 +1,6 @@
 #include "sheets/SheetTable.h"
 
+#include "sheets/AsciiCase.h"
 #include "sheets/QueryError.h"
 #include "sheets/ValueText.h"
 #include "workbook/NumberFormat.h"
@@ -82,17 +83,6 @@ size_t SheetTable::memoryUsage() const
 // ---------------------------------------------------------------------------
 // Field names
 
-namespace {
-std::string foldAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-} // namespace
-
 std::vector<std::string> uniqueFieldNames(std::vector<std::string> names)
 {
     for (size_t i = 0; i < names.size(); ++i) {
@@ -104,13 +94,13 @@ std::vector<std::string> uniqueFieldNames(std::vector<std::string> names)
     std::unordered_set<std::string> taken;
     std::vector<bool> repeated(names.size(), false);
     for (size_t i = 0; i < names.size(); ++i)
-        repeated[i] = !taken.insert(foldAscii(names[i])).second;
+        repeated[i] = !taken.insert(lowerAscii(names[i])).second;
     for (size_t i = 0; i < names.size(); ++i) {
         if (!repeated[i])
             continue;
         for (unsigned n = 1;; ++n) {
             std::string candidate = names[i] + std::to_string(n);
-            if (taken.insert(foldAscii(candidate)).second) {
+            if (taken.insert(lowerAscii(candidate)).second) {
                 names[i] = std::move(candidate);
                 break;
             }

@@ -1,5 +1,6 @@
 #include "sheets/SqlStatement.h"
 
+#include "sheets/AsciiCase.h"
 #include "sheets/QueryError.h"
 
 #include <algorithm>
@@ -23,27 +24,13 @@ bool isWordChar(char c)
            || u >= 0x80;
 }
 
-std::string lowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
-char lowerChar(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // Where `what` (in lower case) starts in text[from, to), letters compared without case.
 size_t findIgnoringCase(std::string_view text, std::string_view what, size_t from, size_t to)
 {
     to = std::min(to, text.size());
     for (size_t i = from; i + what.size() <= to; ++i) {
         size_t k = 0;
-        while (k < what.size() && lowerChar(text[i + k]) == what[k])
+        while (k < what.size() && lowerAscii(text[i + k]) == what[k])
             ++k;
         if (k == what.size())
             return i;

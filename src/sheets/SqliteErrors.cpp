@@ -1,5 +1,7 @@
 #include "sheets/SqliteErrors.h"
 
+#include "sheets/AsciiCase.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -9,14 +11,6 @@ namespace {
 bool startsWith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
 }
 
 // The middle of `text` when it starts with `prefix` and ends with `suffix`.
@@ -35,7 +29,7 @@ std::string fieldName(std::string_view reference, const std::vector<std::string>
     if (dot != std::string_view::npos) {
         const std::string_view prefix = reference.substr(0, dot);
         for (const std::string &alias : aliases)
-            if (equalsIgnoringCase(prefix, alias))
+            if (equalsIgnoringAsciiCase(prefix, alias))
                 return std::string(reference.substr(dot + 1));
     }
     return std::string(reference);

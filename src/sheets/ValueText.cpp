@@ -1,6 +1,5 @@
 #include "sheets/ValueText.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,60 +8,34 @@
 namespace tabrix::sheets {
 
 namespace {
-// Calendar date of a day count from 1970-01-01 (proleptic Gregorian).
-void civilFromDays(int64_t z, int &year, int &month, int &day)
+// The calendar date and time of a serial counted from 1899-12-30. From
+// 1 March 1900 such serials equal those of the sheets' 1900 system; before
+// that the sheets count one day less. Nothing beyond what a sheet can show.
+std::optional<workbook::DateTime> calendar(double serial)
 {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t y = static_cast<int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    year = int(y + (m <= 2));
-    month = int(m);
-    day = int(d);
-}
-
-// 1899-12-30 counted from 1970-01-01.
-constexpr int64_t kSerialEpochDays = -25569;
-
-struct SplitSerial {
-    int64_t days = 0;
-    int64_t seconds = 0;
-};
-
-SplitSerial splitSerial(double serial)
-{
-    if (!std::isfinite(serial))
-        return {};
-    const double clamped = std::clamp(serial, -1e9, 1e9);
-    const auto total = static_cast<int64_t>(std::llround(clamped * 86400.0));
-    int64_t days = total / 86400;
-    int64_t seconds = total % 86400;
-    if (seconds < 0) {
-        seconds += 86400;
-        days -= 1;
+    if (!std::isfinite(serial) || serial < 0)
+        return std::nullopt;
+    if (serial < 1) { // a time of day on day 0
+        const auto seconds = static_cast<int64_t>(std::llround(serial * 86400.0));
+        workbook::DateTime t{1899, 12, 30, int(seconds / 3600), int(seconds % 3600 / 60), int(seconds % 60)};
+        if (seconds >= 86400)
+            t = workbook::DateTime{1899, 12, 31, 0, 0, 0};
+        return t;
     }
-    return {days, seconds};
+    return workbook::serialToDateTime(serial < 61 ? serial - 1 : serial, workbook::DateSystem::Date1900);
 }
 
-std::string formatDate(int64_t days)
+std::string formatDate(const workbook::DateTime &t)
 {
-    int y = 0, m = 0, d = 0;
-    civilFromDays(kSerialEpochDays + days, y, m, d);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
     return buf;
 }
 
-std::string formatTime(int64_t seconds)
+std::string formatTime(const workbook::DateTime &t)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(seconds / 3600), int(seconds % 3600 / 60),
-                  int(seconds % 60));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
     return buf;
 }
 } // namespace
@@ -94,18 +67,20 @@ std::string shortestNumberText(double value)
 
 std::string dateTimeText(double serial)
 {
-    const SplitSerial s = splitSerial(serial);
-    return formatDate(s.days) + " " + formatTime(s.seconds);
+    const auto t = calendar(serial);
+    return t ? formatDate(*t) + " " + formatTime(*t) : generalNumberText(serial);
 }
 
 std::string dateTimeDisplayText(double serial)
 {
-    const SplitSerial s = splitSerial(serial);
-    if (s.days == 0 && serial >= 0 && serial < 1)
-        return formatTime(s.seconds);
-    if (s.seconds == 0)
-        return formatDate(s.days);
-    return formatDate(s.days) + " " + formatTime(s.seconds);
+    const auto t = calendar(serial);
+    if (!t)
+        return generalNumberText(serial);
+    if (t->year == 1899 && t->month == 12 && t->day == 30)
+        return formatTime(*t); // day 0: a time without a date
+    if (t->hour == 0 && t->minute == 0 && t->second == 0)
+        return formatDate(*t);
+    return formatDate(*t) + " " + formatTime(*t);
 }
 
 std::string plainValueText(const Value &value)

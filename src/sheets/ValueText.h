@@ -20,7 +20,8 @@ std::string generalNumberText(double value);
 std::string shortestNumberText(double value);
 
 // A date serial (days from 1899-12-30, the fraction is the time of day) as
-// "YYYY-MM-DD HH:MM:SS", rounded to the second.
+// "YYYY-MM-DD HH:MM:SS", rounded to the second. A serial outside the dates a
+// sheet can show (before 1899-12-30, after 9999-12-31) is written as a number.
 std::string dateTimeText(double serial);
 
 // The same date as a cell shows it in a text column: "YYYY-MM-DD" when it has

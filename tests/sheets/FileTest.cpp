@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 using namespace tabrix;
 using namespace tabrix::sheets;
@@ -62,14 +61,6 @@ void writeStaff(const std::string &path, double firstSalary = 5000)
         worksheet_write_string(sheet, 2, 5, "试用", nullptr);
         workbook_add_worksheet(book, "Sheet2");
     });
-}
-
-std::string readBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::string errorOf(Engine &engine, const std::string &statement)
@@ -162,13 +153,13 @@ TEST_F(FileTest, SourceFilesAreNeverWritten)
 {
     const std::string path = file("员工.xlsx");
     writeStaff(path);
-    const std::string bytes = readBytes(path);
+    const std::string bytes = readFileBytes(path);
     const auto time = fs::last_write_time(path);
     Connection connection(engine);
     connection.setConnectionString(connectionString(path, kFormatExcel2007));
     connection.open();
     engine->run("select  * from " + sheetSource(kFormatExcel2007, path, "员工$"));
-    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_EQ(readFileBytes(path), bytes);
     EXPECT_EQ(fs::last_write_time(path), time);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 
 using namespace tabrix;
@@ -36,14 +35,6 @@ std::string shellQuote(const std::string &text)
     return quoted + "'";
 }
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class QueryToolTest : public ::testing::Test {
 protected:
     // Runs the tool with the arguments (and standard input from `input`).
@@ -58,8 +49,8 @@ protected:
         const int raw = std::system(command.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = readFile(out);
-        o.err = readFile(err);
+        o.out = readFileBytes(out);
+        o.err = readFileBytes(err);
         return o;
     }
 

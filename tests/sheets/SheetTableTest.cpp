@@ -153,3 +153,40 @@ TEST(SheetTable, TooManyColumnsIsRefused)
     s.setText(0, uint32_t(kMaxTableColumns), "b");
     EXPECT_THROW(tableOf(book), QueryError);
 }
+
+TEST(ValueText, NumbersAndDates)
+{
+    struct Number {
+        double value;
+        const char *general;
+        const char *shortest;
+    };
+    const Number numbers[] = {
+        {3, "3", "3"},           {0.1, "0.1", "0.1"},          {1234.5, "1234.5", "1234.5"},
+        {0.1 + 0.2, "0.3", "0.30000000000000004"},              {1e15, "1E+15", "1e+15"},
+        {-2.5e-7, "-2.5E-07", "-2.5e-07"},                        {-0.0, "0", "0"},
+        {123456789012, "123456789012", "123456789012"},
+    };
+    for (const Number &n : numbers) {
+        EXPECT_EQ(generalNumberText(n.value), n.general) << n.value;
+        EXPECT_EQ(shortestNumberText(n.value), n.shortest) << n.value;
+    }
+    struct Date {
+        double serial;
+        const char *full;
+        const char *shown;
+    };
+    const Date dates[] = {
+        {45000, "2023-03-15 00:00:00", "2023-03-15"},
+        {45000.75, "2023-03-15 18:00:00", "2023-03-15 18:00:00"},
+        {0.5, "1899-12-30 12:00:00", "12:00:00"},
+        {0.9999999, "1899-12-31 00:00:00", "1899-12-31"},
+        {2, "1900-01-01 00:00:00", "1900-01-01"},
+        {61, "1900-03-01 00:00:00", "1900-03-01"},
+        {-1, "-1", "-1"},
+    };
+    for (const Date &d : dates) {
+        EXPECT_EQ(dateTimeText(d.serial), d.full) << d.serial;
+        EXPECT_EQ(dateTimeDisplayText(d.serial), d.shown) << d.serial;
+    }
+}
