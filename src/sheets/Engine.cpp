@@ -393,57 +393,62 @@ struct Engine::Impl final : SheetTableSource {
 
         auto result = std::make_shared<ResultTable>(fields);
         std::vector<SeenValues> seen(fields.size());
-        size_t row = 0;
+        std::vector<Value> cells(fields.size());
+        std::vector<std::string> blobs(fields.size()); // hex texts of blob values
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-            row = result->appendRow();
             for (int c = 0; c < columns; ++c) {
                 const auto col = size_t(c);
                 SeenValues &s = seen[col];
-                switch (sqlite3_column_type(stmt.get(), c)) {
+                Value &cell = cells[col];
+                sqlite3_value *value = sqlite3_column_value(stmt.get(), c);
+                switch (sqlite3_value_type(value)) {
                 case SQLITE_INTEGER: {
-                    const sqlite3_int64 v = sqlite3_column_int64(stmt.get(), c);
+                    const sqlite3_int64 v = sqlite3_value_int64(value);
+                    cell.number = double(v);
                     if (declared[col] == FieldType::ftBoolean && (v == 0 || v == 1)) {
-                        result->setBoolean(row, col, v != 0);
+                        cell.kind = ValueKind::Boolean;
                         s.boolean = true;
                     } else if (declared[col] == FieldType::ftDateTime) {
-                        result->setDateTime(row, col, double(v));
+                        cell.kind = ValueKind::DateTime;
                         s.date = true;
                     } else {
-                        result->setNumber(row, col, double(v));
+                        cell.kind = ValueKind::Number;
                         s.number = true;
                         s.int32Only = s.int32Only && v >= INT32_MIN && v <= INT32_MAX;
                     }
                     break;
                 }
-                case SQLITE_FLOAT: {
-                    const double v = sqlite3_column_double(stmt.get(), c);
+                case SQLITE_FLOAT:
+                    cell.number = sqlite3_value_double(value);
                     if (declared[col] == FieldType::ftDateTime) {
-                        result->setDateTime(row, col, v);
+                        cell.kind = ValueKind::DateTime;
                         s.date = true;
                     } else {
-                        result->setNumber(row, col, v);
+                        cell.kind = ValueKind::Number;
                         s.number = true;
                         s.int32Only = false;
                     }
                     break;
-                }
                 case SQLITE_TEXT: {
                     // As bytes: asking for text would copy it to add a terminating zero.
-                    const auto *text = static_cast<const char *>(sqlite3_column_blob(stmt.get(), c));
-                    const int size = sqlite3_column_bytes(stmt.get(), c);
-                    result->setText(row, col, std::string_view(text ? text : "", size_t(size)));
+                    const auto *text = static_cast<const char *>(sqlite3_value_blob(value));
+                    cell.kind = ValueKind::Text;
+                    cell.text = std::string_view(text ? text : "", size_t(sqlite3_value_bytes(value)));
                     s.text = true;
                     break;
                 }
                 case SQLITE_BLOB:
-                    result->setText(row, col,
-                                    hexText(sqlite3_column_blob(stmt.get(), c), sqlite3_column_bytes(stmt.get(), c)));
+                    blobs[col] = hexText(sqlite3_value_blob(value), sqlite3_value_bytes(value));
+                    cell.kind = ValueKind::Text;
+                    cell.text = blobs[col];
                     s.text = true;
                     break;
                 default:
+                    cell.kind = ValueKind::Null;
                     break;
                 }
             }
+            const size_t row = result->appendRow(cells);
             if (row == 4095 && expectedRows > 4096)
                 result->reserveRows(std::min<size_t>(expectedRows, size_t(1) << 22));
             if ((row & 4095) == 4095 && result->memoryUsage() > resultLimit)

@@ -98,6 +98,25 @@ size_t ResultTable::appendRow()
     return rows_++;
 }
 
+size_t ResultTable::appendRow(std::span<const Value> cells)
+{
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        Column &column = columns_[c];
+        const Value value = c < cells.size() ? cells[c] : Value{};
+        uint64_t payload = 0;
+        if (value.kind == ValueKind::Text) {
+            const size_t length = std::min(value.text.size(), kMaxTextLength);
+            payload = uint64_t(column.arena.size()) << 24 | length;
+            column.arena.append(value.text.data(), length);
+        } else if (value.kind != ValueKind::Null) {
+            payload = doubleBits(value.number);
+        }
+        column.kinds.push_back(value.kind);
+        column.payload.push_back(payload);
+    }
+    return rows_++;
+}
+
 void ResultTable::put(size_t row, size_t column, ValueKind kind, uint64_t payload)
 {
     if (row >= rows_ || column >= columns_.size())

@@ -3,6 +3,7 @@
 // produces and the result grid shows and edits. Edits change only this copy.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,9 +81,11 @@ public:
     double number(size_t row, size_t column) const;
     std::string_view text(size_t row, size_t column) const;
 
-    // --- Building: append a row of nulls, then set its cells.
+    // --- Building: append a row of nulls, then set its cells; or append a
+    // row with its cells (one per column, missing ones null) in one step.
     void reserveRows(size_t rows);
     size_t appendRow();
+    size_t appendRow(std::span<const Value> cells);
 
     // --- Setting cells (building and editing).
     void setNull(size_t row, size_t column);

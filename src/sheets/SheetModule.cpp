@@ -182,21 +182,20 @@ int column(sqlite3_vtab_cursor *base, sqlite3_context *context, int index)
         sqlite3_result_null(context);
         return SQLITE_OK;
     }
-    switch (data.kind(row, col)) {
+    const Value value = data.value(row, col);
+    switch (value.kind) {
     case ValueKind::Null:
         sqlite3_result_null(context);
         break;
     case ValueKind::Boolean:
-        sqlite3_result_int(context, data.number(row, col) != 0 ? 1 : 0);
+        sqlite3_result_int(context, value.number != 0 ? 1 : 0);
         break;
-    case ValueKind::Text: {
+    case ValueKind::Text:
         // The table outlives every statement that reads it.
-        const std::string_view text = data.text(row, col);
-        sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_STATIC);
+        sqlite3_result_text(context, value.text.data(), int(value.text.size()), SQLITE_STATIC);
         break;
-    }
     default:
-        sqlite3_result_double(context, data.number(row, col));
+        sqlite3_result_double(context, value.number);
         break;
     }
     return SQLITE_OK;

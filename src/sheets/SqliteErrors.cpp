@@ -64,6 +64,8 @@ std::string translateSqliteError(std::string_view message, const std::vector<std
         return "子查询返回的列数与所需的不一致。";
     if (startsWith(message, "too many terms in compound SELECT"))
         return "联合查询中的 SELECT 语句太多。";
+    if (startsWith(message, "at most ") && message.find("tables in a join") != std::string_view::npos)
+        return "一次连接的表太多：" + text.substr(8, text.find(' ', 8) - 8) + " 个表是上限。";
     if (startsWith(message, "too many columns"))
         return "结果的列数太多。";
     if (message == "interrupted")

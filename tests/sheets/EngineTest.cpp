@@ -169,6 +169,9 @@ TEST_F(EngineTest, UnionKeepsDuplicatesAndTakesNamesFromTheFirstSelect)
 TEST_F(EngineTest, Errors)
 {
     const std::string people = source("Excel 8.0", kPeople, "基本$");
+    std::string manyTables = people + " T0";
+    for (int i = 1; i < 65; ++i)
+        manyTables += "," + people + " T" + std::to_string(i);
     struct Case {
         std::string statement;
         std::string error;
@@ -189,6 +192,7 @@ TEST_F(EngineTest, Errors)
         {"   ", "语句为空。"},
         {"select nosuch(1)", "不支持函数“nosuch”。"},
         {"select ?", "语句中不能含有参数（?、:名称、@名称 或 $名称）。"},
+        {"select 1 from " + manyTables, "一次连接的表太多：64 个表是上限。"},
         {"select :a", "语句中不能含有参数（?、:名称、@名称 或 $名称）。"},
     };
     for (const Case &c : cases)

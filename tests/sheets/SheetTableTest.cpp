@@ -190,3 +190,16 @@ TEST(ValueText, NumbersAndDates)
         EXPECT_EQ(dateTimeDisplayText(d.serial), d.shown) << d.serial;
     }
 }
+
+TEST(ResultTableRows, AppendedWithTheirCells)
+{
+    ResultTable table({Field{"a", FieldType::ftFloat}, Field{"b", FieldType::ftWideString}, Field{"c", FieldType::ftBoolean}});
+    const Value first[] = {Value{ValueKind::Number, 1.5, {}}, Value{ValueKind::Text, 0, "甲"},
+                           Value{ValueKind::Boolean, 1, {}}};
+    table.appendRow(first);
+    const Value second[] = {Value{}, Value{ValueKind::Text, 0, ""}}; // the third cell is missing: null
+    table.appendRow(second);
+    table.setText(1, 0, "x");
+    EXPECT_EQ(rowsOf(table), (std::vector<Strings>{{"1.5", "甲", "TRUE"}, {"x", "", "∅"}}));
+    EXPECT_EQ(table.kind(1, 1), ValueKind::Text);
+}
