@@ -25,6 +25,8 @@ public:
 
 public slots:
     void btn_cxGrid_closeClick();
+    // Loading a worksheet on a double click in the sheet tree comes with the grid.
+    void RzCheckTree1DblClick() {}
 
 private:
     MainContext &context_;

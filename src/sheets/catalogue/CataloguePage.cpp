@@ -1,0 +1,135 @@
+#include "sheets/catalogue/CataloguePage.h"
+
+#include "common/Anchors.h"
+#include "common/GradientButton.h"
+#include "common/Messages.h"
+#include "common/Theme.h"
+#include "sheets/SheetSource.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "shell/MainContext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QRadioButton>
+
+namespace tabrix {
+
+const QString CataloguePage::kDialogTitle = QStringLiteral("请选择电子表格文件-【Corvel软件】");
+// The classic "*.xls" pattern also matched .xlsx and .xlsm files; ours names them.
+const QString CataloguePage::kDialogFilter =
+    QStringLiteral("所有电子表格文件(*.XLS) (*.xls *.xlsx *.xlsm *.XLS *.XLSX *.XLSM *.Xls *.Xlsx *.Xlsm)");
+
+namespace {
+
+void styleLabelled(QWidget *w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, theme::kDarkBlueText);
+    pal.setColor(QPalette::ButtonText, theme::kDarkBlueText);
+    w->setPalette(pal);
+    w->setFont(theme::interfaceFont(12));
+}
+
+} // namespace
+
+CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
+    : QObject(panel), context_(context), panel_(panel), chooseFiles_(&CataloguePage::chooseWithDialog)
+{
+    rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), panel);
+    rrb2003->setObjectName(QStringLiteral("rrb2003"));
+    rrb2003->setGeometry(14, 8, 190, 22);
+    rrb2003->setChecked(true);
+    rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), panel);
+    rrb2007->setObjectName(QStringLiteral("rrb2007"));
+    rrb2007->setGeometry(14, 30, 190, 22);
+    rcbClear = new QCheckBox(QStringLiteral("打开新文件清除原有列表"), panel);
+    rcbClear->setObjectName(QStringLiteral("rcbClear"));
+    rcbClear->setGeometry(14, 52, 196, 22);
+    for (QWidget *w : {static_cast<QWidget *>(rrb2003), static_cast<QWidget *>(rrb2007), static_cast<QWidget *>(rcbClear)})
+        styleLabelled(w);
+
+    RzBmpButton7 = new GradientButton(QStringLiteral("  打开文件"), panel);
+    RzBmpButton7->setObjectName(QStringLiteral("RzBmpButton7"));
+    RzBmpButton7->setGeometry(14, 76, 105, 33);
+
+    RzCheckTree1 = new SheetTree(panel);
+    RzCheckTree1->setGeometry(3, 114, 209, 464);
+    anchorBottom(RzCheckTree1, 5);
+
+    context_.rrb2003 = rrb2003;
+    context_.rrb2007 = rrb2007;
+    context_.RzCheckTree1 = RzCheckTree1;
+
+    connect(RzBmpButton7, &QAbstractButton::clicked, this, &CataloguePage::RzBmpButton7Click);
+    connect(RzCheckTree1, &SheetTree::nodePressed, this,
+            [this](QTreeWidgetItem *node, Qt::MouseButton) { RzCheckTree1MouseDown(node); });
+    connect(RzCheckTree1, &SheetTree::doubleClickedAnywhere, this, &CataloguePage::treeDoubleClicked);
+    connect(RzCheckTree1, &SheetTree::filesDropped, this, &CataloguePage::openWorkbooks);
+}
+
+QString CataloguePage::WorkbookFormat() const
+{
+    return QString::fromLatin1(rrb2007->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003);
+}
+
+QStringList CataloguePage::chooseWithDialog(QWidget *parent)
+{
+    QFileDialog dialog(parent, kDialogTitle, QString(), kDialogFilter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void CataloguePage::RzBmpButton7Click()
+{
+    const QStringList files = chooseFiles_(panel_->window());
+    if (files.isEmpty() || files.first().isEmpty())
+        return;
+    openWorkbooks(files);
+}
+
+void CataloguePage::openWorkbooks(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    guarded(panel_->window(), [&] {
+        if (rcbClear->isChecked()) {
+            context_.pressedNode = nullptr;
+            RzCheckTree1->clear();
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct RestoreCursor {
+            ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        for (const QString &path : paths)
+            AddWorkbook(path);
+    });
+}
+
+void CataloguePage::AddWorkbook(const QString &path)
+{
+    const QString format = WorkbookFormat();
+    if (!path.isEmpty()) {
+        context_.adoc_Excel.close();
+        context_.adoc_Excel.setConnectionString(sheets::connectionString(path.toStdString(), format.toStdString()));
+        context_.adoc_Excel.open();
+        const std::vector<std::string> tables = context_.adoc_Excel.tableNames();
+        QTreeWidgetItem *workbook = RzCheckTree1->addWorkbookNode(path);
+        for (const std::string &table : tables)
+            RzCheckTree1->addSheetNode(workbook, QString::fromStdString(table));
+    }
+    // Expanding does not change the selected node.
+    RzCheckTree1->expandAll();
+}
+
+void CataloguePage::RzCheckTree1MouseDown(QTreeWidgetItem *node)
+{
+    context_.pressedNode = node;
+}
+
+} // namespace tabrix

@@ -1,0 +1,67 @@
+#pragma once
+// The workbook catalogue: the left panel of the main window. The user picks the
+// workbook format, opens workbooks and sees each as a node of the sheet tree
+// with its worksheets.
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QRadioButton;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace tabrix {
+
+class GradientButton;
+class SheetTree;
+struct MainContext;
+
+class CataloguePage : public QObject {
+    Q_OBJECT
+public:
+    // Builds the left panel's controls inside `panel`.
+    CataloguePage(MainContext &context, QWidget *panel);
+
+    QRadioButton *rrb2003 = nullptr;
+    QRadioButton *rrb2007 = nullptr;
+    QCheckBox *rcbClear = nullptr;
+    GradientButton *RzBmpButton7 = nullptr;
+    SheetTree *RzCheckTree1 = nullptr;
+
+    // The open dialog: returns the chosen files in the dialog's order, or
+    // nothing when the user cancels. Tests replace it.
+    using FileChooser = std::function<QStringList(QWidget *parent)>;
+    void setFileChooser(FileChooser chooser) { chooseFiles_ = std::move(chooser); }
+
+    // "Excel 8.0" while "Excel2003版" is selected, "Excel 12.0" while
+    // "Excel2007-2010版" is: read from the buttons each time.
+    QString WorkbookFormat() const;
+
+    static const QString kDialogTitle;
+    static const QString kDialogFilter;
+
+public slots:
+    void RzBmpButton7Click();
+    // Opens one workbook and appends its nodes. Throws the engine's error when
+    // the workbook cannot be opened (no node is added for it then).
+    void AddWorkbook(const QString &path);
+    void RzCheckTree1MouseDown(QTreeWidgetItem *node);
+    // The open action after the dialog: clears the tree when asked, then adds
+    // each workbook in order; the first failure ends it and is reported.
+    void openWorkbooks(const QStringList &paths);
+
+signals:
+    void treeDoubleClicked();
+
+private:
+    static QStringList chooseWithDialog(QWidget *parent);
+
+    MainContext &context_;
+    QWidget *panel_;
+    FileChooser chooseFiles_;
+};
+
+} // namespace tabrix

@@ -1,0 +1,92 @@
+#pragma once
+// The main window: the frame with the left catalogue panel, the mode bar with
+// the three working modes, the mode pages, the status bar and the floating
+// result panel. It composes one page object per subsystem; the fields those
+// pages share live in its MainContext.
+
+#include "common/Messages.h"
+#include "shell/FrameWindow.h"
+#include "shell/MainContext.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+
+namespace tabrix {
+
+class CataloguePage;
+class GradientButton;
+class PageControl;
+class WaitPanel;
+namespace grid {
+class ResultPage;
+}
+
+class TfmMain : public TForm1 {
+    Q_OBJECT
+public:
+    explicit TfmMain(QWidget *parent = nullptr);
+    ~TfmMain() override;
+
+    MainContext &context() { return context_; }
+    CataloguePage *catalogue() const { return catalogue_; }
+    grid::ResultPage *results() const { return results_; }
+
+    // Mode bar.
+    GradientButton *RzBmpButton6 = nullptr; // "  查询汇总"
+    GradientButton *RzBmpButton4 = nullptr; // "  横向合并"
+    GradientButton *RzBmpButton5 = nullptr; // "  纵向合并"
+    QLabel *modeCaption = nullptr;          // RzPanel6's caption
+    // Mode pages and the inner page controls of the merges.
+    PageControl *RzPageControl1 = nullptr;
+    QWidget *tsFind = nullptr;
+    QWidget *tsHX = nullptr;
+    QWidget *tsZx = nullptr;
+    PageControl *rzpg_fenxi = nullptr;
+    PageControl *rzpg_ver_hb = nullptr;
+    QCheckBox *rzchckbx_format = nullptr;
+    // Status bar, waiting panel, hidden memo.
+    QLabel *rlbInfo = nullptr;
+    WaitPanel *rzpnl_loading = nullptr;
+    QPlainTextEdit *mmoTest = nullptr;
+    // The floating result panel and its close button.
+    QWidget *rzpnl_kz_cxgrid = nullptr;
+    QWidget *btn_cxGrid_close = nullptr;
+
+    void ShowWarning(const QString &text, const QString &caption = kInfoCaption);
+    DialogResult AskConfirm(const QString &text, const QString &caption);
+
+    // The companion's name and its one argument.
+    static QString companionPath();
+    static const QString kCompanionArgument;
+
+public slots:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void RzBmpButton6Click();
+    void RzBmpButton4Click();
+    void RzBmpButton5Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildModeBar();
+    void buildPages();
+    void buildStatusBar();
+    void buildFloatingPanels();
+    void setModeCaption(const QString &mode);
+    void dockResultPanel();
+
+    MainContext context_;
+    CataloguePage *catalogue_ = nullptr;
+    grid::ResultPage *results_ = nullptr;
+    QButtonGroup *modeGroup_ = nullptr;
+    bool shownOnce_ = false;
+    bool destroyed_ = false;
+};
+
+} // namespace tabrix

@@ -1,0 +1,218 @@
+#include "common/Platform.h"
+#include "common/WindowCommands.h"
+#include "shell/CaptionButton.h"
+#include "shell/FrameImage.h"
+#include "shell/FrameWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/PageControl.h"
+
+#include "RecordingMessages.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace tabrix;
+
+namespace {
+
+// Runs every test with the program folder pointed at a fresh temporary folder.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { setProgramFolderForTesting(QString::fromStdString(dir.path().string())); }
+    void TearDown() override { setProgramFolderForTesting({}); }
+
+    void writeFile(const std::string &name, const QByteArray &bytes)
+    {
+        QFile f(QString::fromStdString(dir.file(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    test::TempDir dir;
+    test::MessageRecorder messages;
+};
+
+TEST(WindowCommands, CodesMapToMovesAndEdges)
+{
+    struct Case {
+        int code;
+        WindowAction expected;
+    } const cases[] = {
+        {61458, {WindowAction::Move, {}}},
+        {61441, {WindowAction::Resize, Qt::LeftEdge}},
+        {61442, {WindowAction::Resize, Qt::RightEdge}},
+        {61444, {WindowAction::Resize, Qt::TopEdge | Qt::LeftEdge}},
+        {61445, {WindowAction::Resize, Qt::TopEdge | Qt::RightEdge}},
+        {61447, {WindowAction::Resize, Qt::BottomEdge | Qt::LeftEdge}},
+        {61448, {WindowAction::Resize, Qt::BottomEdge | Qt::RightEdge}},
+        {61443, {}}, // top edge alone: no grip
+        {61446, {}}, // bottom edge alone: no grip
+        {0, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(windowActionForCommand(c.code), c.expected) << c.code;
+}
+
+TEST(FrameWindow, RegionIsRoundedAndRenewedOnResize)
+{
+    TForm1 form;
+    form.resize(400, 300);
+    form.show();
+    QRegion mask = form.mask();
+    EXPECT_EQ(mask.boundingRect(), QRect(0, 0, 400, 300));
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(399, 299)));
+    EXPECT_TRUE(mask.contains(QPoint(3, 3)));
+    EXPECT_TRUE(mask.contains(QPoint(200, 0)));
+    form.resize(520, 410);
+    mask = form.mask();
+    EXPECT_EQ(mask.boundingRect(), QRect(0, 0, 520, 410));
+    EXPECT_FALSE(mask.contains(QPoint(519, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(519, 200)));
+}
+
+TEST(FrameWindow, DoubleClickOnTitleTogglesMaximisedAndCaptionButtonsAct)
+{
+    TForm1 form;
+    form.resize(400, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseDClick(form.Image3, Qt::LeftButton);
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form.RzBmpButton2->glyph(), CaptionButton::Glyph::Restore);
+    QTest::mouseDClick(form.Image3, Qt::LeftButton);
+    EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+    QTest::mouseClick(form.RzBmpButton2, Qt::LeftButton);
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    form.showNormal();
+    QTest::mouseClick(form.RzBmpButton1, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(FrameWindow, AnyButtonOnTheTitleStartsAMove)
+{
+    TForm1 form;
+    form.setGeometry(100, 100, 400, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Offscreen there is no window manager: the move follows the mouse itself.
+    QTest::mousePress(form.Image3, Qt::RightButton, {}, QPoint(50, 10));
+    QCursor::setPos(form.Image3->mapToGlobal(QPoint(50, 10)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 30), form.Image3->mapToGlobal(QPointF(80, 30)),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Image3, &move);
+    QTest::mouseRelease(form.Image3, Qt::RightButton, {}, QPoint(80, 30));
+    EXPECT_NE(form.pos(), QPoint(100, 100));
+}
+
+TEST_F(ShellTest, StartStateAndModeSwitching)
+{
+    TfmMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.size(), QSize(985, 648));
+    EXPECT_EQ(w.RzPageControl1->activePage(), w.tsFind);
+    EXPECT_EQ(w.modeCaption->text(), QStringLiteral(" 当前操作类型 > 查询汇总  "));
+    EXPECT_TRUE(w.RzBmpButton6->isChecked());
+    EXPECT_TRUE(w.rzpnl_kz_cxgrid->isVisible());
+    EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 744, 526));
+    EXPECT_FALSE(w.btn_cxGrid_close->isVisible());
+    EXPECT_FALSE(w.rzpnl_loading->isVisible());
+    EXPECT_FALSE(w.mmoTest->isVisible());
+    EXPECT_EQ(PageControl::caption(w.rzpg_fenxi->activePage()), QStringLiteral("测试结果"));
+    EXPECT_TRUE(w.findChildren<QTabBar *>().isEmpty()); // no page tab is ever shown
+
+    struct Step {
+        GradientButton *button;
+        QWidget *page;
+        const char *caption;
+        bool panelVisible;
+    } const steps[] = {
+        {w.RzBmpButton4, w.tsHX, " 当前操作类型 > 横向合并   ", false},
+        {w.RzBmpButton5, w.tsZx, " 当前操作类型 > 纵向合并   ", false},
+        {w.RzBmpButton6, w.tsFind, " 当前操作类型 > 查询汇总   ", true},
+    };
+    for (const auto &s : steps) {
+        // The user had moved and sized the panel; the query mode docks it again.
+        w.rzpnl_kz_cxgrid->setGeometry(20, 20, 300, 200);
+        QTest::mouseClick(reinterpret_cast<QWidget *>(s.button), Qt::LeftButton);
+        EXPECT_EQ(w.RzPageControl1->activePage(), s.page);
+        EXPECT_EQ(w.modeCaption->text(), QString::fromUtf8(s.caption));
+        EXPECT_EQ(w.rzpnl_kz_cxgrid->isVisible(), s.panelVisible);
+        EXPECT_EQ(w.btn_cxGrid_close->isVisible(), !s.panelVisible);
+        EXPECT_TRUE(reinterpret_cast<QAbstractButton *>(s.button)->isChecked());
+    }
+    EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 744, 526));
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(ShellTest, ResultPanelFollowsTheWindowOnAllFourSides)
+{
+    TfmMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(1085, 748);
+    EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 844, 626));
+    // Placed by the user, the panel keeps its new distances.
+    w.rzpnl_kz_cxgrid->setGeometry(40, 60, 500, 400);
+    w.resize(1185, 848);
+    EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(40, 60, 600, 500));
+}
+
+struct VersionCase {
+    const char *name;
+    QByteArray curVer; // empty: no file
+    QString expected;
+};
+
+TEST_F(ShellTest, VersionInCaptionAndTitle)
+{
+    const VersionCase cases[] = {
+        {"utf8", QByteArray("[SoftAtt]\r\nVer=3.1\r\n"), QStringLiteral("Tabrix 版本:3.1")},
+        {"gbk", QByteArray("[SoftAtt]\r\nVer=3.1\xB0\xE6\r\n"), QStringLiteral("Tabrix 版本:3.1版")},
+        {"no value", QByteArray("[Other]\r\nVer=9\r\n"), QStringLiteral("Tabrix 版本:")},
+        {"missing", QByteArray(), QStringLiteral("Tabrix 版本:")},
+    };
+    for (const auto &c : cases) {
+        std::filesystem::remove(dir.file("curVer.txt"));
+        if (!c.curVer.isEmpty())
+            writeFile("curVer.txt", c.curVer);
+        TfmMain w;
+        w.show();
+        EXPECT_EQ(w.windowTitle(), c.expected) << c.name;
+        EXPECT_EQ(w.RzLabel1->text(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ShellTest, StartsTheCompanionWithItsArgumentAndIgnoresItsAbsence)
+{
+    {
+        TfmMain w; // no companion in the folder: nothing is reported
+        w.show();
+    }
+    EXPECT_TRUE(messages->shown.empty());
+
+    const std::string record = dir.file("started.txt");
+    writeFile("quenda_check", QByteArray("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '") + QByteArray::fromStdString(record)
+                                  + "'\n");
+    std::filesystem::permissions(dir.file("quenda_check"), std::filesystem::perms::owner_all);
+    TfmMain w;
+    QElapsedTimer waited;
+    waited.start();
+    while (!std::filesystem::exists(record) && waited.elapsed() < 10000)
+        QTest::qWait(50);
+    QTest::qWait(100);
+    QFile f(QString::fromStdString(record));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("1|qw_ogzn_mstqrf|"));
+}
+
+} // namespace
