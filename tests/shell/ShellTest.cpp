@@ -1,4 +1,6 @@
+#include "common/GradientButton.h"
 #include "common/Platform.h"
+#include "common/WaitPanel.h"
 #include "common/WindowCommands.h"
 #include "shell/CaptionButton.h"
 #include "shell/FrameImage.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -124,7 +127,7 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
     EXPECT_TRUE(w.RzBmpButton6->isChecked());
     EXPECT_TRUE(w.rzpnl_kz_cxgrid->isVisible());
     EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 744, 526));
-    EXPECT_FALSE(w.btn_cxGrid_close->isVisible());
+    EXPECT_FALSE(w.btn_cxGrid_close->isVisibleTo(w.rzpnl_kz_cxgrid));
     EXPECT_FALSE(w.rzpnl_loading->isVisible());
     EXPECT_FALSE(w.mmoTest->isVisible());
     EXPECT_EQ(PageControl::caption(w.rzpg_fenxi->activePage()), QStringLiteral("测试结果"));
@@ -143,12 +146,12 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
     for (const auto &s : steps) {
         // The user had moved and sized the panel; the query mode docks it again.
         w.rzpnl_kz_cxgrid->setGeometry(20, 20, 300, 200);
-        QTest::mouseClick(reinterpret_cast<QWidget *>(s.button), Qt::LeftButton);
+        QTest::mouseClick(s.button, Qt::LeftButton);
         EXPECT_EQ(w.RzPageControl1->activePage(), s.page);
         EXPECT_EQ(w.modeCaption->text(), QString::fromUtf8(s.caption));
         EXPECT_EQ(w.rzpnl_kz_cxgrid->isVisible(), s.panelVisible);
-        EXPECT_EQ(w.btn_cxGrid_close->isVisible(), !s.panelVisible);
-        EXPECT_TRUE(reinterpret_cast<QAbstractButton *>(s.button)->isChecked());
+        EXPECT_EQ(w.btn_cxGrid_close->isVisibleTo(w.rzpnl_kz_cxgrid), !s.panelVisible);
+        EXPECT_TRUE(s.button->isChecked());
     }
     EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 744, 526));
     EXPECT_TRUE(messages->shown.empty());
