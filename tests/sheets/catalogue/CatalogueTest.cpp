@@ -1,0 +1,205 @@
+#include "sheets/catalogue/CataloguePage.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "shell/MainContext.h"
+#include "workbook/WorkbookWriter.h"
+
+#include "RecordingMessages.h"
+#include "TempDir.h"
+
+#include <QCheckBox>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace tabrix;
+
+namespace {
+
+// Writes a workbook with the given worksheets, each holding a header row and one record.
+// The engine goes by a file's content, so the name's extension does not matter here.
+void writeBook(const std::string &path, std::initializer_list<const char *> sheetNames)
+{
+    workbook::Workbook book;
+    for (const char *name : sheetNames) {
+        auto &sheet = book.addSheet(name);
+        sheet.setText(0, 0, "姓名");
+        sheet.setText(1, 0, "张三");
+    }
+    workbook::writeXls(book, path);
+}
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    CatalogueTest() : page(context, &panel)
+    {
+        panel.resize(215, 583);
+        writeBook(dir.file("工资.xls"), {"Sheet1", "汇总"});
+        writeBook(dir.file("考勤.xlsx"), {"一月"});
+        writeBook(dir.file("社保.xlsx"), {"Sheet1"});
+        std::ofstream(dir.file("notes.xls")) << "not a workbook";
+    }
+
+    QString path(const char *name) const { return QString::fromStdString(dir.file(name)); }
+
+    QStringList topLevelTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < page.RzCheckTree1->topLevelItemCount(); ++i)
+            texts << page.RzCheckTree1->topLevelItem(i)->text(0);
+        return texts;
+    }
+
+    void choose(const QStringList &files)
+    {
+        page.setFileChooser([files](QWidget *) { return files; });
+        page.RzBmpButton7Click();
+    }
+
+    test::TempDir dir;
+    test::MessageRecorder messages;
+    QWidget panel;
+    MainContext context;
+    CataloguePage page;
+};
+
+TEST_F(CatalogueTest, StartStateAndDialogTexts)
+{
+    EXPECT_TRUE(page.rrb2003->isChecked());
+    EXPECT_FALSE(page.rrb2007->isChecked());
+    EXPECT_FALSE(page.rcbClear->isChecked());
+    EXPECT_EQ(page.rrb2003->text(), QStringLiteral("Excel2003版"));
+    EXPECT_EQ(page.rrb2007->text(), QStringLiteral("Excel2007-2010版"));
+    EXPECT_EQ(page.rcbClear->text(), QStringLiteral("打开新文件清除原有列表"));
+    EXPECT_EQ(page.RzCheckTree1->topLevelItemCount(), 0);
+    EXPECT_EQ(CataloguePage::kDialogTitle, QStringLiteral("请选择电子表格文件-【Corvel软件】"));
+    EXPECT_TRUE(CataloguePage::kDialogFilter.startsWith(QStringLiteral("所有电子表格文件(*.XLS)")));
+    EXPECT_TRUE(CataloguePage::kDialogFilter.contains(QStringLiteral("*.xlsx")));
+    EXPECT_EQ(context.rrb2003, page.rrb2003);
+    EXPECT_EQ(context.RzCheckTree1, page.RzCheckTree1);
+}
+
+TEST_F(CatalogueTest, OpensWorkbooksInDialogOrderWithTheirTablesAndConnectionString)
+{
+    choose({path("工资.xls"), path("考勤.xlsx")});
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls"), path("考勤.xlsx")}));
+    QTreeWidgetItem *pay = page.RzCheckTree1->topLevelItem(0);
+    ASSERT_EQ(pay->childCount(), 2);
+    EXPECT_EQ(pay->child(0)->text(0), QStringLiteral("Sheet1$"));
+    EXPECT_EQ(pay->child(1)->text(0), QStringLiteral("汇总$"));
+    EXPECT_EQ(SheetTree::workbookData(pay)->workbookPath, path("工资.xls"));
+    EXPECT_FALSE(SheetTree::workbookData(pay->child(0)));
+    EXPECT_TRUE(pay->isExpanded());
+    EXPECT_TRUE(page.RzCheckTree1->topLevelItem(1)->isExpanded());
+    // The connection stays open on the workbook opened last.
+    EXPECT_TRUE(context.adoc_Excel.isOpen());
+    EXPECT_EQ(QString::fromStdString(context.adoc_Excel.connectionString()),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path("考勤.xlsx")
+                  + ";Extended Properties=IMEX=1;Excel 8.0;Persist Security Info=False");
+
+    // The format is read from the buttons at each opening.
+    page.rrb2007->setChecked(true);
+    EXPECT_EQ(page.WorkbookFormat(), QStringLiteral("Excel 12.0"));
+    choose({path("工资.xls")});
+    EXPECT_EQ(QString::fromStdString(context.adoc_Excel.connectionString()),
+              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path("工资.xls")
+                  + ";Extended Properties=IMEX=1;Excel 12.0;Persist Security Info=False");
+    // Opening the same workbook twice gives two nodes with the same text.
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls"), path("考勤.xlsx"), path("工资.xls")}));
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(CatalogueTest, ClearOptionReplacesTheListOnceForTheWholeAction)
+{
+    choose({path("工资.xls")});
+    page.rcbClear->setChecked(true);
+    context.pressedNode = page.RzCheckTree1->topLevelItem(0);
+    choose({path("社保.xlsx"), path("考勤.xlsx"), path("工资.xls")});
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("社保.xlsx"), path("考勤.xlsx"), path("工资.xls")}));
+    EXPECT_EQ(context.pressedNode, nullptr);
+}
+
+TEST_F(CatalogueTest, CancelledOrEmptyDialogChangesNothing)
+{
+    choose({path("工资.xls")});
+    page.rcbClear->setChecked(true);
+    choose({});
+    choose({QString()});
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls")}));
+}
+
+TEST_F(CatalogueTest, AFailingWorkbookStopsTheActionAndKeepsEarlierNodes)
+{
+    choose({path("工资.xls"), path("notes.xls"), path("考勤.xlsx")});
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls")}));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
+    EXPECT_TRUE(messages->shown[0].text.contains(path("notes.xls"))) << messages->shown[0].text.toStdString();
+    EXPECT_FALSE(context.adoc_Excel.isOpen());
+    // A missing file is reported the same way; the next good one opens again.
+    choose({path("缺少.xlsx")});
+    EXPECT_EQ(messages->shown.size(), 2u);
+    choose({path("考勤.xlsx")});
+    EXPECT_TRUE(context.adoc_Excel.isOpen());
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls"), path("考勤.xlsx")}));
+}
+
+TEST_F(CatalogueTest, ThreeStateTicksCascadeFromWorkbookToWorksheets)
+{
+    choose({path("工资.xls"), path("考勤.xlsx")});
+    QTreeWidgetItem *pay = page.RzCheckTree1->topLevelItem(0);
+    EXPECT_EQ(pay->checkState(0), Qt::Unchecked);
+    pay->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(pay->child(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(pay->child(1)->checkState(0), Qt::Checked);
+    pay->child(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(pay->checkState(0), Qt::PartiallyChecked);
+    page.RzCheckTree1->topLevelItem(1)->child(0)->setCheckState(0, Qt::Checked);
+    const auto ticked = page.RzCheckTree1->tickedSheetNodes();
+    ASSERT_EQ(ticked.size(), 2);
+    EXPECT_EQ(ticked[0], pay->child(0));
+    EXPECT_EQ(page.RzCheckTree1->absoluteIndex(ticked[1]), 4);
+    EXPECT_EQ(page.RzCheckTree1->nodeAtAbsoluteIndex(4), ticked[1]);
+    pay->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(pay->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(pay->child(1)->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(CatalogueTest, PressedNodeFollowsEveryMouseButton)
+{
+    choose({path("工资.xls")});
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    SheetTree *tree = page.RzCheckTree1;
+    QTreeWidgetItem *sheet = tree->topLevelItem(0)->child(1);
+    const QPoint onSheet = tree->visualItemRect(sheet).center();
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, onSheet);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, onSheet);
+    EXPECT_EQ(context.pressedNode, sheet);
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, QPoint(5, tree->viewport()->height() - 5));
+    EXPECT_EQ(context.pressedNode, nullptr);
+    // Keyboard selection does not change it.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(context.pressedNode, nullptr);
+}
+
+TEST_F(CatalogueTest, DroppedFilesOpenAsIfChosen)
+{
+    page.rcbClear->setChecked(true);
+    choose({path("工资.xls")});
+    panel.show();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path("社保.xlsx")), QUrl::fromLocalFile(path("考勤.xlsx"))});
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page.RzCheckTree1->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(page.RzCheckTree1->viewport(), &drop);
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("社保.xlsx"), path("考勤.xlsx")}));
+}
+
+} // namespace
