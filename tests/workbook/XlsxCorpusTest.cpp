@@ -2,24 +2,18 @@
 // independent reader (openpyxl, tests/workbook/oracle_xlsx.py) finds, or refused
 // with the expected error.
 
-#include "workbook/NumberFormat.h"
-#include "workbook/WorkbookReader.h"
+#include "XlsxOracle.h"
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "workbook/WorkbookReader.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 using namespace tabrix::workbook;
+using namespace tabrix::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,164 +34,6 @@ std::vector<std::string> corpusPackages()
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-QJsonObject runOracle(const std::string &path)
-{
-    const std::string command = "/usr/bin/python3 '" TABRIX_SOURCE_DIR "/tests/workbook/oracle_xlsx.py' '" + path + "'";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {};
-    QByteArray output;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, qsizetype(n));
-    pclose(pipe);
-    return QJsonDocument::fromJson(output).object().value(QString::fromStdString(path)).toObject();
-}
-
-std::string str(const QJsonValue &v)
-{
-    return v.toString().toStdString();
-}
-
-bool sameNumber(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
-}
-
-std::string hex(const Color &c)
-{
-    if (!c)
-        return "auto";
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%06X", *c);
-    return buf;
-}
-
-const char *underlineName(Underline u)
-{
-    switch (u) {
-    case Underline::Single: return "single";
-    case Underline::Double: return "double";
-    case Underline::SingleAccounting: return "singleAccounting";
-    case Underline::DoubleAccounting: return "doubleAccounting";
-    case Underline::None: break;
-    }
-    return "";
-}
-
-const char *borderName(BorderStyle s)
-{
-    static const char *names[] = {"",         "thin",          "medium",     "dashed",          "dotted",
-                                  "thick",    "double",        "hair",       "mediumDashed",    "dashDot",
-                                  "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
-    return names[size_t(s)];
-}
-
-const char *horizontalName(HorizontalAlignment h)
-{
-    static const char *names[] = {"general", "left", "center", "right", "fill", "justify", "centerContinuous",
-                                  "distributed"};
-    return names[size_t(h)];
-}
-
-const char *verticalName(VerticalAlignment v)
-{
-    static const char *names[] = {"top", "center", "bottom", "justify", "distributed"};
-    return names[size_t(v)];
-}
-
-// The first difference between one oracle cell and ours, or "".
-std::string compareCell(const Worksheet &sheet, const QJsonObject &o)
-{
-    const uint32_t row = uint32_t(o["row"].toInt()), col = uint32_t(o["col"].toInt());
-    const std::string where = cellAddress(row, col, false) + ": ";
-    const auto cell = sheet.find(row, col);
-    if (!cell || cell->type == CellType::Empty)
-        return where + "missing";
-    const std::string type = str(o["type"]);
-    const QJsonValue value = o["value"];
-    if (type == "n" && !(cell->type == CellType::Number && sameNumber(cell->number, value.toDouble())))
-        return where + "expected number " + std::to_string(value.toDouble());
-    if (type == "s" && !(cell->type == CellType::Text && cell->text == str(value)))
-        return where + "expected text \"" + str(value) + "\", got \"" + std::string(cell->text) + "\"";
-    if (type == "b" && !(cell->type == CellType::Boolean && cell->boolean == value.toBool()))
-        return where + "expected boolean";
-    if (type == "e" && !(cell->type == CellType::Error && cellErrorText(cell->error) == str(value)))
-        return where + "expected error " + str(value);
-
-    const CellStyle &style = sheet.styleOf(*cell);
-    const unsigned fmtId = unsigned(o["numFmtId"].toInt());
-    const auto builtin = builtinNumberFormat(fmtId);
-    const std::string expectedFormat = fmtId < 164 ? builtin.value_or("General") : str(o["numFmt"]);
-    if (style.numberFormat != expectedFormat)
-        return where + "number format \"" + style.numberFormat + "\" instead of \"" + expectedFormat + "\"";
-    const QJsonArray font = o["font"].toArray();
-    if (!font[0].isNull() && style.font.name != str(font[0]))
-        return where + "font " + style.font.name + " instead of " + str(font[0]);
-    if (!font[1].isNull() && !sameNumber(style.font.size, font[1].toDouble()))
-        return where + "font size";
-    if (style.font.bold != font[2].toBool() || style.font.italic != font[3].toBool())
-        return where + "bold or italic";
-    if (underlineName(style.font.underline) != (font[4].isNull() ? "" : str(font[4])))
-        return where + "underline";
-    if (!font[5].isNull() && hex(style.font.color) != str(font[5]))
-        return where + "font colour " + hex(style.font.color) + " instead of " + str(font[5]);
-    if (!o["fill"].isNull() && hex(style.fillColor) != str(o["fill"]))
-        return where + "fill " + hex(style.fillColor) + " instead of " + str(o["fill"]);
-    const QJsonArray align = o["align"].toArray();
-    if (horizontalName(style.horizontal) != (align[0].isNull() ? "general" : str(align[0])))
-        return where + "horizontal alignment " + horizontalName(style.horizontal);
-    if (verticalName(style.vertical) != (align[1].isNull() ? "bottom" : str(align[1])))
-        return where + "vertical alignment " + verticalName(style.vertical);
-    if (style.wrapText != align[2].toBool())
-        return where + "wrap";
-    const QJsonArray border = o["border"].toArray();
-    const BorderStyle ours[4] = {style.left.style, style.right.style, style.top.style, style.bottom.style};
-    for (int i = 0; i < 4; ++i) {
-        if (borderName(ours[i]) != (border[i].isNull() ? "" : str(border[i])))
-            return where + "border " + std::to_string(i);
-    }
-    return {};
-}
-
-// The first difference between the oracle's sheet and ours, or "".
-std::string compareSheet(const Worksheet &sheet, const QJsonObject &o)
-{
-    const QJsonArray cells = o["cells"].toArray();
-    for (const QJsonValue &c : cells) {
-        if (std::string diff = compareCell(sheet, c.toObject()); !diff.empty())
-            return diff;
-    }
-    size_t ours = 0;
-    sheet.forEachCell([&](const CellView &c) { ours += c.type != CellType::Empty; });
-    if (ours != size_t(cells.size()))
-        return std::to_string(ours) + " cells with values instead of " + std::to_string(cells.size());
-
-    std::vector<CellRange> merges;
-    for (const QJsonValue &m : o["merges"].toArray())
-        merges.push_back(parseRangeAddress(str(m)).value_or(CellRange{}));
-    std::vector<CellRange> ourMerges = sheet.merges();
-    std::sort(merges.begin(), merges.end());
-    std::sort(ourMerges.begin(), ourMerges.end());
-    if (merges != ourMerges)
-        return "merged ranges differ";
-    for (const QJsonValue &w : o["widths"].toArray()) {
-        const QJsonArray a = w.toArray();
-        for (int c = a[0].toInt(); c <= std::min(a[1].toInt(), int(kMaxColumns) - 1); ++c) {
-            if (!sameNumber(sheet.columnWidth(uint32_t(c)).value_or(-1), a[2].toDouble()))
-                return "width of column " + columnLetters(uint32_t(c));
-        }
-    }
-    for (const QJsonValue &h : o["heights"].toArray()) {
-        const QJsonArray a = h.toArray();
-        const double expected = a[1].toDouble();
-        if (!sameNumber(sheet.rowHeight(uint32_t(a[0].toInt())).value_or(sheet.defaultRowHeight()), expected))
-            return "height of row " + std::to_string(a[0].toInt() + 1);
-    }
-    return {};
 }
 
 class XlsxCorpus : public testing::TestWithParam<std::string> {};

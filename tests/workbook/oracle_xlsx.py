@@ -62,7 +62,10 @@ def dump_value(value, epoch):
     return "s", unescape(str(value))
 
 
-def dump_sheet(wb, ws):
+ERROR_TEXTS = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A", "#GETTING_DATA"}
+
+
+def dump_sheet(wb, ws, formulas):
     out = {"name": ws.title, "state": ws.sheet_state, "kind": type(ws).__name__}
     if not hasattr(ws, "_cells"):
         return out
@@ -73,6 +76,8 @@ def dump_sheet(wb, ws):
         kind, value = dump_value(cell.value, wb.epoch)
         if cell.data_type == "e":
             kind = "e"
+        elif kind == "s" and value in ERROR_TEXTS and formulas(ws.title, row, col) in (value, "=" + value):
+            kind = "e"  # a formula that is only an error constant has that error as its value
         font = cell.font
         fill = cell.fill
         align = cell.alignment
@@ -92,14 +97,17 @@ def dump_sheet(wb, ws):
         })
     out["cells"] = cells
     out["merges"] = sorted(str(r) for r in ws.merged_cells.ranges)
+    # Hidden columns and rows are reported with width and height 0.
     widths = []
     for dim in ws.column_dimensions.values():
-        if dim.customWidth and dim.width and dim.min and dim.max:
-            widths.append([dim.min - 1, dim.max - 1, dim.width])
+        if (dim.hidden or (dim.customWidth and dim.width)) and dim.min and dim.max:
+            widths.append([dim.min - 1, dim.max - 1, 0 if dim.hidden else dim.width])
     out["widths"] = widths
     heights = []
     for index, dim in ws.row_dimensions.items():
-        if dim.ht is not None:
+        if dim.hidden:
+            heights.append([index - 1, 0])
+        elif dim.ht is not None:
             heights.append([index - 1, dim.ht])
     out["heights"] = heights
     return out
@@ -164,10 +172,20 @@ def dump(path):
         except (KeyError, TypeError, IndexError, ValueError):
             wb = openpyxl.load_workbook(repaired(path), data_only=True)
             repairs = True
+    with_formulas = []
+
+    def formulas(title, row, col):
+        if not with_formulas:
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore")
+                source = repaired(path) if repairs else path
+                with_formulas.append(openpyxl.load_workbook(source, data_only=False))
+        return with_formulas[0][title].cell(row, col).value
+
     return {
         "repaired": repairs,
         "date1904": wb.epoch != openpyxl.utils.datetime.WINDOWS_EPOCH,
-        "sheets": [dump_sheet(wb, ws) for ws in wb._sheets],
+        "sheets": [dump_sheet(wb, ws, formulas) for ws in wb._sheets],
     }
 
 

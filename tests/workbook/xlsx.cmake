@@ -8,3 +8,6 @@ tabrix_add_gtest(workbook_xlsx_reader_tests
 tabrix_add_gtest(workbook_xlsx_cells_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxCellsTest.cpp
   LIBS tabrix_workbook PkgConfig::LIBZIP)
+tabrix_add_gtest(workbook_xlsx_writer_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxWriterTest.cpp
+  LIBS tabrix_workbook Qt6::Core)

@@ -47,6 +47,16 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
+std::optional<CellError> errorConstant(std::string_view formula)
+{
+    formula = trimmed(formula);
+    if (!formula.empty() && formula.front() == '=')
+        formula.remove_prefix(1);
+    if (formula.empty() || formula.front() != '#')
+        return std::nullopt;
+    return cellErrorFromText(formula);
+}
+
 class SheetHandler : public XmlHandler {
 public:
     SheetHandler(const SheetSource &source, Worksheet &sheet) : source_(source), sheet_(sheet) {}
@@ -87,7 +97,7 @@ public:
                 else
                     inline_.end(name);
                 text = inInline_ ? inline_.sink() : nullptr;
-            } else if (name == "v") {
+            } else if (name == "v" || name == "f") {
                 text = nullptr;
             }
             return;
@@ -103,12 +113,15 @@ private:
     {
         const char *r = nullptr;
         const char *ht = nullptr;
+        const char *hidden = nullptr;
         for (const char **a = attrs; *a; a += 2) {
             const std::string_view n = localName(a[0]);
             if (n == "r")
                 r = a[1];
             else if (n == "ht")
                 ht = a[1];
+            else if (n == "hidden")
+                hidden = a[1];
         }
         if (r) {
             const auto number = unsignedValue(r);
@@ -122,7 +135,10 @@ private:
             throw XmlValueError("行数超出工作表的上限");
         nextRow_ = row_ + 1;
         nextCol_ = 0;
-        if (ht) {
+        // The model keeps a hidden row as a row of height 0.
+        if (booleanValue(hidden).value_or(false)) {
+            sheet_.setRowHeight(row_, 0);
+        } else if (ht) {
             const auto height = numberValue(ht);
             if (height && *height >= 0 && *height <= 409.5 && *height != sheet_.defaultRowHeight())
                 sheet_.setRowHeight(row_, *height);
@@ -164,12 +180,12 @@ private:
             throw XmlValueError(std::string("单元格 ") + address() + " 的类型未知：" + t);
         // A cell without a style has the workbook's first cell format.
         style_ = source_.styleOfXf.empty() ? 0 : source_.styleOfXf[0];
-        xf_ = 0;
+        styled_ = false;
         if (s && *s) {
             const auto xf = unsignedValue(s);
             if (xf && *xf < source_.styleOfXf.size()) {
                 style_ = source_.styleOfXf[*xf];
-                xf_ = *xf;
+                styled_ = *xf != 0;
             }
         }
         inCell_ = true;
@@ -177,6 +193,7 @@ private:
         hasInline_ = false;
         inInline_ = false;
         value_.clear();
+        formula_.clear();
     }
 
     void cellChild(std::string_view name)
@@ -188,6 +205,9 @@ private:
             hasValue_ = true;
             value_.clear();
             text = &value_;
+        } else if (name == "f" && type_ == ValueType::Str) {
+            formula_.clear();
+            text = &formula_;
         } else if (name == "is") {
             inInline_ = true;
             hasInline_ = true;
@@ -208,7 +228,8 @@ private:
             type_ = ValueType::Str; // an inline string given as <v>
         }
         if (!hasValue_ || value_.empty()) {
-            if (xf_ != 0)
+            // A blank in the sheet's first format or in the model's default style says nothing.
+            if (styled_ && style_ != 0)
                 sheet_.setBlank(row, col, style_);
             return;
         }
@@ -228,6 +249,13 @@ private:
             break;
         }
         case ValueType::Str:
+            // A formula that is only an error constant ("#N/A") has that error
+            // as its value, whatever text was cached for it.
+            if (auto error = errorConstant(formula_)) {
+                sheet_.setError(row, col, *error, style_);
+                break;
+            }
+            [[fallthrough]];
         case ValueType::Inline:
             decodeEscapes(value_);
             sheet_.setText(row, col, value_, style_);
@@ -274,10 +302,14 @@ private:
     {
         const auto min = unsignedValue(attribute(attrs, "min"));
         const auto max = unsignedValue(attribute(attrs, "max"));
-        const char *widthText = attribute(attrs, "width");
-        if (!min || !max || !widthText || *min == 0 || *min > *max || *min > kMaxColumns)
+        if (!min || !max || *min == 0 || *min > *max || *min > kMaxColumns)
             return;
-        const auto width = numberValue(widthText);
+        // The model keeps a hidden column as a column of width 0.
+        std::optional<double> width;
+        if (booleanValue(attribute(attrs, "hidden")).value_or(false))
+            width = 0.0;
+        else if (const char *widthText = attribute(attrs, "width"))
+            width = numberValue(widthText);
         if (!width || *width < 0 || *width > 255)
             return;
         const uint32_t last = std::min<uint32_t>(*max, kMaxColumns);
@@ -311,9 +343,11 @@ private:
     bool hasInline_ = false;
     uint32_t row_ = 0, nextRow_ = 0, nextCol_ = 0;
     uint32_t cellRow_ = 0, cellCol_ = 0;
-    uint32_t style_ = 0, xf_ = 0;
+    uint32_t style_ = 0;
+    bool styled_ = false; // a format other than the first
     ValueType type_ = ValueType::Number;
     std::string value_;
+    std::string formula_; // of t="str" cells only
     StringItemCollector inline_;
     size_t cells_ = 0;
 };

@@ -288,8 +288,13 @@ private:
                 f.font.size = *size;
         } else if (name == "name" && val)
             f.font.name = val;
-        else if (name == "color")
+        else if (name == "color") {
             f.color = colorSpec(attrs);
+            // The theme's text colour, untinted, is how writers spell the
+            // automatic font colour.
+            if (f.color.kind == ColorSpec::Theme && f.color.value == 1 && f.color.tint == 0)
+                f.color = ColorSpec{};
+        }
     }
 
     void borderElement(std::string_view name, const char **attrs)

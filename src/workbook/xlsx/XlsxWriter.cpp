@@ -1,10 +1,356 @@
+// The .xlsx writer over libxlsxwriter: checks the workbook against the
+// format's limits, writes it to a temporary file beside the target and
+// renames that over the target only when libxlsxwriter has finished.
+
 #include "workbook/WorkbookWriter.h"
+
+#include "workbook/xlsx/XlsxFormats.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tabrix::workbook {
 
-void writeXlsx(const Workbook &, const std::string &path)
+namespace {
+
+using xlsx::XlsxFormats;
+
+// Days between the 1904 and the 1900 date systems' day zero.
+constexpr double k1904Offset = 1462;
+
+// libxlsxwriter takes the width the application shows and stores it with the
+// cell padding, in whole pixels of a 7-pixel digit: ((int)(w*7+0.5) + 5) / 7,
+// or (int)(w*12+0.5) / 7 below one character. The model holds the stored width;
+// this is the width to pass for it (exact to the pixel).
+double shownWidth(double stored)
 {
-    throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "尚不能写入 .xlsx 文件");
+    const double pixels = std::round(stored * 7);
+    return pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
+}
+
+// --- Texts ----------------------------------------------------------------------
+
+// UTF-16 code units of a UTF-8 text (the unit of the format's text limits).
+size_t utf16Units(std::string_view s)
+{
+    size_t units = 0;
+    for (unsigned char c : s) {
+        if ((c & 0xC0) != 0x80)
+            units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The text as the package must hold it: invalid UTF-8 replaced by U+FFFD, and
+// an underscore that would start a "_xHHHH_" escape escaped itself.
+std::string packageText(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = len > 0 && i + len <= s.size();
+        for (size_t k = 1; valid && k < len; ++k)
+            valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!valid) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (c == '_' && i + 7 <= s.size() && s[i + 1] == 'x' && s[i + 6] == '_'
+            && std::all_of(s.begin() + long(i) + 2, s.begin() + long(i) + 6,
+                           [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); }))
+            out += "_x005F";
+        out.append(s, i, len);
+        i += len;
+    }
+    return out;
+}
+
+// --- Checks ---------------------------------------------------------------------
+
+bool validSheetName(const std::string &name)
+{
+    const size_t length = utf16Units(name);
+    if (length == 0 || length > 31 || name.front() == '\'' || name.back() == '\'')
+        return false;
+    return name.find_first_of("[]:*?/\\") == std::string::npos;
+}
+
+std::string foldAscii(std::string s)
+{
+    for (char &c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Everything the format limits, checked before anything is written.
+void checkWorkbook(const Workbook &book, const std::string &path)
+{
+    if (book.sheets().empty())
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作簿中没有工作表");
+    std::vector<std::string> names;
+    for (const Worksheet &sheet : book.sheets()) {
+        const std::string where = "工作表“" + sheet.name() + "”";
+        if (!validSheetName(sheet.name()))
+            throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
+                                where + "的名称不能用于 .xlsx：须为 1 到 31 个字符，不含 [ ] : * ? / \\");
+        std::string folded = foldAscii(sheet.name());
+        if (std::find(names.begin(), names.end(), folded) != names.end())
+            throw WorkbookError(WorkbookErrorKind::CannotWrite, path, where + "与另一工作表重名");
+        names.push_back(std::move(folded));
+        // The model keeps addresses within the .xlsx limits; texts are the one limit left.
+        sheet.forEachCell([&](const CellView &c) {
+            if (c.type == CellType::Text && c.text.size() > kMaxTextChars && utf16Units(c.text) > kMaxTextChars)
+                throw WorkbookError(WorkbookErrorKind::TooLarge, path,
+                                    where + "的单元格 " + cellAddress(c.row, c.col) + " 的文本超过 32767 个字符");
+        });
+    }
+}
+
+// The merged ranges that can be written: no single cells, none overlapping an
+// earlier one (the application refuses overlapping merges).
+std::vector<CellRange> writableMerges(const std::vector<CellRange> &merges)
+{
+    std::vector<CellRange> kept;
+    for (const CellRange &m : merges) {
+        if (m.firstRow > m.lastRow || m.firstCol > m.lastCol || (m.rowCount() == 1 && m.columnCount() == 1))
+            continue;
+        const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const CellRange &k) {
+            return m.firstRow <= k.lastRow && k.firstRow <= m.lastRow && m.firstCol <= k.lastCol
+                   && k.firstCol <= m.lastCol;
+        });
+        if (!overlaps)
+            kept.push_back(m);
+    }
+    return kept;
+}
+
+// --- The temporary file -----------------------------------------------------------
+
+// A name beside the target for libxlsxwriter to write to, removed unless committed.
+class TempTarget {
+public:
+    explicit TempTarget(const std::string &target) : target_(target)
+    {
+        const std::filesystem::path t(target);
+        const std::filesystem::path dir = t.has_parent_path() ? t.parent_path() : std::filesystem::path(".");
+        std::string pattern = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0)
+            fail("无法在目标文件夹中创建临时文件");
+        path_ = pattern;
+        // The permissions a new file gets (mkstemp gives 0600), or the target's own.
+        struct stat st {};
+        mode_t mode;
+        if (::stat(target.c_str(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        fchmod(fd, mode);
+        close(fd);
+    }
+    ~TempTarget()
+    {
+        if (!committed_)
+            unlink(path_.c_str());
+    }
+    const std::string &path() const { return path_; }
+    void commit()
+    {
+        const int fd = open(path_.c_str(), O_RDONLY);
+        if (fd < 0 || fsync(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                close(fd);
+            errno = error;
+            fail("写入磁盘失败");
+        }
+        close(fd);
+        if (std::rename(path_.c_str(), target_.c_str()) != 0)
+            fail("无法替换目标文件");
+        committed_ = true;
+    }
+
+private:
+    [[noreturn]] void fail(const char *what) const
+    {
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, target_,
+                            std::string(what) + "（" + std::strerror(errno) + "）");
+    }
+    std::string target_;
+    std::string path_;
+    bool committed_ = false;
+};
+
+// --- Writing ----------------------------------------------------------------------
+
+// Owns the libxlsxwriter workbook until it is closed; one dropped after a
+// failure is freed without writing anything.
+struct BookFree {
+    void operator()(lxw_workbook *book) const { lxw_workbook_free(book); }
+};
+
+class SheetWriter {
+public:
+    SheetWriter(lxw_worksheet *ws, XlsxFormats &formats, const std::string &path, bool date1904)
+        : ws_(ws), formats_(formats), path_(path), date1904_(date1904)
+    {
+    }
+
+    void write(const Worksheet &sheet)
+    {
+        where_ = "工作表“" + sheet.name() + "”";
+        if (sheet.defaultRowHeight() > 0)
+            worksheet_set_default_row(ws_, sheet.defaultRowHeight(), LXW_FALSE);
+        writeColumns(sheet);
+        for (const auto &[row, height] : sheet.rowHeights())
+            check(worksheet_set_row(ws_, row, std::clamp(height, 0.0, 409.0), nullptr), "行高");
+        // Merges first: libxlsxwriter writes nothing into cells for an empty
+        // text without a format, so the cells written next keep their values.
+        for (const CellRange &m : writableMerges(sheet.merges()))
+            check(worksheet_merge_range(ws_, m.firstRow, lxw_col_t(m.firstCol), m.lastRow, lxw_col_t(m.lastCol),
+                                        "", nullptr),
+                  "合并区域");
+        sheet.forEachCell([&](const CellView &c) { writeCell(c); });
+    }
+
+private:
+    void writeColumns(const Worksheet &sheet)
+    {
+        // Runs of equal widths become one column range; columns without a width
+        // of their own get the sheet's default width when it is not the usual one.
+        const double fallback = sheet.defaultColumnWidth();
+        const bool fillGaps = std::fabs(fallback - 8.43) > 0.005 && fallback > 0;
+        auto widthOf = [&](uint32_t col) -> std::optional<double> {
+            if (auto w = sheet.columnWidth(col))
+                return w;
+            return fillGaps ? std::optional<double>(fallback) : std::nullopt;
+        };
+        const uint32_t end = fillGaps ? kMaxColumns : (sheet.columnWidths().empty() ? 0 : sheet.columnWidths().rbegin()->first + 1);
+        uint32_t col = 0;
+        while (col < end) {
+            const auto width = widthOf(col);
+            uint32_t last = col;
+            while (last + 1 < end && widthOf(last + 1) == width)
+                ++last;
+            if (width)
+                check(worksheet_set_column(ws_, lxw_col_t(col), lxw_col_t(last),
+                                           shownWidth(std::clamp(*width, 0.0, 255.0)), nullptr),
+                      "列宽");
+            col = last + 1;
+        }
+    }
+
+    void writeCell(const CellView &c)
+    {
+        lxw_format *format = formats_.format(c.style);
+        if (!format)
+            throw WorkbookError(WorkbookErrorKind::TooLarge, path_, "内存不足");
+        const lxw_row_t row = c.row;
+        const auto col = lxw_col_t(c.col);
+        switch (c.type) {
+        case CellType::Number: {
+            if (!std::isfinite(c.number)) { // no file can hold it; the application shows #NUM!
+                writeError(row, col, CellError::Num, format);
+                break;
+            }
+            const double value = date1904_ && formats_.isDate(c.style) ? c.number + k1904Offset : c.number;
+            check(worksheet_write_number(ws_, row, col, value, format), "单元格");
+            break;
+        }
+        case CellType::Text:
+            if (c.text.empty())
+                check(worksheet_write_blank(ws_, row, col, format), "单元格");
+            else
+                check(worksheet_write_string(ws_, row, col, packageText(c.text).c_str(), format), "单元格");
+            break;
+        case CellType::Boolean:
+            check(worksheet_write_boolean(ws_, row, col, c.boolean ? 1 : 0, format), "单元格");
+            break;
+        case CellType::Error:
+            writeError(row, col, c.error, format);
+            break;
+        case CellType::Empty:
+            if (c.style != 0)
+                check(worksheet_write_blank(ws_, row, col, format), "单元格");
+            break;
+        }
+    }
+
+    // An error value as the formula of its error constant with the error as
+    // its result: the only form libxlsxwriter writes. Our reader takes such a
+    // cell for the error itself; the application recalculates it to the same.
+    void writeError(lxw_row_t row, lxw_col_t col, CellError error, lxw_format *format)
+    {
+        const std::string text(cellErrorText(error));
+        check(worksheet_write_formula_str(ws_, row, col, ("=" + text).c_str(), format, text.c_str()), "单元格");
+    }
+
+    void check(lxw_error error, const char *what)
+    {
+        if (error == LXW_NO_ERROR)
+            return;
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, path_,
+                            where_ + "的" + what + "无法写入（libxlsxwriter：" + lxw_strerror(error) + "）");
+    }
+
+    lxw_worksheet *ws_;
+    XlsxFormats &formats_;
+    const std::string &path_;
+    bool date1904_;
+    std::string where_;
+};
+
+} // namespace
+
+void writeXlsx(const Workbook &book, const std::string &path)
+{
+    checkWorkbook(book, path);
+    const auto &sheets = book.sheets();
+    // The application needs a visible active sheet.
+    size_t active = 0;
+    while (active < sheets.size() && sheets[active].visibility() != SheetVisibility::Visible)
+        ++active;
+    if (active == sheets.size())
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作簿中没有可见的工作表");
+
+    TempTarget temp(path);
+    std::unique_ptr<lxw_workbook, BookFree> lxw(workbook_new(temp.path().c_str()));
+    if (!lxw)
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "libxlsxwriter 无法创建工作簿");
+    XlsxFormats formats(lxw.get(), *book.styles());
+    const bool date1904 = book.dateSystem() == DateSystem::Date1904;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        lxw_worksheet *ws = workbook_add_worksheet(lxw.get(), sheets[i].name().c_str());
+        if (!ws)
+            throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作表“" + sheets[i].name() + "”无法创建");
+        SheetWriter(ws, formats, path, date1904).write(sheets[i]);
+        if (i == active)
+            worksheet_activate(ws);
+        else if (sheets[i].visibility() != SheetVisibility::Visible)
+            worksheet_hide(ws); // "very hidden" is not offered by libxlsxwriter: written as hidden
+    }
+    const lxw_error closed = workbook_close(lxw.release());
+    if (closed != LXW_NO_ERROR)
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
+                            std::string("libxlsxwriter 写入失败：") + lxw_strerror(closed));
+    temp.commit();
 }
 
 } // namespace tabrix::workbook

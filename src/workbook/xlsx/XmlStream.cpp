@@ -16,6 +16,9 @@ constexpr int kChunk = 256 * 1024;
 // The most bytes expat may hold for one unfinished token (a tag with its
 // attributes, a comment): far beyond any real part.
 constexpr XML_Index kMaxPendingBytes = 64 << 20;
+// The longest text a handler collects in one piece (a cell holds at most
+// 32,767 characters; formulas 8,192).
+constexpr size_t kMaxTextBytes = 16 << 20;
 
 struct ParserDeleter {
     void operator()(XML_ParserStruct *p) const { XML_ParserFree(p); }
@@ -53,8 +56,18 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
 {
     auto *c = static_cast<Context *>(data);
     c->lastEvent = XML_GetCurrentByteIndex(c->parser);
-    if (c->handler->text)
-        c->handler->text->append(s, size_t(len));
+    std::string *sink = c->handler->text;
+    if (!sink)
+        return;
+    if (sink->size() + size_t(len) > kMaxTextBytes) {
+        try {
+            throw XmlValueError("文本超过 16 MB");
+        } catch (...) {
+            c->capture();
+        }
+        return;
+    }
+    sink->append(s, size_t(len));
 }
 
 void Context::afterEvent()

@@ -1,0 +1,276 @@
+// The .xlsx writer: what it writes is read back by our reader with the same
+// values, formats and layout, by openpyxl (an independent reader), and by
+// LibreOffice where it is installed.
+
+#include "SampleWorkbook.h"
+#include "TempDir.h"
+#include "XlsxOracle.h"
+
+#include "workbook/NumberFormat.h"
+#include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using namespace tabrix::workbook;
+using tabrix::test::TempDir;
+
+namespace tabrix::workbook {
+// Readable failure messages for styles.
+void PrintTo(const CellStyle &s, std::ostream *out)
+{
+    auto color = [](const Color &c) { return c ? tabrix::test::hex(c) : std::string("auto"); };
+    *out << s.font.name << " " << s.font.size << (s.font.bold ? " bold" : "") << (s.font.italic ? " italic" : "")
+         << (s.font.strikeout ? " strike" : "") << " u" << int(s.font.underline) << " " << color(s.font.color)
+         << " fill " << color(s.fillColor) << " borders " << int(s.left.style) << color(s.left.color) << "/"
+         << int(s.right.style) << color(s.right.color) << "/" << int(s.top.style) << color(s.top.color) << "/"
+         << int(s.bottom.style) << color(s.bottom.color) << " align " << int(s.horizontal) << "/"
+         << int(s.vertical) << (s.wrapText ? " wrap" : "") << " \"" << s.numberFormat << "\"";
+}
+} // namespace tabrix::workbook
+
+namespace {
+
+// libxlsxwriter writes numbers with 16 significant digits (the application
+// shows 15): a number comes back within one unit of the 16th digit.
+bool sameNumber16(double read, double written)
+{
+    return read == written || std::fabs(read - written) <= std::fabs(written) * 1e-15;
+}
+
+// A stored column width as it comes back: whole pixels of a 7-pixel digit,
+// kept in 1/256 of a character.
+double pixelWidth(double stored)
+{
+    return std::floor(std::round(stored * 7) / 7 * 256) / 256;
+}
+
+// Compares a sheet read back with the sheet written. What .xlsx cannot hold
+// differently: an empty text is a blank cell, "very hidden" is hidden, and
+// column widths are kept to the pixel.
+void expectSameSheet(const Worksheet &read, const Worksheet &written)
+{
+    std::vector<CellView> expected;
+    written.forEachCell([&](CellView c) {
+        if (c.type == CellType::Text && c.text.empty())
+            c.type = CellType::Empty;
+        if (c.type != CellType::Empty || c.style != 0)
+            expected.push_back(c);
+    });
+    ASSERT_EQ(read.cellCount(), expected.size()) << written.name();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const CellView &w = expected[i];
+        const CellView r = read.cellAt(i);
+        const std::string where = written.name() + " " + cellAddress(w.row, w.col, false);
+        ASSERT_EQ(std::pair(r.row, r.col), std::pair(w.row, w.col)) << where;
+        ASSERT_EQ(r.type, w.type) << where;
+        EXPECT_PRED2(sameNumber16, r.number, w.number) << where;
+        EXPECT_EQ(r.text, w.text) << where;
+        EXPECT_EQ(r.boolean, w.boolean) << where;
+        EXPECT_EQ(r.error, w.error) << where;
+        EXPECT_EQ(read.styleOf(r), written.styleOf(w)) << where;
+    }
+    EXPECT_EQ(read.merges(), written.merges()) << written.name();
+    std::map<uint32_t, double> widths;
+    for (const auto &[col, width] : written.columnWidths())
+        widths[col] = pixelWidth(width);
+    EXPECT_EQ(read.columnWidths(), widths) << written.name();
+    EXPECT_EQ(read.rowHeights(), written.rowHeights()) << written.name();
+    EXPECT_EQ(read.defaultRowHeight(), written.defaultRowHeight()) << written.name();
+    const auto visibility = written.visibility() == SheetVisibility::VeryHidden ? SheetVisibility::Hidden
+                                                                               : written.visibility();
+    EXPECT_EQ(read.visibility(), visibility) << written.name();
+}
+
+TEST(XlsxWriter, RoundTripKeepsValuesFormatsAndLayout)
+{
+    const Workbook book = tabrix::test::sampleWorkbook();
+    TempDir dir;
+    const std::string path = dir.file("导出.xlsx");
+    writeXlsx(book, path);
+
+    const Workbook read = readWorkbook(path);
+    ASSERT_EQ(read.sheets().size(), 2u);
+    EXPECT_EQ(read.sheets()[0].name(), "工资表");
+    for (size_t i = 0; i < 2; ++i)
+        expectSameSheet(read.sheets()[i], book.sheets()[i]);
+    EXPECT_EQ(read.sheets()[0].usedRangeAddress(), "$A$1:$D$13");
+
+    // A second round gives the same file content again.
+    writeXlsx(read, dir.file("again.xlsx"));
+    const Workbook again = readWorkbook(dir.file("again.xlsx"));
+    for (size_t i = 0; i < 2; ++i)
+        expectSameSheet(again.sheets()[i], read.sheets()[i]);
+}
+
+TEST(XlsxWriter, TextsMergesAndDatesThatNeedCare)
+{
+    Workbook book;
+    book.setDateSystem(DateSystem::Date1904);
+    CellStyle dateStyle;
+    dateStyle.numberFormat = "yyyy-mm-dd hh:mm";
+    const uint32_t date = book.styles()->add(dateStyle);
+    Worksheet &s = book.addSheet("Sheet'1 数据");
+    s.setText(0, 0, "_x000D_ stays as typed");
+    s.setText(0, 1, "tab\tline\nfeed\x01 and bad \xFF byte");
+    s.setNumber(1, 0, 0.5);                      // not a date: unchanged
+    s.setNumber(1, 1, 43538.25, date);           // 2023-03-15 06:00 in the 1904 system
+    s.setNumber(1, 2, std::nan(""));             // cannot be stored: #NUM!
+    s.merges() = {{4, 4, 6, 6}, {5, 5, 8, 8}, {9, 0, 9, 0}}; // overlapping and single-cell merges are dropped
+    s.setText(4, 5, "inside a merge");
+    TempDir dir;
+    writeXlsx(book, dir.file("care.xlsx"));
+
+    const Workbook read = readWorkbook(dir.file("care.xlsx"));
+    const Worksheet &r = read.sheets().at(0);
+    EXPECT_EQ(r.find(0, 0)->text, "_x000D_ stays as typed");
+    EXPECT_EQ(r.find(0, 1)->text, "tab\tline\nfeed\x01 and bad \xEF\xBF\xBD byte");
+    EXPECT_EQ(r.find(1, 0)->number, 0.5);
+    EXPECT_EQ(read.dateSystem(), DateSystem::Date1900);
+    EXPECT_EQ(serialToDateTime(r.find(1, 1)->number, read.dateSystem()), (DateTime{2023, 3, 15, 6, 0, 0}));
+    EXPECT_EQ(r.find(1, 2)->type, CellType::Error);
+    EXPECT_EQ(r.find(1, 2)->error, CellError::Num);
+    EXPECT_EQ(r.merges(), (std::vector<CellRange>{{4, 4, 6, 6}}));
+    EXPECT_EQ(r.find(4, 5)->text, "inside a merge");
+    EXPECT_FALSE(r.find(4, 4)); // the merge adds no cell of its own
+}
+
+TEST(XlsxWriter, ChecksLimitsBeforeWritingAnything)
+{
+    TempDir dir;
+    const std::string target = dir.file("out.xlsx");
+    std::ofstream(target) << "the previous file";
+    auto attempt = [&](const Workbook &book) -> std::optional<WorkbookError> {
+        try {
+            writeXlsx(book, target);
+        } catch (const WorkbookError &e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        const char *what;
+        std::function<void(Workbook &)> build;
+        WorkbookErrorKind kind;
+    } const cases[] = {
+        {"a text over 32,767 characters",
+         [](Workbook &b) { b.addSheet("A").setText(3, 2, std::string(kMaxTextChars, 'x') + "中"); },
+         WorkbookErrorKind::TooLarge},
+        {"no sheet", [](Workbook &) {}, WorkbookErrorKind::CannotWrite},
+        {"a name with a slash", [](Workbook &b) { b.addSheet("a/b"); }, WorkbookErrorKind::CannotWrite},
+        {"a name of 32 characters", [](Workbook &b) { b.addSheet(std::string(32, 'n')); },
+         WorkbookErrorKind::CannotWrite},
+        {"names differing in case",
+         [](Workbook &b) {
+             b.addSheet("Data");
+             b.addSheet("DATA");
+         },
+         WorkbookErrorKind::CannotWrite},
+        {"only hidden sheets", [](Workbook &b) { b.addSheet("H").setVisibility(SheetVisibility::Hidden); },
+         WorkbookErrorKind::CannotWrite},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Workbook book;
+        c.build(book);
+        const auto error = attempt(book);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), c.kind) << error->what();
+        EXPECT_NE(std::string(error->what()).find(target), std::string::npos) << error->what();
+    }
+    // The previous file is untouched and no temporary file is left behind.
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous file");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    Workbook book;
+    book.addSheet("A").setNumber(0, 0, 1);
+    try {
+        writeXlsx(book, "/nonexistent-folder/out.xlsx");
+        ADD_FAILURE() << "written";
+    } catch (const WorkbookError &e) {
+        EXPECT_EQ(e.kind(), WorkbookErrorKind::CannotWrite);
+    }
+}
+
+TEST(XlsxWriter, OpenpyxlReadsWhatWeRead)
+{
+    TempDir dir;
+    const std::string path = dir.file("sample.xlsx");
+    writeXlsx(tabrix::test::sampleWorkbook(), path);
+    const QJsonObject oracle = tabrix::test::runOracle(path);
+    ASSERT_FALSE(oracle.isEmpty()) << "the oracle gave nothing (is python3-openpyxl installed?)";
+    ASSERT_FALSE(oracle.contains("error")) << tabrix::test::str(oracle["error"]);
+    const Workbook read = readWorkbook(path);
+    const QJsonArray sheets = oracle["sheets"].toArray();
+    ASSERT_EQ(size_t(sheets.size()), read.sheets().size());
+    for (size_t i = 0; i < read.sheets().size(); ++i)
+        EXPECT_EQ(tabrix::test::compareSheet(read.sheets()[i], sheets[qsizetype(i)].toObject()), "");
+}
+
+// Read, write, read: what we read from real files survives our own writing.
+TEST(XlsxWriter, CorpusFilesSurviveARoundTrip)
+{
+    TempDir dir;
+    for (const char *name : {"calamine_issue_261.xlsx", "calamine_merge_cells.xlsx", "calamine_date_1904.xlsx",
+                             "calamine_errors.xlsx", "calamine_strict_iso_paths.xlsx", "calamine_any_sheets.xlsx"}) {
+        SCOPED_TRACE(name);
+        const Workbook first = readWorkbook(std::string(TABRIX_CORPUS_DIR) + "/" + name);
+        writeXlsx(first, dir.file(name));
+        const Workbook second = readWorkbook(dir.file(name));
+        ASSERT_EQ(second.sheets().size(), first.sheets().size());
+        for (size_t i = 0; i < first.sheets().size(); ++i) {
+            const Worksheet &a = first.sheets()[i], &b = second.sheets()[i];
+            EXPECT_EQ(b.name(), a.name());
+            EXPECT_EQ(b.merges(), a.merges()) << a.name();
+            ASSERT_EQ(b.cellCount(), a.cellCount()) << a.name();
+            for (size_t k = 0; k < a.cellCount(); ++k) {
+                const CellView x = a.cellAt(k), y = b.cellAt(k);
+                const std::string where = a.name() + " " + cellAddress(x.row, x.col, false);
+                ASSERT_EQ(std::tie(y.row, y.col, y.type), std::tie(x.row, x.col, x.type)) << where;
+                EXPECT_EQ(y.text, x.text) << where;
+                EXPECT_EQ(y.error, x.error) << where;
+                EXPECT_EQ(b.styleOf(y), a.styleOf(x)) << where;
+                if (x.type != CellType::Number)
+                    continue;
+                // Dates keep their calendar value across date systems.
+                if (isDateFormat(a.styleOf(x).numberFormat))
+                    EXPECT_EQ(serialToDateTime(y.number, second.dateSystem()),
+                              serialToDateTime(x.number, first.dateSystem()))
+                        << where;
+                else
+                    EXPECT_PRED2(sameNumber16, y.number, x.number) << where;
+            }
+        }
+    }
+}
+
+// LibreOffice, where installed, opens what we write (converted to CSV headless).
+TEST(XlsxWriter, LibreOfficeOpensTheFile)
+{
+    const char *office = nullptr;
+    for (const char *candidate : {"/usr/bin/soffice", "/usr/bin/libreoffice"}) {
+        if (std::filesystem::exists(candidate))
+            office = candidate;
+    }
+    if (!office)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TempDir dir;
+    writeXlsx(tabrix::test::sampleWorkbook(), dir.file("lo.xlsx"));
+    const std::string command = std::string(office) + " -env:UserInstallation=file://" + dir.file("profile")
+                                + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'"
+                                + " --outdir " + dir.path().string() + " " + dir.file("lo.xlsx") + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir.file("lo.csv"));
+    const std::string csv(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(csv.find("2024 年 3 月工资"), std::string::npos) << csv.substr(0, 300);
+    EXPECT_NE(csv.find("￥1234.56"), std::string::npos) << csv.substr(0, 300);
+    EXPECT_NE(csv.find("个数:20"), std::string::npos);
+    EXPECT_NE(csv.find("#DIV/0!"), std::string::npos);
+}
+
+} // namespace
