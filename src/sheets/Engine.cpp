@@ -385,7 +385,11 @@ struct Engine::Impl final : SheetTableSource {
             Field &f = fields[size_t(c)];
             if (nameCount[lowerAscii(f.name)] < 2)
                 continue;
+#ifdef TABRIX_SQLITE_COLUMN_METADATA
             const char *table = sqlite3_column_table_name(stmt.get(), c);
+#else
+            const char *table = nullptr;
+#endif
             const auto q = table ? qualifiers.find(table) : qualifiers.end();
             if (q != qualifiers.end())
                 f.name = q->second + "." + f.name;
