@@ -223,6 +223,10 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
     if (columns > kMaxTableColumns)
         throw QueryError("工作表“" + sheet.name() + "”有 " + std::to_string(columns) + " 列，超过了查询能处理的 "
                          + std::to_string(kMaxTableColumns) + " 列。");
+    const size_t rows = lastRow - firstRow;
+    if (size_t(rows + 1) * columns > kMaxTableCells)
+        throw QueryError("工作表“" + sheet.name() + "”的数据区域太大（" + std::to_string(rows + 1) + " 行 × "
+                         + std::to_string(columns) + " 列），无法查询。");
 
     CellClassifier classify(sheet, dateSystem);
     std::vector<std::string> headers(columns);
@@ -259,7 +263,6 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
         fields[c] = Field{names[c], columnType(counts[c])};
 
     ResultTable table(fields);
-    const size_t rows = lastRow - firstRow;
     table.reserveRows(rows);
     for (size_t r = 0; r < rows; ++r)
         table.appendRow();

@@ -30,6 +30,9 @@ namespace tabrix::sheets {
 
 // The most columns one table may have (the database's own limit).
 inline constexpr size_t kMaxTableColumns = 2000;
+// The most cells (rows x columns) of a table's area: two values far apart must
+// not make a dense table of billions of empty cells.
+inline constexpr size_t kMaxTableCells = 100'000'000;
 
 class SheetTable {
 public:
@@ -64,8 +67,8 @@ private:
 // repeats made unique (see above).
 std::vector<std::string> uniqueFieldNames(std::vector<std::string> headers);
 
-// Reads the worksheet as a table. Throws QueryError when it has more columns
-// than a table may have.
+// Reads the worksheet as a table. Throws QueryError when its area has more
+// columns or cells than a table may have.
 std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet,
                                                   workbook::DateSystem dateSystem);
 

@@ -145,13 +145,28 @@ TEST(SheetTable, EqualityLookupsFindEveryMatchingRow)
     EXPECT_TRUE(t->rowsWithNumber(1, 3).empty());
 }
 
-TEST(SheetTable, TooManyColumnsIsRefused)
+TEST(SheetTable, AreasBeyondTheLimitsAreRefused)
 {
     workbook::Workbook book;
-    auto &s = book.addSheet("宽表");
-    s.setText(0, 0, "a");
-    s.setText(0, uint32_t(kMaxTableColumns), "b");
-    EXPECT_THROW(tableOf(book), QueryError);
+    auto &wide = book.addSheet("宽表");
+    wide.setText(0, 0, "a");
+    wide.setText(0, uint32_t(kMaxTableColumns), "b");
+    // Two values far apart: no dense table of a billion empty cells.
+    auto &sparse = book.addSheet("稀疏");
+    sparse.setText(0, 0, "a");
+    sparse.setNumber(workbook::kMaxRows - 1, 1500, 1);
+    try {
+        tableOf(book, 0);
+        ADD_FAILURE() << "too wide";
+    } catch (const QueryError &e) {
+        EXPECT_STREQ(e.what(), "工作表“宽表”有 2001 列，超过了查询能处理的 2000 列。");
+    }
+    try {
+        tableOf(book, 1);
+        ADD_FAILURE() << "too large";
+    } catch (const QueryError &e) {
+        EXPECT_STREQ(e.what(), "工作表“稀疏”的数据区域太大（1048576 行 × 1501 列），无法查询。");
+    }
 }
 
 TEST(ValueText, NumbersAndDates)
