@@ -1,0 +1,231 @@
+#include "grid/core/ColumnIndex.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+namespace tabrix::grid {
+
+using sheets::ValueKind;
+
+namespace {
+
+struct Item {
+    uint64_t key;
+    uint32_t row;
+};
+
+// Bits of a double that sort as the numbers do (negative zero as zero, all NaNs alike and last).
+uint64_t orderedBits(double v)
+{
+    if (v == 0)
+        v = 0;
+    if (std::isnan(v))
+        return ~uint64_t(0);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & (uint64_t(1) << 63)) ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+// Stable LSD radix sort on the 64-bit keys, one byte per pass; passes in which
+// every key has the same byte are skipped.
+void radixSort(std::vector<Item> &items)
+{
+    if (items.size() < 2)
+        return;
+    std::vector<Item> buffer(items.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t counts[257] = {};
+        for (const Item &it : items)
+            ++counts[((it.key >> shift) & 0xFF) + 1];
+        if (std::any_of(std::begin(counts), std::end(counts), [&](size_t c) { return c == items.size(); }))
+            continue;
+        for (int i = 0; i < 256; ++i)
+            counts[i + 1] += counts[i];
+        for (const Item &it : items)
+            buffer[counts[(it.key >> shift) & 0xFF]++] = it;
+        items.swap(buffer);
+    }
+}
+
+QCollator &chineseCollator()
+{
+    static QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    return collator;
+}
+
+bool isAscii(std::string_view s)
+{
+    for (unsigned char ch : s) {
+        if (ch >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column)
+{
+    const size_t rows = table.rowCount();
+    keys_.assign(rows, 0);
+
+    std::vector<Item> numbers;
+    std::vector<Item> dates;
+    std::unordered_map<std::string_view, uint32_t> textIds;
+    std::vector<uint32_t> textFirstRow;
+    uint32_t firstBlank = UINT32_MAX;
+    uint32_t firstFalse = UINT32_MAX;
+    uint32_t firstTrue = UINT32_MAX;
+
+    for (size_t r = 0; r < rows; ++r) {
+        const uint32_t row = uint32_t(r);
+        switch (table.kind(r, column)) {
+        case ValueKind::Null:
+            if (firstBlank == UINT32_MAX)
+                firstBlank = row;
+            break;
+        case ValueKind::Boolean:
+            if (table.number(r, column) != 0) {
+                if (firstTrue == UINT32_MAX)
+                    firstTrue = row;
+            } else if (firstFalse == UINT32_MAX) {
+                firstFalse = row;
+            }
+            break;
+        case ValueKind::Number:
+            numbers.push_back({orderedBits(table.number(r, column)), row});
+            break;
+        case ValueKind::DateTime:
+            dates.push_back({orderedBits(table.number(r, column)), row});
+            break;
+        case ValueKind::Text: {
+            const std::string_view text = table.text(r, column);
+            if (text.empty()) {
+                if (firstBlank == UINT32_MAX)
+                    firstBlank = row;
+                break;
+            }
+            const auto [it, added] = textIds.try_emplace(text, uint32_t(textFirstRow.size()));
+            if (added)
+                textFirstRow.push_back(row);
+            keys_[r] = it->second;
+            break;
+        }
+        }
+    }
+
+    // Texts in collation order.
+    const size_t textCount = textFirstRow.size();
+    std::vector<uint32_t> textOrder(textCount);
+    std::iota(textOrder.begin(), textOrder.end(), 0);
+    if (textCount > 1) {
+        std::vector<std::string_view> texts(textCount);
+        bool allAscii = true;
+        for (const auto &[text, id] : textIds) {
+            texts[id] = text;
+            allAscii = allAscii && isAscii(text);
+        }
+        if (allAscii) {
+            // Plain ASCII texts: letters without regard to case first (lower case
+            // before upper case on a tie), as the collation orders them, then bytes.
+            auto folded = [](std::string_view a, std::string_view b) {
+                const size_t n = std::min(a.size(), b.size());
+                for (size_t i = 0; i < n; ++i) {
+                    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+                    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+                    if (ca != cb)
+                        return ca < cb ? -1 : 1;
+                }
+                return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+            };
+            std::sort(textOrder.begin(), textOrder.end(), [&](uint32_t a, uint32_t b) {
+                const int c = folded(texts[a], texts[b]);
+                if (c != 0)
+                    return c < 0;
+                // lower case first on a tie of letters
+                return texts[a] > texts[b];
+            });
+        } else {
+            QCollator &collator = chineseCollator();
+            std::vector<QCollatorSortKey> sortKeys;
+            sortKeys.reserve(textCount);
+            for (size_t id = 0; id < textCount; ++id)
+                sortKeys.push_back(collator.sortKey(QString::fromUtf8(texts[id].data(), qsizetype(texts[id].size()))));
+            std::sort(textOrder.begin(), textOrder.end(), [&](uint32_t a, uint32_t b) {
+                const int c = sortKeys[a].compare(sortKeys[b]);
+                if (c != 0)
+                    return c < 0;
+                return texts[a] < texts[b];
+            });
+        }
+    }
+
+    radixSort(numbers);
+    radixSort(dates);
+
+    // Keys in order: blank, FALSE, TRUE, numbers, dates, texts.
+    uint32_t next = 0;
+    const uint32_t blankKey = next;
+    if (firstBlank != UINT32_MAX) {
+        hasBlank_ = true;
+        representatives_.push_back(firstBlank);
+        ++next;
+    }
+    const uint32_t falseKey = next;
+    if (firstFalse != UINT32_MAX) {
+        representatives_.push_back(firstFalse);
+        ++next;
+    }
+    const uint32_t trueKey = next;
+    if (firstTrue != UINT32_MAX) {
+        representatives_.push_back(firstTrue);
+        ++next;
+    }
+    for (const std::vector<Item> *sorted : {&numbers, &dates}) {
+        for (size_t i = 0; i < sorted->size(); ++i) {
+            const Item &it = (*sorted)[i];
+            if (i == 0 || it.key != (*sorted)[i - 1].key) {
+                representatives_.push_back(it.row);
+                ++next;
+            }
+            keys_[it.row] = next - 1;
+        }
+    }
+    const uint32_t textBase = next;
+    std::vector<uint32_t> textRank(textCount);
+    for (size_t rank = 0; rank < textCount; ++rank) {
+        textRank[textOrder[rank]] = uint32_t(rank);
+        representatives_.push_back(textFirstRow[textOrder[rank]]);
+    }
+
+    for (size_t r = 0; r < rows; ++r) {
+        switch (table.kind(r, column)) {
+        case ValueKind::Null:
+            keys_[r] = blankKey;
+            break;
+        case ValueKind::Boolean:
+            keys_[r] = table.number(r, column) != 0 ? trueKey : falseKey;
+            break;
+        case ValueKind::Text:
+            keys_[r] = table.text(r, column).empty() ? blankKey : textBase + textRank[keys_[r]];
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace tabrix::grid

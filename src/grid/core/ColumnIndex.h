@@ -1,0 +1,44 @@
+#pragma once
+// The distinct values of one result column, numbered in ascending order, and
+// for each row the number of its value: sorting, grouping and filtering work on
+// these numbers (keys) instead of comparing cells.
+//
+// Order of values: blanks (null or empty text) first, then FALSE, TRUE,
+// numbers, dates and texts; numbers and dates by value, texts in the Chinese
+// collation (pinyin order, as the spreadsheet sorts them), ties by bytes.
+
+#include "sheets/ResultTable.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tabrix::grid {
+
+class ColumnIndex {
+public:
+    ColumnIndex() = default;
+    ColumnIndex(const sheets::ResultTable &table, size_t column);
+
+    // The key of row's value: equal values have equal keys, and a smaller key
+    // means a smaller value.
+    uint32_t key(size_t row) const { return keys_[row]; }
+    const std::vector<uint32_t> &keys() const { return keys_; }
+    uint32_t distinctCount() const { return uint32_t(representatives_.size()); }
+    // A row that holds the value of `key`.
+    uint32_t representative(uint32_t key) const { return representatives_[key]; }
+    // When the column has blanks, their key is 0.
+    bool hasBlank() const { return hasBlank_; }
+
+private:
+    std::vector<uint32_t> keys_;
+    std::vector<uint32_t> representatives_;
+    bool hasBlank_ = false;
+};
+
+// Whether a value counts as blank: null or an empty text.
+inline bool isBlank(const sheets::Value &v)
+{
+    return v.kind == sheets::ValueKind::Null || (v.kind == sheets::ValueKind::Text && v.text.empty());
+}
+
+} // namespace tabrix::grid

@@ -1,0 +1,188 @@
+#include "grid/core/ValueText.h"
+
+#include "common/AppError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+
+namespace tabrix::grid {
+
+using sheets::FieldType;
+using sheets::Value;
+using sheets::ValueKind;
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+
+// A date serial split into whole days and milliseconds of the day, rounded to
+// the millisecond.
+void splitSerial(double serial, qint64 *days, qint64 *msecs)
+{
+    const double total = std::round(serial * 86400000.0);
+    qint64 ms = qint64(total);
+    qint64 d = ms / 86400000;
+    ms %= 86400000;
+    if (ms < 0) {
+        ms += 86400000;
+        --d;
+    }
+    *days = d;
+    *msecs = ms;
+}
+
+} // namespace
+
+QString dateTimeText(double serial)
+{
+    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+        return QString();
+    qint64 days = 0;
+    qint64 msecs = 0;
+    splitSerial(serial, &days, &msecs);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs));
+    const QString timeText = time.toString(time.msec() != 0 ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
+    if (days == 0 && msecs != 0)
+        return timeText;
+    const QString dateText = kEpoch.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    return msecs == 0 ? dateText : dateText + QLatin1Char(' ') + timeText;
+}
+
+QString defaultValueText(const Value &value)
+{
+    switch (value.kind) {
+    case ValueKind::Null:
+        return QString();
+    case ValueKind::Number:
+        return generalNumberText(value.number);
+    case ValueKind::Text:
+        return QString::fromUtf8(value.text.data(), qsizetype(value.text.size()));
+    case ValueKind::Boolean:
+        return value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case ValueKind::DateTime:
+        return dateTimeText(value.number);
+    }
+    return QString();
+}
+
+QString cellText(const Value &value, const CellPresentation &presentation, bool forEdit)
+{
+    if (presentation.isCurrency() && value.kind == ValueKind::Number) {
+        const QString &pattern = forEdit ? presentation.editFormat : presentation.displayFormat;
+        return FormatPattern(pattern).format(value.number);
+    }
+    return defaultValueText(value);
+}
+
+bool holdsNumbers(FieldType type)
+{
+    switch (type) {
+    case FieldType::ftSmallint:
+    case FieldType::ftInteger:
+    case FieldType::ftWord:
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD:
+    case FieldType::ftAutoInc:
+    case FieldType::ftLargeint:
+    case FieldType::ftFMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool rightAlignedByDefault(FieldType type, ValueKind kind)
+{
+    if (kind == ValueKind::Number)
+        return true;
+    return kind == ValueKind::Null && holdsNumbers(type);
+}
+
+namespace {
+
+bool isIntegerType(FieldType type)
+{
+    return type == FieldType::ftSmallint || type == FieldType::ftInteger || type == FieldType::ftWord
+           || type == FieldType::ftAutoInc || type == FieldType::ftLargeint;
+}
+
+bool parseDateTime(const QString &text, double *serial)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(?:(\d{4})[-/](\d{1,2})[-/](\d{1,2}))?(?:(?:^|\s+)(\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?)?$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(4) == 0))
+        return false;
+    double days = 0;
+    if (m.capturedLength(1) > 0) {
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (!date.isValid())
+            return false;
+        days = double(kEpoch.daysTo(date));
+    }
+    double fraction = 0;
+    if (m.capturedLength(4) > 0) {
+        const int h = m.captured(4).toInt();
+        const int mi = m.captured(5).toInt();
+        const int s = m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0;
+        const int ms = m.capturedLength(7) > 0 ? m.captured(7).leftJustified(3, QLatin1Char('0')).toInt() : 0;
+        if (h > 23 || mi > 59 || s > 59)
+            return false;
+        fraction = ((h * 3600.0 + mi * 60.0 + s) * 1000.0 + ms) / 86400000.0;
+    }
+    *serial = days + fraction;
+    return true;
+}
+
+} // namespace
+
+Value parseCellText(const QString &text, FieldType type, const CellPresentation &presentation,
+                    std::string *textStorage)
+{
+    Value v;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return v;
+    if (holdsNumbers(type)) {
+        const QString number = presentation.isCurrency() ? FormatPattern(presentation.editFormat).stripLiterals(text)
+                                                          : trimmed;
+        v.kind = ValueKind::Number;
+        v.number = isIntegerType(type) ? double(StrToInt(number)) : StrToFloat(number);
+        return v;
+    }
+    switch (type) {
+    case FieldType::ftBoolean: {
+        const QString t = trimmed.toUpper();
+        v.kind = ValueKind::Boolean;
+        if (t == QLatin1String("TRUE") || t == QLatin1String("1") || t == QStringLiteral("是"))
+            v.number = 1;
+        else if (t == QLatin1String("FALSE") || t == QLatin1String("0") || t == QStringLiteral("否"))
+            v.number = 0;
+        else
+            throw ConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+        return v;
+    }
+    case FieldType::ftDate:
+    case FieldType::ftTime:
+    case FieldType::ftDateTime: {
+        double serial = 0;
+        if (!parseDateTime(trimmed, &serial))
+            throw ConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        v.kind = ValueKind::DateTime;
+        v.number = serial;
+        return v;
+    }
+    default:
+        *textStorage = text.toStdString();
+        v.kind = ValueKind::Text;
+        v.text = *textStorage;
+        return v;
+    }
+}
+
+} // namespace tabrix::grid
