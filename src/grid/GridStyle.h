@@ -1,0 +1,28 @@
+#pragma once
+// Colours and sizes of the result grid and its panels.
+
+#include <QColor>
+
+namespace tabrix::grid::style {
+
+inline const QColor kBackground(0xE4, 0xEF, 0xF4);     // window background
+inline const QColor kText(0x00, 0x5F, 0x8C);           // dark blue texts
+inline const QColor kGridLine(0xD5, 0xE4, 0xEE);       // grid lines (15656149)
+inline const QColor kHeader(0xC8, 0xDF, 0xF9);         // header and footer (cxs_group1, 16375752)
+inline const QColor kSelect(0xF4, 0xF9, 0xFB);         // selection, group rows, filter panel (cxStyleSelect, 16513524)
+inline const QColor kFrame(0x00, 0x80, 0xC0);          // result panel frame (12615680)
+inline const QColor kPanel(0xF8, 0xFB, 0xFE);          // floating panels (16710648)
+inline const QColor kPanelBorder(0x82, 0xC2, 0xE6);    // floating panel border (15123074)
+inline const QColor kOverlay(0xE2, 0xEB, 0xF3);        // overlay tint (15985634)
+inline const QColor kHeaderLine(0x9C, 0xBF, 0xE3);     // header and footer separators
+inline const QColor kGroupFooter(0xE6, 0xF0, 0xFB);    // group footer rows
+inline const QColor kCurrentRow(0xDC, 0xEC, 0xF7);     // the current row while the grid has focus
+inline const QColor kHintText(0x6B, 0x8B, 0xA3);       // hints in empty boxes
+
+inline constexpr int kRowHeight = 23;
+inline constexpr int kHeaderHeight = 22;
+inline constexpr int kFooterHeight = 24;
+inline constexpr int kIndentWidth = 20;
+inline constexpr int kCellPadding = 4;
+
+} // namespace tabrix::grid::style
