@@ -10,8 +10,7 @@ template <typename Change>
 void ResultGridModel::resetWith(Change &&change)
 {
     beginResetModel();
-    change();
-    core_.rows(); // prepare the new rows while the views wait
+    change(); // the rows are prepared when a view first asks for them
     endResetModel();
     emit viewStateChanged();
     emit summariesChanged();

@@ -1,34 +1,304 @@
 #include "grid/ResultPage.h"
 
+#include "common/Messages.h"
+#include "common/WaitPanel.h"
+#include "common/WindowCommands.h"
+#include "grid/FloatingPanel.h"
+#include "grid/GridBinding.h"
+#include "grid/OptionsPanel.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultPanel.h"
+#include "grid/SummaryPanel.h"
+#include "sheets/SheetSource.h"
 #include "shell/MainContext.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QWidget>
+#include <QRadioButton>
+#include <QTreeWidgetItem>
 
 namespace tabrix::grid {
 
-ResultPage::ResultPage(MainContext &context, QWidget *mainWindow) : QObject(mainWindow), context_(context)
+namespace {
+
+// The workbook path a workbook node keeps: its record, or its text (the same path).
+QString workbookPathOf(const QTreeWidgetItem *node)
 {
-    panel_ = new QWidget(mainWindow);
-    panel_->setObjectName(QStringLiteral("rzpnl_kz_cxgrid"));
+    return node->text(0);
+}
+
+} // namespace
+
+ResultPage::ResultPage(MainContext &context, QWidget *mainWindow)
+    : QObject(mainWindow), context_(context), mainWindow_(mainWindow)
+{
+    panel_ = new ResultPanel(mainWindow);
     panel_->setGeometry(231, 85, 744, 526);
-    panel_->setAutoFillBackground(true);
+    connectHandlers();
+}
 
-    auto *title = new QLabel(QStringLiteral("合并表格操作区"), panel_);
-    title->setObjectName(QStringLiteral("lbl_fieldname2"));
-    title->move(16, 10);
+QWidget *ResultPage::resultPanel() const
+{
+    return panel_;
+}
 
-    closeButton_ = new QPushButton(panel_);
-    closeButton_->setObjectName(QStringLiteral("btn_cxGrid_close"));
-    closeButton_->setGeometry(panel_->width() - 22 - 6, 6, 22, 20);
-    closeButton_->hide();
-    connect(closeButton_, &QPushButton::clicked, this, &ResultPage::btn_cxGrid_closeClick);
+QPushButton *ResultPage::closeButton() const
+{
+    return panel_->btn_cxGrid_close;
+}
+
+ResultGrid *ResultPage::grid() const
+{
+    return panel_->cxGrid1;
+}
+
+OptionsPanel *ResultPage::optionsPanel() const
+{
+    return panel_->rzpnl_kz;
+}
+
+SummaryPanel *ResultPage::summaryPanel() const
+{
+    return panel_->rzpnl_sum_kz;
+}
+
+const SummaryLists &ResultPage::summaryLists() const
+{
+    return panel_->rzpnl_sum_kz->lists();
+}
+
+void ResultPage::connectHandlers()
+{
+    ResultPanel *p = panel_;
+    connect(p->btn_cxGrid_close, &QPushButton::clicked, this, &ResultPage::btn_cxGrid_closeClick);
+    connect(p->img10, &FramePiece::pressed, this, &ResultPage::img10MouseDown);
+    connect(p->img10, &FramePiece::doubleClicked, this, &ResultPage::Image3DblClick);
+    connect(p->img9, &FramePiece::pressed, this, &ResultPage::Image2MouseDown);
+    connect(p->img11, &FramePiece::pressed, this, &ResultPage::Image4MouseDown);
+    connect(p->img5, &FramePiece::pressed, this, &ResultPage::img5MouseDown);
+    connect(p->img1, &FramePiece::pressed, this, &ResultPage::Image10MouseDown);
+    connect(p->img4, &FramePiece::pressed, this, &ResultPage::Image12MouseDown);
+    connect(p->img6, &FramePiece::pressed, this, &ResultPage::img6MouseDown);
+    connect(p->img7, &FramePiece::pressed, this, &ResultPage::img7MouseDown);
+    connect(p->img_cx, &FramePiece::pressed, this, &ResultPage::img_cxMouseDown);
+
+    OptionsPanel *o = p->rzpnl_kz;
+    connect(p->btn_option, &QPushButton::clicked, this, &ResultPage::btn_optionClick);
+    connect(o->closeButton(), &QPushButton::clicked, this, &ResultPage::btn_option_closeClick);
+    connect(o, &FloatingPanel::titlePressed, this, &ResultPage::rzpnl_kz_topMouseDown);
+    // A check box's handler runs whenever its state changes, by the mouse or by code.
+    connect(o->rzchckbx_field_filter, &QCheckBox::toggled, this, &ResultPage::rzchckbx_field_filterClick);
+    connect(o->rzchckbx_col_AutoWidth, &QCheckBox::toggled, this, &ResultPage::rzchckbx_col_AutoWidthClick);
+    connect(o->rzchckbx_foot, &QCheckBox::toggled, this, &ResultPage::rzchckbx_footClick);
+    connect(o->rzchckbx_group_foot, &QCheckBox::toggled, this, &ResultPage::rzchckbx_group_footClick);
+    connect(o->rzchckbx_group_box, &QCheckBox::toggled, this, &ResultPage::rzchckbx_group_boxClick);
+    connect(o->rzchckbx_fot_filter, &QCheckBox::toggled, this, &ResultPage::rzchckbx_fot_filterClick);
+    connect(p->rzchckbx_zd_zk, &QCheckBox::toggled, this, &ResultPage::rzchckbx_zd_zkClick);
+
+    SummaryPanel *s = p->rzpnl_sum_kz;
+    connect(s->closeButton(), &QPushButton::clicked, this, &ResultPage::btn_sum_option_closeClick);
+    connect(s, &FloatingPanel::titlePressed, this, &ResultPage::rzpnl_sum_optionMouseDown);
+}
+
+// ---------------------------------------------------------------- result producers' steps
+
+void ResultPage::openResultQuery(const std::string &statement)
+{
+    sheets::Query &query = context_.adoExcel;
+    query.clearText();
+    grid()->setResult(nullptr); // the previous result is closed
+    query.setText(statement);
+    query.open();
+    grid()->setResult(query.result());
+}
+
+void ResultPage::deleteColumns()
+{
+    grid()->clearColumns();
+}
+
+void ResultPage::clearSummaryLists()
+{
+    summaryLists().clear();
+}
+
+void ResultPage::createColumns()
+{
+    grid()->createColumnsFromFields(context_.adoExcel.fields());
+}
+
+void ResultPage::BindResultGrid(sheets::Query &query)
+{
+    const bool numericFormats = context_.rzchckbx_format != nullptr && context_.rzchckbx_format->isChecked();
+    bindResultGrid(*grid(), query.fields(), numericFormats, summaryLists());
+}
+
+// ---------------------------------------------------------------- double click in the sheet tree
+
+void ResultPage::RzCheckTree1DblClick()
+{
+    guarded(mainWindow_, [&] {
+        const std::string format = context_.rrb2007 != nullptr && context_.rrb2007->isChecked()
+                                       ? sheets::kFormatExcel2007
+                                       : sheets::kFormatExcel2003;
+        QTreeWidgetItem *node = context_.pressedNode;
+        if (node != nullptr && node->parent() == nullptr) {
+            if (context_.rlbInfo != nullptr)
+                context_.rlbInfo->setText(QStringLiteral("工作簿:") + workbookPathOf(node));
+        } else if (node != nullptr) {
+            context_.currentSheetName = node->text(0);
+            context_.currentWorkbookPath = node->parent()->text(0);
+            const std::string statement =
+                "select  * from "
+                + sheets::sheetSource(format, context_.currentWorkbookPath.toStdString(),
+                                      context_.currentSheetName.toStdString());
+            {
+                WaitGuard waiting(context_.rzpnl_loading);
+                openResultQuery(statement);
+            }
+            deleteColumns();
+            if (context_.adoExcel.recordCount() > 0) {
+                clearSummaryLists();
+                createColumns();
+                BindResultGrid(context_.adoExcel);
+            }
+        }
+        summaryPanel()->overlay()->repaint();
+        summaryPanel()->repaint();
+    });
+}
+
+// ---------------------------------------------------------------- the panel
+
+void ResultPage::ShowResultPanel()
+{
+    const int width = mainWindow_->width() - 40;
+    const int height = mainWindow_->height() - 40;
+    panel_->setGeometry((mainWindow_->width() - width) / 2, (mainWindow_->height() - height) / 2, width, height);
+    panel_->show();
+    panel_->raise();
+    panel_->repaint();
 }
 
 void ResultPage::btn_cxGrid_closeClick()
 {
     panel_->hide();
+}
+
+void ResultPage::img10MouseDown()
+{
+    startPanelDrag(panel_, ScMove);
+}
+
+void ResultPage::img5MouseDown()
+{
+    startPanelDrag(panel_, ScSizeBottomRight);
+}
+
+void ResultPage::img6MouseDown() {}
+
+void ResultPage::img7MouseDown() {}
+
+void ResultPage::img_cxMouseDown() {}
+
+void ResultPage::Image2MouseDown()
+{
+    sendSystemCommand(mainWindow_, ScSizeTopLeft);
+}
+
+void ResultPage::Image4MouseDown()
+{
+    sendSystemCommand(mainWindow_, ScSizeTopRight);
+}
+
+void ResultPage::Image10MouseDown()
+{
+    sendSystemCommand(mainWindow_, ScSizeBottomLeft);
+}
+
+void ResultPage::Image12MouseDown()
+{
+    sendSystemCommand(mainWindow_, ScSizeBottomRight);
+}
+
+void ResultPage::Image3DblClick()
+{
+    QWidget *window = mainWindow_->window();
+    if (window->windowState() == Qt::WindowNoState)
+        window->showMaximized();
+    else
+        window->showNormal();
+}
+
+// ---------------------------------------------------------------- display options
+
+void ResultPage::btn_optionClick()
+{
+    optionsPanel()->show();
+    optionsPanel()->raise();
+}
+
+void ResultPage::btn_option_closeClick()
+{
+    optionsPanel()->hide();
+}
+
+void ResultPage::rzpnl_kz_topMouseDown()
+{
+    startPanelDrag(optionsPanel(), ScMove);
+}
+
+void ResultPage::rzchckbx_field_filterClick()
+{
+    grid()->setColumnFiltering(optionsPanel()->rzchckbx_field_filter->isChecked());
+}
+
+void ResultPage::rzchckbx_col_AutoWidthClick()
+{
+    grid()->setColumnAutoWidth(optionsPanel()->rzchckbx_col_AutoWidth->isChecked());
+}
+
+void ResultPage::rzchckbx_footClick()
+{
+    grid()->setFooterVisible(optionsPanel()->rzchckbx_foot->isChecked());
+}
+
+void ResultPage::rzchckbx_group_footClick()
+{
+    grid()->setGroupFooters(optionsPanel()->rzchckbx_group_foot->isChecked() ? GroupFooterMode::gfAlwaysVisible
+                                                                              : GroupFooterMode::gfInvisible);
+}
+
+void ResultPage::rzchckbx_group_boxClick()
+{
+    grid()->setGroupByBoxVisible(optionsPanel()->rzchckbx_group_box->isChecked());
+}
+
+void ResultPage::rzchckbx_fot_filterClick()
+{
+    grid()->setFilterPanelMode(optionsPanel()->rzchckbx_fot_filter->isChecked() ? FilterPanelMode::fvAlways
+                                                                                 : FilterPanelMode::fvNonEmpty);
+}
+
+void ResultPage::rzchckbx_zd_zkClick()
+{
+    if (panel_->rzchckbx_zd_zk->isChecked())
+        grid()->expandAll();
+    else
+        grid()->collapseAll();
+}
+
+// ---------------------------------------------------------------- summary panel frame
+
+void ResultPage::btn_sum_option_closeClick()
+{
+    summaryPanel()->hide();
+}
+
+void ResultPage::rzpnl_sum_optionMouseDown()
+{
+    startPanelDrag(summaryPanel(), ScMove);
 }
 
 } // namespace tabrix::grid

@@ -1,0 +1,258 @@
+#include "grid/ResultPanel.h"
+
+#include "common/Theme.h"
+#include "grid/GridStyle.h"
+#include "grid/OptionsPanel.h"
+#include "grid/ResultGrid.h"
+#include "grid/SummaryPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tabrix::grid {
+
+// ---------------------------------------------------------------- frame pieces
+
+FramePiece::FramePiece(const QString &objectName, Look look, QWidget *parent) : QWidget(parent), look_(look)
+{
+    setObjectName(objectName);
+}
+
+void FramePiece::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit pressed();
+}
+
+void FramePiece::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit doubleClicked();
+}
+
+void FramePiece::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    switch (look_) {
+    case Title:
+    case TitleEdge: {
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, theme::kTitleTop);
+        g.setColorAt(0.5, QColor(0x12, 0x84, 0xC8));
+        g.setColorAt(1, theme::kTitleBottom);
+        p.fillRect(r, g);
+        p.setPen(theme::kHighlightLine);
+        p.drawLine(0, 0, width(), 0);
+        if (look_ == TitleEdge) {
+            p.setPen(theme::kTitleLine);
+            p.drawLine(width() - 1, 0, width() - 1, height());
+            p.setPen(QColor(0x4F, 0xB3, 0xE6));
+            p.drawLine(0, 1, 0, height());
+        }
+        break;
+    }
+    case Bottom:
+    case BottomEdge:
+    case Grip: {
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(0x0E, 0x7C, 0xC0));
+        g.setColorAt(1, theme::kTitleBottom);
+        p.fillRect(r, g);
+        p.setPen(theme::kHighlightLine);
+        p.drawLine(0, 0, width(), 0);
+        if (look_ == Grip) {
+            // Dots of a sizing grip, lower right.
+            p.setPen(Qt::NoPen);
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j <= i; ++j) {
+                    const int x = width() - 4 - j * 3;
+                    const int y = height() - 4 - (i - j) * 3;
+                    p.fillRect(x, y, 2, 2, QColor(0xD8, 0xEE, 0xFA));
+                }
+            }
+        }
+        break;
+    }
+    case Edge: {
+        p.fillRect(r, style::kFrame);
+        p.setPen(QColor(0x33, 0x9C, 0xD6));
+        p.drawLine(width() / 2, 0, width() / 2, height());
+        break;
+    }
+    case ToolBar: {
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(0xFB, 0xFD, 0xFF));
+        g.setColorAt(1, QColor(0xD9, 0xEA, 0xF4));
+        p.fillRect(r, g);
+        p.setPen(theme::kPanelBorder);
+        p.drawLine(0, height() - 1, width(), height() - 1);
+        break;
+    }
+    }
+}
+
+// ---------------------------------------------------------------- tool-bar buttons
+
+FlatButton::FlatButton(const QString &objectName, const QString &text, QWidget *parent) : QPushButton(text, parent)
+{
+    setObjectName(objectName);
+    setFlat(true);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(theme::interfaceFont(12));
+}
+
+void FlatButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool hot = underMouse() && isEnabled();
+    if (isDown() || hot) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, isDown() ? QColor(0xC6, 0xE6, 0xF8) : QColor(Qt::white));
+        g.setColorAt(1, isDown() ? QColor(0xA8, 0xD4, 0xF0) : QColor(0xC6, 0xE6, 0xF8));
+        QPainterPath shape;
+        shape.addRoundedRect(r, 3, 3);
+        p.fillPath(shape, g);
+        p.setPen(theme::kPanelBorder);
+        p.drawPath(shape);
+    }
+    p.setPen(isEnabled() ? theme::kDarkBlueText : QColor(0x9A, 0xA8, 0xB2));
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// ---------------------------------------------------------------- the panel
+
+ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("rzpnl_kz_cxgrid"));
+    setFont(theme::interfaceFont(12));
+
+    // Title bar.
+    rzpnl_kz4 = new QWidget(this);
+    rzpnl_kz4->setObjectName(QStringLiteral("rzpnl_kz4"));
+    img9 = new FramePiece(QStringLiteral("img9"), FramePiece::TitleEdge, rzpnl_kz4);
+    img9->setCursor(Qt::SizeFDiagCursor);
+    img8 = new FramePiece(QStringLiteral("img8"), FramePiece::Title, rzpnl_kz4);
+    img10 = new FramePiece(QStringLiteral("img10"), FramePiece::Title, rzpnl_kz4);
+    img12 = new FramePiece(QStringLiteral("img12"), FramePiece::Title, rzpnl_kz4);
+    img11 = new FramePiece(QStringLiteral("img11"), FramePiece::TitleEdge, rzpnl_kz4);
+    img11->setCursor(Qt::SizeBDiagCursor);
+    lbl_fieldname2 = new QLabel(QStringLiteral("合并表格操作区"), rzpnl_kz4);
+    lbl_fieldname2->setObjectName(QStringLiteral("lbl_fieldname2"));
+    lbl_fieldname2->setFont(theme::interfaceFont(13, true));
+    lbl_fieldname2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette white = lbl_fieldname2->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    lbl_fieldname2->setPalette(white);
+    lbl_fieldname2->move(16, 10);
+    lbl_fieldname2->adjustSize();
+    btn_cxGrid_close = new FlatButton(QStringLiteral("btn_cxGrid_close"), QString(), rzpnl_kz4);
+    btn_cxGrid_close->setText(QStringLiteral("✕"));
+    btn_cxGrid_close->setToolTip(QStringLiteral("关闭"));
+    btn_cxGrid_close->setStyleSheet(QStringLiteral("color: white;"));
+    btn_cxGrid_close->resize(22, 20);
+    btn_cxGrid_close->hide();
+
+    // Body: edges, tool bar, grid.
+    rzpnl_kz_zk = new QWidget(this);
+    rzpnl_kz_zk->setObjectName(QStringLiteral("rzpnl_kz_zk"));
+    img6 = new FramePiece(QStringLiteral("img6"), FramePiece::Edge, rzpnl_kz_zk);
+    img6->setCursor(Qt::SizeHorCursor);
+    img7 = new FramePiece(QStringLiteral("img7"), FramePiece::Edge, rzpnl_kz_zk);
+    img7->setCursor(Qt::SizeHorCursor);
+    rzpnl_kz5 = new QWidget(rzpnl_kz_zk);
+    rzpnl_kz5->setObjectName(QStringLiteral("rzpnl_kz5"));
+    img_cx = new FramePiece(QStringLiteral("img_cx"), FramePiece::ToolBar, rzpnl_kz5);
+    btn_option = new FlatButton(QStringLiteral("btn_option"), QStringLiteral("显示控制"), rzpnl_kz5);
+    btn_option->setGeometry(4, 4, 85, 24);
+    btn_gen_sum = new FlatButton(QStringLiteral("btn_gen_sum"), QStringLiteral("生成统计"), rzpnl_kz5);
+    btn_gen_sum->setGeometry(92, 4, 85, 24);
+    btn_sum_option = new FlatButton(QStringLiteral("btn_sum_option"), QStringLiteral("统计控制"), rzpnl_kz5);
+    btn_sum_option->setGeometry(180, 4, 85, 24);
+    btn_export = new FlatButton(QStringLiteral("btn_export"), QStringLiteral("导出到Excel"), rzpnl_kz5);
+    btn_export->setGeometry(270, 4, 105, 24);
+    rzchckbx_zd_zk = makeCheckBox(QStringLiteral("rzchckbx_zd_zk"), QStringLiteral("展开/折叠"), rzpnl_kz5);
+    rzchckbx_zd_zk->move(634, 6);
+    cxGrid1 = new ResultGrid(rzpnl_kz_zk);
+
+    // Bottom bar.
+    rzpnl_kz3 = new QWidget(this);
+    rzpnl_kz3->setObjectName(QStringLiteral("rzpnl_kz3"));
+    img1 = new FramePiece(QStringLiteral("img1"), FramePiece::BottomEdge, rzpnl_kz3);
+    img1->setCursor(Qt::SizeBDiagCursor);
+    img3 = new FramePiece(QStringLiteral("img3"), FramePiece::Bottom, rzpnl_kz3);
+    img2 = new FramePiece(QStringLiteral("img2"), FramePiece::Bottom, rzpnl_kz3);
+    img5 = new FramePiece(QStringLiteral("img5"), FramePiece::Bottom, rzpnl_kz3);
+    img5->setCursor(Qt::SizeFDiagCursor);
+    img4 = new FramePiece(QStringLiteral("img4"), FramePiece::BottomEdge, rzpnl_kz3);
+    img4->setCursor(Qt::SizeFDiagCursor);
+    // The corner grip only shows; presses reach the images below it.
+    img_rightfot = new FramePiece(QStringLiteral("img_rightfot"), FramePiece::Grip, this);
+    img_rightfot->setCursor(Qt::SizeFDiagCursor);
+    img_rightfot->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    // Floating panels over the grid.
+    rzpnl_kz = new OptionsPanel(this);
+    rzpnl_sum_kz = new SummaryPanel(this);
+
+    resize(744, 526);
+    layoutChildren();
+}
+
+void ResultPanel::resizeEvent(QResizeEvent *)
+{
+    layoutChildren();
+}
+
+void ResultPanel::layoutChildren()
+{
+    const int w = width();
+    const int h = height();
+    rzpnl_kz4->setGeometry(0, 0, w, kTitleHeight);
+    img9->setGeometry(0, 0, 4, kTitleHeight);
+    img8->setGeometry(4, 0, 3, kTitleHeight);
+    img10->setGeometry(7, 0, std::max(0, w - 14), kTitleHeight);
+    img12->setGeometry(w - 7, 0, 3, kTitleHeight);
+    img11->setGeometry(w - 4, 0, 4, kTitleHeight);
+    btn_cxGrid_close->move(w - btn_cxGrid_close->width() - 10, 6);
+    lbl_fieldname2->raise();
+    btn_cxGrid_close->raise();
+
+    const int bodyHeight = std::max(0, h - kTitleHeight - kBottomHeight);
+    rzpnl_kz_zk->setGeometry(0, kTitleHeight, w, bodyHeight);
+    img6->setGeometry(0, 0, kEdgeWidth, bodyHeight);
+    img7->setGeometry(w - kEdgeWidth, 0, kEdgeWidth, bodyHeight);
+    const int inner = std::max(0, w - 2 * kEdgeWidth);
+    rzpnl_kz5->setGeometry(kEdgeWidth, 0, inner, kToolBarHeight);
+    img_cx->setGeometry(0, 0, inner, kToolBarHeight);
+    // "展开/折叠" keeps its distance from the right end (634 in the 736 wide tool bar).
+    rzchckbx_zd_zk->move(std::max(380, inner - (736 - 634)), (kToolBarHeight - rzchckbx_zd_zk->height()) / 2);
+    cxGrid1->setGeometry(kEdgeWidth, kToolBarHeight, inner, std::max(0, bodyHeight - kToolBarHeight));
+
+    rzpnl_kz3->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
+    img1->setGeometry(0, 0, 4, kBottomHeight);
+    img3->setGeometry(4, 0, 3, kBottomHeight);
+    img2->setGeometry(7, 0, std::max(0, w - 7 - 15), kBottomHeight);
+    img5->setGeometry(w - 15, 0, 10, kBottomHeight);
+    img4->setGeometry(w - 5, 0, 5, kBottomHeight);
+    img_rightfot->setGeometry(w - 10, h - kBottomHeight, 10, kBottomHeight);
+    img_rightfot->raise();
+    rzpnl_kz->raise();
+    rzpnl_sum_kz->raise();
+}
+
+void ResultPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), style::kFrame);
+}
+
+} // namespace tabrix::grid

@@ -1,0 +1,141 @@
+#include "grid/SummaryPanel.h"
+
+#include "common/Theme.h"
+#include "grid/GridStyle.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+
+namespace tabrix::grid {
+
+namespace {
+
+constexpr int kListTop = 56;
+constexpr int kListBottomMargin = 8; // 193 high in the 257 high panel
+
+// The see-through tinted overlay.
+class Overlay : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QColor tint = style::kOverlay;
+        tint.setAlpha(170);
+        p.fillRect(rect(), tint);
+    }
+};
+
+QListWidget *makeList(const QString &name, int x, int width, QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(x, kListTop, width, 193);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFont(theme::interfaceFont(12));
+    list->setStyleSheet(QStringLiteral(
+        "QListWidget { background: white; border-top: 1px solid #C8DFF9; border-bottom: 1px solid #C8DFF9; }"
+        "QListWidget::item { height: %1px; color: #005F8C; padding-left: 2px; }"
+        "QListWidget::item:selected { background: #C8DFF9; color: black; }")
+                            .arg(SummaryPanel::kItemHeight));
+    return list;
+}
+
+QLabel *makeHeading(const QString &name, const QString &text, int x, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(theme::interfaceFont(12));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, style::kText);
+    label->setPalette(pal);
+    label->move(x, 38);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+QList<QListWidget *> SummaryLists::all() const
+{
+    return {lst_num_Field, lst_num_Field_sum_type, lst_num_Field_xsws, lst_num_Field_id, lst_num_Field_hbfh,
+            lst_num_Field_align};
+}
+
+void SummaryLists::clear() const
+{
+    for (QListWidget *list : all())
+        list->clear();
+}
+
+void SummaryLists::appendRow(const QString &field, const QString &sumType, const QString &decimals,
+                             const QString &position, const QString &currency, const QString &alignment) const
+{
+    lst_num_Field->addItem(field);
+    lst_num_Field_sum_type->addItem(sumType);
+    lst_num_Field_xsws->addItem(decimals);
+    lst_num_Field_id->addItem(position);
+    lst_num_Field_hbfh->addItem(currency);
+    lst_num_Field_align->addItem(alignment);
+}
+
+int SummaryLists::rowCount() const
+{
+    return lst_num_Field->count();
+}
+
+QStringList SummaryLists::row(int i) const
+{
+    QStringList texts;
+    for (QListWidget *list : all()) {
+        const QListWidgetItem *item = list->item(i);
+        texts << (item != nullptr ? item->text() : QString());
+    }
+    return texts;
+}
+
+SummaryPanel::SummaryPanel(QWidget *parent)
+    : FloatingPanel(QStringLiteral("rzpnl_sum_kz"), QStringLiteral("rzpnl_sum_option"), QStringLiteral(" 统计控制"),
+                    QStringLiteral("btn_sum_option_close"), parent)
+{
+    makeHeading(QStringLiteral("lbl_fieldname"), QStringLiteral("表头字段(数值)"), 11, this);
+    makeHeading(QStringLiteral("lbl_fieldname_sum_type"), QStringLiteral("统计方式"), 139, this);
+    makeHeading(QStringLiteral("lbl_fieldname_xsws"), QStringLiteral("小数位数"), 211, this);
+    makeHeading(QStringLiteral("lbl_fieldname_curreny_fh"), QStringLiteral("货币符"), 275, this);
+    makeHeading(QStringLiteral("lbl_fieldname_align"), QStringLiteral("列对齐"), 321, this);
+
+    lists_.lst_num_Field = makeList(QStringLiteral("lst_num_Field"), 8, 129, this);
+    lists_.lst_num_Field_sum_type = makeList(QStringLiteral("lst_num_Field_sum_type"), 136, 70, this);
+    lists_.lst_num_Field_xsws = makeList(QStringLiteral("lst_num_Field_xsws"), 205, 70, this);
+    lists_.lst_num_Field_hbfh = makeList(QStringLiteral("lst_num_Field_hbfh"), 274, 45, this);
+    lists_.lst_num_Field_align = makeList(QStringLiteral("lst_num_Field_align"), 319, 45, this);
+    lists_.lst_num_Field_id = makeList(QStringLiteral("lst_num_Field_id"), 0, 10, this);
+    lists_.lst_num_Field_id->hide();
+    lists_.lst_num_Field->setStyleSheet(lists_.lst_num_Field->styleSheet()
+                                        + QStringLiteral("QListWidget { border-left: 1px solid #C8DFF9; }"));
+    lists_.lst_num_Field_align->setStyleSheet(lists_.lst_num_Field_align->styleSheet()
+                                              + QStringLiteral("QListWidget { border-right: 1px solid #C8DFF9; }"));
+
+    overlay_ = new Overlay(this);
+    overlay_->setObjectName(QStringLiteral("trnspnl_over"));
+    overlay_->hide();
+
+    setGeometry(256, 144, 371, 257);
+    hide();
+}
+
+void SummaryPanel::resizeEvent(QResizeEvent *event)
+{
+    FloatingPanel::resizeEvent(event);
+    // The lists follow the panel's bottom.
+    for (QListWidget *list : lists_.all())
+        list->resize(list->width(), std::max(20, height() - kListTop - kListBottomMargin));
+}
+
+} // namespace tabrix::grid

@@ -1,0 +1,55 @@
+#pragma once
+// The summary panel rzpnl_sum_kz: the summary rows of the numeric columns in
+// six parallel lists (five shown side by side as one table, the column
+// positions hidden), and the tinted overlay that covers them while a row is
+// edited.
+
+#include "grid/FloatingPanel.h"
+
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+
+namespace tabrix::grid {
+
+// The six lists whose items at index i together form summary row i.
+struct SummaryLists {
+    QListWidget *lst_num_Field = nullptr;          // field name
+    QListWidget *lst_num_Field_sum_type = nullptr; // summary kind text ("累计")
+    QListWidget *lst_num_Field_xsws = nullptr;     // decimal places ("2")
+    QListWidget *lst_num_Field_id = nullptr;       // column position in the view (hidden)
+    QListWidget *lst_num_Field_hbfh = nullptr;     // currency symbol ("￥")
+    QListWidget *lst_num_Field_align = nullptr;    // cell alignment text ("右")
+
+    // The six in the order rows are written and emptied.
+    QList<QListWidget *> all() const;
+    // Empties the six lists, in order.
+    void clear() const;
+    // Appends one row: one item to each list, in order.
+    void appendRow(const QString &field, const QString &sumType, const QString &decimals, const QString &position,
+                   const QString &currency, const QString &alignment) const;
+    int rowCount() const;
+    // The six texts of row i.
+    QStringList row(int i) const;
+};
+
+class SummaryPanel : public FloatingPanel {
+    Q_OBJECT
+public:
+    explicit SummaryPanel(QWidget *parent);
+
+    const SummaryLists &lists() const { return lists_; }
+    QWidget *overlay() const { return overlay_; }
+
+    static constexpr int kItemHeight = 16;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    SummaryLists lists_;
+    QWidget *overlay_ = nullptr;
+};
+
+} // namespace tabrix::grid
