@@ -8,6 +8,7 @@ namespace tabrix::grid {
 void bindResultGrid(ResultGrid &grid, const std::vector<sheets::Field> &fields, bool numericFormats,
                     const SummaryLists &lists)
 {
+    std::vector<ColumnSettings> columns;
     for (int i = 0; i < grid.columnCount(); ++i) {
         ColumnSettings c = grid.column(i);
         if (i == 0) {
@@ -35,8 +36,9 @@ void bindResultGrid(ResultGrid &grid, const std::vector<sheets::Field> &fields, 
             lists.appendRow(name, QStringLiteral("累计"), QStringLiteral("2"), QString::number(i), QStringLiteral("￥"),
                             QStringLiteral("右"));
         }
-        grid.setColumn(i, c);
+        columns.push_back(c);
     }
+    grid.setColumns(columns);
 }
 
 } // namespace tabrix::grid

@@ -9,8 +9,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QToolTip>
+
+#include <climits>
 
 namespace tabrix::grid {
 
@@ -23,17 +26,18 @@ RowKind kindOf(const QModelIndex &index)
 
 } // namespace
 
-GridView::GridView(QWidget *parent) : QTreeView(parent)
+GridView::GridView(QWidget *parent) : QAbstractItemView(parent)
 {
     header_ = new FilterHeader(this);
-    setHeader(header_);
+    header_->setFixedHeight(style::kHeaderHeight);
+    connect(header_, &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
+    connect(header_, &QHeaderView::sectionMoved, this, [this] { viewport()->update(); });
+    connect(header_, &QHeaderView::geometriesChanged, this, &GridView::updateGeometries);
+    connect(header_, &QHeaderView::sectionCountChanged, this, &GridView::updateGeometries);
     setItemDelegate(new GridDelegate(this));
-    setUniformRowHeights(true);
-    setRootIsDecorated(false);
-    setIndentation(0);
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -41,8 +45,8 @@ GridView::GridView(QWidget *parent) : QTreeView(parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
-    setSortingEnabled(false);
     setMouseTracking(true);
+    setViewportMargins(0, style::kHeaderHeight, 0, 0);
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Highlight, style::kSelect);
@@ -50,11 +54,22 @@ GridView::GridView(QWidget *parent) : QTreeView(parent)
     setPalette(p);
 }
 
+void GridView::setModel(QAbstractItemModel *model)
+{
+    QAbstractItemView::setModel(model);
+    header_->setModel(model);
+    updateGeometries();
+}
+
 void GridView::setGridModel(ResultGridModel *model)
 {
     model_ = model;
     setModel(model);
     header_->setGridModel(model);
+    connect(model, &QAbstractItemModel::modelReset, this, &GridView::updateGeometries);
+    // Column presentation and group footers change without per-row notices.
+    connect(model, &ResultGridModel::columnsChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(model, &ResultGridModel::summariesChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 int GridView::levelX(int level) const
@@ -79,29 +94,41 @@ QRect GridView::expandButtonRect(int row) const
     const QModelIndex index = model_->index(row, ResultGridModel::kIndentColumn);
     if (!index.isValid() || kindOf(index) != RowKind::Group)
         return {};
-    const QRect rowRect = visualRect(index);
+    const QRect r = rowRect(row);
     const int level = index.data(ResultGridModel::LevelRole).toInt();
     const int size = 11;
-    return QRect(levelX(level) + (style::kIndentWidth - size) / 2, rowRect.top() + (rowRect.height() - size) / 2,
-                 size, size);
+    return QRect(levelX(level) + (style::kIndentWidth - size) / 2, r.top() + (r.height() - size) / 2, size, size);
 }
 
 // ---------------------------------------------------------------- painting
 
-void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridView::paintEvent(QPaintEvent *event)
 {
-    const QRect rowRect(0, option.rect.top(), viewport()->width(), option.rect.height());
-    const bool selected = selectionModel() != nullptr && selectionModel()->isSelected(index);
-    switch (kindOf(index)) {
-    case RowKind::Record:
-        drawRecordRow(painter, option, index);
-        break;
-    case RowKind::Group:
-        drawGroupRow(painter, rowRect, index, selected);
-        break;
-    case RowKind::GroupFooter:
-        drawGroupFooterRow(painter, rowRect, index);
-        break;
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, Qt::white);
+    if (model_ == nullptr)
+        return;
+    const int rows = model_->rowCount();
+    const int height = rowHeight();
+    const int first = std::max(0, (area.top() + verticalOffset()) / height);
+    const int last = std::min(rows - 1, (area.bottom() + verticalOffset()) / height);
+    painter.setFont(font());
+    for (int row = first; row <= last; ++row) {
+        const QRect r = rowRect(row);
+        const QModelIndex index = model_->index(row, firstDataColumn());
+        const bool selected = selectionModel() != nullptr && selectionModel()->isRowSelected(row, QModelIndex());
+        switch (kindOf(index)) {
+        case RowKind::Record:
+            drawRecordRow(&painter, r, row);
+            break;
+        case RowKind::Group:
+            drawGroupRow(&painter, r, index, selected);
+            break;
+        case RowKind::GroupFooter:
+            drawGroupFooterRow(&painter, r, index);
+            break;
+        }
     }
 }
 
@@ -116,12 +143,13 @@ void GridView::fillIndent(QPainter *painter, const QRect &rowRect, int level) co
         painter->drawLine(levelX(l) - 1, rowRect.top(), levelX(l) - 1, rowRect.bottom());
 }
 
-void GridView::drawRecordRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridView::drawRecordRow(QPainter *painter, const QRect &rowRect, int row) const
 {
-    const int row = index.row();
-    QStyleOptionViewItem cell = option;
+    QStyleOptionViewItem cell;
+    initViewItemOption(&cell);
     cell.state &= ~QStyle::State_HasFocus;
     const bool selected = selectionModel() != nullptr && selectionModel()->isRowSelected(row, QModelIndex());
+    const int level = model_->index(row, 0).data(ResultGridModel::LevelRole).toInt();
     const int first = std::max(0, header_->visualIndexAt(0));
     int last = header_->visualIndexAt(viewport()->width() - 1);
     if (last < 0)
@@ -130,28 +158,24 @@ void GridView::drawRecordRow(QPainter *painter, const QStyleOptionViewItem &opti
         const int logical = header_->logicalIndex(v);
         if (logical < 0 || header_->isSectionHidden(logical))
             continue;
-        const QModelIndex cellIndex = model_->index(row, logical);
-        cell.rect = QRect(header_->sectionViewportPosition(logical), option.rect.top(), header_->sectionSize(logical),
-                          option.rect.height());
+        cell.rect = QRect(header_->sectionViewportPosition(logical), rowRect.top(), header_->sectionSize(logical),
+                          rowRect.height());
         if (logical == ResultGridModel::kIndentColumn) {
-            fillIndent(painter, cell.rect, index.data(ResultGridModel::LevelRole).toInt());
+            fillIndent(painter, cell.rect, level);
             continue;
         }
+        const QModelIndex cellIndex = model_->index(row, logical);
+        cell.index = cellIndex;
         cell.state.setFlag(QStyle::State_Selected, selected);
-        if (selected && hasFocus() && currentIndex().row() == row)
-            painter->fillRect(cell.rect, style::kSelect);
         itemDelegate()->paint(painter, cell, cellIndex);
     }
-    // Whatever lies right of the last column stays white.
     const int right = contentRight();
-    if (right < viewport()->width())
-        painter->fillRect(QRect(right, option.rect.top(), viewport()->width() - right, option.rect.height()), Qt::white);
     if (selected) {
         // The selected row's band is framed top and bottom so that it stands out from white rows.
         painter->setPen(style::kHeader);
-        const int left = levelX(index.data(ResultGridModel::LevelRole).toInt());
-        painter->drawLine(left, option.rect.top(), right - 1, option.rect.top());
-        painter->drawLine(left, option.rect.bottom(), right - 1, option.rect.bottom());
+        const int left = levelX(level);
+        painter->drawLine(left, rowRect.top(), right - 1, rowRect.top());
+        painter->drawLine(left, rowRect.bottom(), right - 1, rowRect.bottom());
     }
 }
 
@@ -251,11 +275,11 @@ void GridView::mousePressEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && kindOf(index) == RowKind::Group
         && expandButtonRect(index.row()).adjusted(-3, -3, 3, 3).contains(event->position().toPoint())) {
-        setCurrentIndex(model_->index(index.row(), std::max(1, currentIndex().column())));
+        setCurrentIndex(model_->index(index.row(), std::max(firstDataColumn(), currentIndex().column())));
         toggleGroupAt(index);
         return;
     }
-    QTreeView::mousePressEvent(event);
+    QAbstractItemView::mousePressEvent(event);
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -263,7 +287,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (toggleGroupAt(index))
         return;
-    QTreeView::mouseDoubleClickEvent(event);
+    QAbstractItemView::mouseDoubleClickEvent(event);
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)
@@ -290,23 +314,52 @@ void GridView::keyPressEvent(QKeyEvent *event)
             break;
         }
     }
-    QTreeView::keyPressEvent(event);
+    QAbstractItemView::keyPressEvent(event);
 }
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    const QModelIndex current = currentIndex();
-    if ((action == MoveLeft || action == MoveRight) && current.isValid()) {
-        int visual = header_->visualIndex(current.column());
-        const int step = action == MoveLeft ? -1 : 1;
-        for (visual += step; visual >= 0 && visual < header_->count(); visual += step) {
-            const int logical = header_->logicalIndex(visual);
+    if (model_ == nullptr || model_->rowCount() == 0)
+        return {};
+    QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model_->index(0, firstDataColumn());
+    const int rows = model_->rowCount();
+    const int column = current.column() == ResultGridModel::kIndentColumn ? firstDataColumn() : current.column();
+    const int page = std::max(1, viewport()->height() / rowHeight() - 1);
+    auto at = [&](int row) { return model_->index(std::clamp(row, 0, rows - 1), column); };
+    switch (action) {
+    case MoveUp: return at(current.row() - 1);
+    case MoveDown: return at(current.row() + 1);
+    case MovePageUp: return at(current.row() - page);
+    case MovePageDown: return at(current.row() + page);
+    case MoveHome:
+        if (modifiers & Qt::ControlModifier)
+            return at(0);
+        return model_->index(current.row(), firstDataColumn());
+    case MoveEnd:
+        if (modifiers & Qt::ControlModifier)
+            return at(rows - 1);
+        for (int v = header_->count() - 1; v >= 0; --v) {
+            const int logical = header_->logicalIndex(v);
+            if (logical != ResultGridModel::kIndentColumn && !header_->isSectionHidden(logical))
+                return model_->index(current.row(), logical);
+        }
+        return current;
+    case MoveLeft:
+    case MoveRight:
+    case MovePrevious:
+    case MoveNext: {
+        const int step = action == MoveLeft || action == MovePrevious ? -1 : 1;
+        for (int v = header_->visualIndex(column) + step; v >= 0 && v < header_->count(); v += step) {
+            const int logical = header_->logicalIndex(v);
             if (logical != ResultGridModel::kIndentColumn && !header_->isSectionHidden(logical))
                 return model_->index(current.row(), logical);
         }
         return current;
     }
-    return QTreeView::moveCursor(action, modifiers);
+    }
+    return current;
 }
 
 QString GridView::hintFor(const QModelIndex &index) const
@@ -343,7 +396,173 @@ bool GridView::viewportEvent(QEvent *event)
             QToolTip::showText(help->globalPos(), hint, viewport(), visualRect(index));
         return true;
     }
-    return QTreeView::viewportEvent(event);
+    return QAbstractItemView::viewportEvent(event);
+}
+
+// ---------------------------------------------------------------- geometry
+
+int GridView::rowHeight() const
+{
+    return style::kRowHeight;
+}
+
+int GridView::sizeHintForRow(int) const
+{
+    return rowHeight();
+}
+
+QRect GridView::rowRect(int row) const
+{
+    return QRect(0, row * rowHeight() - verticalOffset(), viewport()->width(), rowHeight());
+}
+
+int GridView::firstDataColumn() const
+{
+    for (int v = 0; v < header_->count(); ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (logical != ResultGridModel::kIndentColumn && !header_->isSectionHidden(logical))
+            return logical;
+    }
+    return ResultGridModel::modelColumn(0);
+}
+
+QRect GridView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model_ || header_->isSectionHidden(index.column()))
+        return {};
+    return QRect(header_->sectionViewportPosition(index.column()), index.row() * rowHeight() - verticalOffset(),
+                 header_->sectionSize(index.column()), rowHeight());
+}
+
+QModelIndex GridView::indexAt(const QPoint &point) const
+{
+    if (model_ == nullptr || point.y() < 0)
+        return {};
+    const int row = (point.y() + verticalOffset()) / rowHeight();
+    const int column = header_->logicalIndexAt(point.x());
+    if (row >= model_->rowCount() || column < 0)
+        return {};
+    return model_->index(row, column);
+}
+
+void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    const int height = rowHeight();
+    const int top = index.row() * height;
+    const int viewHeight = viewport()->height();
+    QScrollBar *v = verticalScrollBar();
+    switch (hint) {
+    case PositionAtTop: v->setValue(top); break;
+    case PositionAtBottom: v->setValue(top + height - viewHeight); break;
+    case PositionAtCenter: v->setValue(top - (viewHeight - height) / 2); break;
+    case EnsureVisible:
+        if (top < v->value())
+            v->setValue(top);
+        else if (top + height > v->value() + viewHeight)
+            v->setValue(top + height - viewHeight);
+        break;
+    }
+    if (index.column() != ResultGridModel::kIndentColumn && !header_->isSectionHidden(index.column())) {
+        QScrollBar *h = horizontalScrollBar();
+        const int left = header_->sectionPosition(index.column());
+        const int right = left + header_->sectionSize(index.column());
+        if (left < h->value())
+            h->setValue(left);
+        else if (right > h->value() + viewport()->width())
+            h->setValue(std::min(left, right - viewport()->width()));
+    }
+}
+
+int GridView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int GridView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+bool GridView::isIndexHidden(const QModelIndex &index) const
+{
+    return header_->isSectionHidden(index.column());
+}
+
+void GridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (model_ == nullptr || selectionModel() == nullptr || model_->rowCount() == 0)
+        return;
+    const QRect r = rect.normalized();
+    const int rows = model_->rowCount();
+    const int top = std::clamp((r.top() + verticalOffset()) / rowHeight(), 0, rows - 1);
+    const int bottom = std::clamp((r.bottom() + verticalOffset()) / rowHeight(), 0, rows - 1);
+    const QItemSelection selection(model_->index(top, 0), model_->index(bottom, model_->columnCount() - 1));
+    selectionModel()->select(selection, command | QItemSelectionModel::Rows);
+}
+
+QRegion GridView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    const int height = rowHeight();
+    const int first = verticalOffset() / height;
+    const int last = (verticalOffset() + viewport()->height()) / height;
+    for (const QItemSelectionRange &range : selection) {
+        const int top = std::max(range.top(), first);
+        const int bottom = std::min(range.bottom(), last);
+        if (top <= bottom)
+            region += QRect(0, top * height - verticalOffset(), viewport()->width(), (bottom - top + 1) * height);
+    }
+    return region;
+}
+
+void GridView::updateGeometries()
+{
+    const QRect vg = viewport()->geometry();
+    header_->setGeometry(vg.left(), vg.top() - style::kHeaderHeight, vg.width(), style::kHeaderHeight);
+    const int rows = model_ != nullptr ? model_->rowCount() : 0;
+    const qint64 content = qint64(rows) * rowHeight();
+    QScrollBar *v = verticalScrollBar();
+    v->setSingleStep(rowHeight());
+    v->setPageStep(std::max(1, viewport()->height()));
+    v->setRange(0, int(std::clamp<qint64>(content - viewport()->height(), 0, INT_MAX)));
+    QScrollBar *h = horizontalScrollBar();
+    h->setSingleStep(20);
+    h->setPageStep(std::max(1, viewport()->width()));
+    h->setRange(0, std::max(0, header_->length() - viewport()->width()));
+    header_->setOffset(h->value());
+    QAbstractItemView::updateGeometries();
+}
+
+void GridView::doItemsLayout()
+{
+    updateGeometries();
+    viewport()->update();
+    QAbstractItemView::doItemsLayout();
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void GridView::scrollContentsBy(int dx, int dy)
+{
+    if (dx != 0)
+        header_->setOffset(horizontalScrollBar()->value());
+    QAbstractItemView::scrollContentsBy(dx, dy);
+}
+
+void GridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    if (topLeft.isValid() && topLeft == bottomRight) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    // A range: repaint what shows instead of measuring every changed cell.
+    viewport()->update();
 }
 
 } // namespace tabrix::grid

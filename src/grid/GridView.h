@@ -1,19 +1,21 @@
 #pragma once
-// The table view of the result grid: a tree view over the flat rows of
-// ResultGridModel with uniform row heights. It paints group rows (expand
-// button, column, value and record count) and group footers across the
-// columns itself, moves the current cell left and right, expands and collapses
-// groups by mouse and keyboard, and shows the whole text of a cut-off cell as
-// a hint.
+// The table view of the result grid: an item view over the flat rows of
+// ResultGridModel with one fixed row height, so that placing, scrolling and
+// hit-testing rows cost the same for ten rows and for ten million (no per-row
+// layout). It paints group rows (expand button, column, value and record
+// count) and group footers across the columns itself and records through the
+// delegate; moves the current cell with the keys; expands and collapses groups
+// by mouse and keyboard; and shows the whole text of a cut-off cell as a hint.
+// The column headers (FilterHeader) sit above the rows and scroll with them.
 
-#include <QTreeView>
+#include <QAbstractItemView>
 
 namespace tabrix::grid {
 
 class FilterHeader;
 class ResultGridModel;
 
-class GridView : public QTreeView {
+class GridView : public QAbstractItemView {
     Q_OBJECT
 public:
     explicit GridView(QWidget *parent = nullptr);
@@ -31,22 +33,43 @@ public:
     QString hintFor(const QModelIndex &index) const;
     // The left edge of data at `level` (viewport coordinates).
     int levelX(int level) const;
+    int rowHeight() const;
+    // The rectangle of a whole row in viewport coordinates.
+    QRect rowRect(int row) const;
+
+    // ---- QAbstractItemView
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void setModel(QAbstractItemModel *model) override;
+    int sizeHintForRow(int row) const override;
+    void doItemsLayout() override;
 
 protected:
-    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void drawRecordRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void drawRecordRow(QPainter *painter, const QRect &rowRect, int row) const;
     void drawGroupRow(QPainter *painter, const QRect &rowRect, const QModelIndex &index, bool selected) const;
     void drawGroupFooterRow(QPainter *painter, const QRect &rowRect, const QModelIndex &index) const;
     void fillIndent(QPainter *painter, const QRect &rowRect, int level) const;
     int contentRight() const;
+    int firstDataColumn() const;
     bool toggleGroupAt(const QModelIndex &index);
 
     ResultGridModel *model_ = nullptr;

@@ -128,8 +128,10 @@ void ResultGrid::clearColumns()
 
 void ResultGrid::createColumnsFromFields(const std::vector<sheets::Field> &fields)
 {
+    std::vector<std::pair<QString, int>> columns;
     for (size_t i = 0; i < fields.size(); ++i)
-        model_->addColumn(QString::fromStdString(fields[i].name), int(i));
+        columns.emplace_back(QString::fromStdString(fields[i].name), int(i));
+    model_->addColumns(columns);
 }
 
 int ResultGrid::addColumn(const QString &caption, int field)
@@ -152,6 +154,14 @@ void ResultGrid::setColumn(int n, const ColumnSettings &settings)
 {
     CheckListIndex(n, columnCount());
     model_->setColumn(n, settings);
+}
+
+void ResultGrid::setColumns(const std::vector<ColumnSettings> &settings)
+{
+    std::vector<std::pair<int, ColumnSettings>> changes;
+    for (size_t i = 0; i < settings.size() && int(i) < columnCount(); ++i)
+        changes.emplace_back(int(i), settings[i]);
+    model_->setColumns(changes);
 }
 
 int ResultGrid::shownWidth(int n) const

@@ -51,6 +51,8 @@ public:
     // Column n of the view; throws ListIndexError "List index out of bounds (n)" when there is none.
     const ColumnSettings &column(int n) const;
     void setColumn(int n, const ColumnSettings &settings);
+    // The settings of the first columns at once, one per column.
+    void setColumns(const std::vector<ColumnSettings> &settings);
     // The width a column shows with now (its own width, or the fitted one with automatic widths).
     int shownWidth(int n) const;
 

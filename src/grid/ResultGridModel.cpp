@@ -1,6 +1,7 @@
 #include "grid/ResultGridModel.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace tabrix::grid {
 
@@ -31,35 +32,58 @@ void ResultGridModel::clearColumns()
 
 int ResultGridModel::addColumn(const QString &caption, int field)
 {
-    const int column = core_.columnCount();
-    const bool firstColumn = column == 0;
-    if (firstColumn) {
+    addColumns({{caption, field}});
+    return core_.columnCount() - 1;
+}
+
+void ResultGridModel::addColumns(const std::vector<std::pair<QString, int>> &columns)
+{
+    if (columns.empty())
+        return;
+    const int first = core_.columnCount();
+    if (first == 0) {
         // Rows appear with the first column.
-        resetWith([&] { core_.addColumn(caption, field); });
+        resetWith([&] {
+            for (const auto &[caption, field] : columns)
+                core_.addColumn(caption, field);
+        });
     } else {
-        beginInsertColumns({}, modelColumn(column), modelColumn(column));
-        core_.addColumn(caption, field);
+        beginInsertColumns({}, modelColumn(first), modelColumn(first + int(columns.size()) - 1));
+        for (const auto &[caption, field] : columns)
+            core_.addColumn(caption, field);
         endInsertColumns();
         emit summariesChanged();
     }
     emit columnsChanged();
-    return column;
 }
 
 void ResultGridModel::setColumn(int column, const ColumnSettings &settings)
 {
-    const ColumnSettings before = core_.column(column);
-    const bool reorders = before.field != settings.field && core_.affectsOrder(column);
+    setColumns({{column, settings}});
+}
+
+void ResultGridModel::setColumns(const std::vector<std::pair<int, ColumnSettings>> &changes)
+{
+    bool reorders = false;
+    for (const auto &[column, settings] : changes)
+        reorders = reorders || (core_.column(column).field != settings.field && core_.affectsOrder(column));
     if (reorders) {
-        resetWith([&] { core_.setColumn(column, settings); });
+        resetWith([&] {
+            for (const auto &[column, settings] : changes)
+                core_.setColumn(column, settings);
+        });
     } else {
-        core_.setColumn(column, settings);
-        if (before.caption != settings.caption)
-            emit headerDataChanged(Qt::Horizontal, modelColumn(column), modelColumn(column));
-        if (rowCount() > 0 && !(before.presentation == settings.presentation && before.field == settings.field
-                                && before.groupFooterKind == settings.groupFooterKind
-                                && before.groupFooterFormat == settings.groupFooterFormat))
-            emit dataChanged(index(0, modelColumn(column)), index(rowCount() - 1, modelColumn(column)));
+        int firstCaption = -1;
+        int lastCaption = -1;
+        for (const auto &[column, settings] : changes) {
+            if (core_.column(column).caption != settings.caption) {
+                firstCaption = firstCaption < 0 ? column : std::min(firstCaption, column);
+                lastCaption = std::max(lastCaption, column);
+            }
+            core_.setColumn(column, settings);
+        }
+        if (firstCaption >= 0)
+            emit headerDataChanged(Qt::Horizontal, modelColumn(firstCaption), modelColumn(lastCaption));
         emit summariesChanged();
     }
     emit columnsChanged();
@@ -175,19 +199,20 @@ bool ResultGridModel::setRowExpanded(int row, bool expanded)
 
 ViewRow ResultGridModel::viewRow(int row) const
 {
-    const auto &rows = core_.rows();
-    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : ViewRow{};
+    return row >= 0 ? core_.row(size_t(row)) : ViewRow{};
 }
 
 int ResultGridModel::rowOfRecord(uint32_t record) const
 {
     if (core_.columnCount() == 0)
         return -1;
-    const auto &rows = core_.rows();
-    const auto found = std::find_if(rows.begin(), rows.end(), [&](const ViewRow &r) {
-        return r.kind == RowKind::Record && r.ref == record;
-    });
-    return found == rows.end() ? -1 : int(found - rows.begin());
+    const size_t count = core_.rowCount();
+    for (size_t i = 0; i < count; ++i) {
+        const ViewRow r = core_.row(i);
+        if (r.kind == RowKind::Record && r.ref == record)
+            return int(i);
+    }
+    return -1;
 }
 
 void ResultGridModel::setCellText(int row, int dataColumn, const QString &text)
@@ -199,8 +224,8 @@ void ResultGridModel::setCellText(int row, int dataColumn, const QString &text)
     if (core_.orderPending()) {
         resetWith([] {});
     } else {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-        emit summariesChanged();
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        emit summariesChanged(); // also the group footers, which views repaint on this signal
     }
 }
 
@@ -222,7 +247,7 @@ int ResultGridModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || core_.columnCount() == 0)
         return 0;
-    return int(core_.rows().size());
+    return int(std::min<size_t>(core_.rowCount(), INT_MAX));
 }
 
 int ResultGridModel::columnCount(const QModelIndex &parent) const
@@ -239,7 +264,7 @@ QVariant ResultGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const ViewRow vr = core_.rows()[size_t(index.row())];
+    const ViewRow vr = core_.row(size_t(index.row()));
     const int column = dataColumn(index.column());
     switch (role) {
     case RowKindRole: return int(vr.kind);

@@ -7,7 +7,11 @@
 // Every change of the view state goes through this model, which announces it
 // to the views: a reset when rows come and go in bulk (filter, sort, grouping,
 // all groups expanded or collapsed), row insertion or removal when one group
-// is expanded or collapsed, and dataChanged after an edit that moves nothing.
+// is expanded or collapsed, and dataChanged for the edited row after an edit
+// that moves nothing. Changes that touch every row of a column (its
+// presentation) or the footers of every group come as columnsChanged and
+// summariesChanged, on which the views repaint what they show: announcing a
+// million rows one by one would cost more than the change itself.
 
 #include "grid/core/GridData.h"
 
@@ -41,7 +45,11 @@ public:
     void setResult(std::shared_ptr<sheets::ResultTable> table);
     void clearColumns();
     int addColumn(const QString &caption, int field);
+    // Several columns (caption, field) at once.
+    void addColumns(const std::vector<std::pair<QString, int>> &columns);
     void setColumn(int column, const ColumnSettings &settings);
+    // Several columns' settings at once (column, settings).
+    void setColumns(const std::vector<std::pair<int, ColumnSettings>> &changes);
 
     // ---- View state.
     void setFilter(int column, ColumnFilter filter);
@@ -81,11 +89,11 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
-    // The footer or group-footer summaries may have changed.
+    // The footer or group-footer summaries may have changed (repaint footers and group footers).
     void summariesChanged();
     // Filters, sort or grouping changed.
     void viewStateChanged();
-    // Columns were added, removed or changed their settings.
+    // Columns were added, removed or changed their settings (repaint their cells).
     void columnsChanged();
 
 private:

@@ -212,12 +212,12 @@ TEST_F(GridDataTest, GroupsNestAndLayOutWithFootersAndExpansion)
 TEST_F(GridDataTest, SingleGroupExpansionIsAnnouncedBeforeItIsPublished)
 {
     data.setGrouping({{Dept, false}});
-    ASSERT_EQ(data.rows().size(), 6u);
+    ASSERT_EQ(data.rowCount(), 6u);
     auto fresh = data.rowsWithGroupExpanded(1, true);
-    EXPECT_EQ(data.rows().size(), 6u);
+    EXPECT_EQ(data.rowCount(), 6u);
     EXPECT_EQ(fresh.size(), 8u);
     data.adoptRows(std::move(fresh));
-    EXPECT_EQ(data.rows().size(), 8u);
+    EXPECT_EQ(data.rowCount(), 8u);
     EXPECT_TRUE(data.isGroupExpanded(1));
 }
 
@@ -279,11 +279,11 @@ TEST_F(GridDataTest, UnboundAndRemovedColumnsAndAClosedResult)
     EXPECT_TRUE(data.state().groups.empty());
     EXPECT_EQ(data.state().sort.column, -1);
     EXPECT_FALSE(data.hasFilter());
-    EXPECT_EQ(data.rows().size(), 6u);
+    EXPECT_EQ(data.rowCount(), 6u);
 
     data.addColumn("姓名", 0);
     data.setResult(nullptr);
-    EXPECT_TRUE(data.rows().empty());
+    EXPECT_EQ(data.rowCount(), 0u);
     EXPECT_EQ(data.footerText(0), "");
 }
 

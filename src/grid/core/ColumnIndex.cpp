@@ -18,11 +18,6 @@ using sheets::ValueKind;
 
 namespace {
 
-struct Item {
-    uint64_t key;
-    uint32_t row;
-};
-
 // Bits of a double that sort as the numbers do (negative zero as zero, all NaNs alike and last).
 uint64_t orderedBits(double v)
 {
@@ -35,24 +30,25 @@ uint64_t orderedBits(double v)
     return (bits & (uint64_t(1) << 63)) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-// Stable LSD radix sort on the 64-bit keys, one byte per pass; passes in which
-// every key has the same byte are skipped.
-void radixSort(std::vector<Item> &items)
+// Stable LSD radix sort of `rows` by bits[row], 16 bits per pass; passes in
+// which every row has the same digit are skipped.
+void sortRowsByBits(std::vector<uint32_t> &rows, const uint64_t *bits, std::vector<uint32_t> &buffer)
 {
-    if (items.size() < 2)
+    if (rows.size() < 2)
         return;
-    std::vector<Item> buffer(items.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        size_t counts[257] = {};
-        for (const Item &it : items)
-            ++counts[((it.key >> shift) & 0xFF) + 1];
-        if (std::any_of(std::begin(counts), std::end(counts), [&](size_t c) { return c == items.size(); }))
+    std::vector<uint32_t> counts(65537);
+    buffer.resize(rows.size());
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (uint32_t row : rows)
+            ++counts[((bits[row] >> shift) & 0xFFFF) + 1];
+        if (std::any_of(counts.begin(), counts.end(), [&](uint32_t c) { return c == rows.size(); }))
             continue;
-        for (int i = 0; i < 256; ++i)
-            counts[i + 1] += counts[i];
-        for (const Item &it : items)
-            buffer[counts[(it.key >> shift) & 0xFF]++] = it;
-        items.swap(buffer);
+        for (size_t i = 1; i < counts.size(); ++i)
+            counts[i] += counts[i - 1];
+        for (uint32_t row : rows)
+            buffer[counts[(bits[row] >> shift) & 0xFFFF]++] = row;
+        rows.swap(buffer);
     }
 }
 
@@ -77,13 +73,19 @@ bool isAscii(std::string_view s)
 
 } // namespace
 
-ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column)
+ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column, IndexScratch *scratch)
 {
     const size_t rows = table.rowCount();
     keys_.assign(rows, 0);
 
-    std::vector<Item> numbers;
-    std::vector<Item> dates;
+    IndexScratch local;
+    IndexScratch &work = scratch != nullptr ? *scratch : local;
+    std::vector<uint64_t> &bits = work.bits;
+    bits.resize(rows);
+    std::vector<uint32_t> &numbers = work.rows;
+    numbers.clear();
+    numbers.reserve(rows);
+    std::vector<uint32_t> dates;
     std::unordered_map<std::string_view, uint32_t> textIds;
     std::vector<uint32_t> textFirstRow;
     uint32_t firstBlank = UINT32_MAX;
@@ -106,10 +108,12 @@ ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column)
             }
             break;
         case ValueKind::Number:
-            numbers.push_back({orderedBits(table.number(r, column)), row});
+            bits[r] = orderedBits(table.number(r, column));
+            numbers.push_back(row);
             break;
         case ValueKind::DateTime:
-            dates.push_back({orderedBits(table.number(r, column)), row});
+            bits[r] = orderedBits(table.number(r, column));
+            dates.push_back(row);
             break;
         case ValueKind::Text: {
             const std::string_view text = table.text(r, column);
@@ -173,8 +177,8 @@ ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column)
         }
     }
 
-    radixSort(numbers);
-    radixSort(dates);
+    sortRowsByBits(numbers, bits.data(), work.buffer);
+    sortRowsByBits(dates, bits.data(), work.buffer);
 
     // Keys in order: blank, FALSE, TRUE, numbers, dates, texts.
     uint32_t next = 0;
@@ -194,14 +198,14 @@ ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column)
         representatives_.push_back(firstTrue);
         ++next;
     }
-    for (const std::vector<Item> *sorted : {&numbers, &dates}) {
+    for (const std::vector<uint32_t> *sorted : {&numbers, &dates}) {
         for (size_t i = 0; i < sorted->size(); ++i) {
-            const Item &it = (*sorted)[i];
-            if (i == 0 || it.key != (*sorted)[i - 1].key) {
-                representatives_.push_back(it.row);
+            const uint32_t row = (*sorted)[i];
+            if (i == 0 || bits[row] != bits[(*sorted)[i - 1]]) {
+                representatives_.push_back(row);
                 ++next;
             }
-            keys_[it.row] = next - 1;
+            keys_[row] = next - 1;
         }
     }
     const uint32_t textBase = next;

@@ -14,10 +14,18 @@
 
 namespace tabrix::grid {
 
+// Working memory of index builds, kept by the caller between builds so that
+// large results do not allocate (and fault in) fresh buffers every time.
+struct IndexScratch {
+    std::vector<uint64_t> bits;
+    std::vector<uint32_t> rows;
+    std::vector<uint32_t> buffer;
+};
+
 class ColumnIndex {
 public:
     ColumnIndex() = default;
-    ColumnIndex(const sheets::ResultTable &table, size_t column);
+    ColumnIndex(const sheets::ResultTable &table, size_t column, IndexScratch *scratch = nullptr);
 
     // The key of row's value: equal values have equal keys, and a smaller key
     // means a smaller value.

@@ -46,6 +46,7 @@ void GridData::setResult(std::shared_ptr<sheets::ResultTable> table)
 {
     table_ = std::move(table);
     indexes_.clear();
+    indexScratch_ = {};
     invalidateOrder();
 }
 
@@ -124,7 +125,7 @@ void GridData::setSort(int column, bool descending)
 {
     state_.sort.column = column;
     state_.sort.descending = column >= 0 && descending;
-    invalidateOrder();
+    invalidateOrder(false);
 }
 
 void GridData::setGrouping(std::vector<GroupLevel> levels)
@@ -137,7 +138,7 @@ void GridData::setGrouping(std::vector<GroupLevel> levels)
     state_.groups = std::move(levels);
     if (columnsChanged) // new groups start collapsed
         state_.expansion = {};
-    invalidateOrder();
+    invalidateOrder(false);
 }
 
 int GridData::groupedLevelOf(int column) const
@@ -203,14 +204,16 @@ void GridData::adoptRows(std::vector<ViewRow> rows)
 
 // ---------------------------------------------------------------- invalidation
 
-void GridData::invalidateOrder()
+void GridData::invalidateOrder(bool filterChanged)
 {
-    orderDirty_ = summariesDirty_ = layoutDirty_ = true;
+    orderDirty_ = groupSummariesDirty_ = layoutDirty_ = true;
+    if (filterChanged)
+        filterDirty_ = footerDirty_ = true;
 }
 
 void GridData::invalidateSummaries()
 {
-    summariesDirty_ = true;
+    footerDirty_ = groupSummariesDirty_ = true;
 }
 
 void GridData::invalidateIndex(int field)
@@ -232,7 +235,7 @@ const ColumnIndex &GridData::fieldIndex(int field)
         indexes_.resize(table_->columnCount());
     auto &slot = indexes_.at(size_t(field));
     if (!slot)
-        slot = std::make_unique<ColumnIndex>(*table_, size_t(field));
+        slot = std::make_unique<ColumnIndex>(*table_, size_t(field), &indexScratch_);
     return *slot;
 }
 
@@ -268,18 +271,10 @@ std::vector<char> GridData::allowedKeys(int column, const ColumnFilter &filter)
 
 // ---------------------------------------------------------------- order and groups
 
-void GridData::ensureOrder()
+void GridData::applyFilters()
 {
-    if (!orderDirty_)
-        return;
-    orderDirty_ = false;
-    summariesDirty_ = layoutDirty_ = true;
-    records_.clear();
-    groups_.clear();
-    if (table_ == nullptr)
-        return;
+    filtered_.clear();
     const size_t rowCount = table_->rowCount();
-
     // Filters: a record passes when every filtered column's value is ticked.
     struct ActiveFilter {
         const uint32_t *keys;
@@ -301,10 +296,10 @@ void GridData::ensureOrder()
     if (nothingPasses) {
         // no record passes
     } else if (active.empty()) {
-        records_.resize(rowCount);
-        std::iota(records_.begin(), records_.end(), 0u);
+        filtered_.resize(rowCount);
+        std::iota(filtered_.begin(), filtered_.end(), 0u);
     } else {
-        records_.reserve(rowCount);
+        filtered_.reserve(rowCount);
         for (size_t r = 0; r < rowCount; ++r) {
             bool pass = true;
             for (const ActiveFilter &f : active) {
@@ -314,12 +309,31 @@ void GridData::ensureOrder()
                 }
             }
             if (pass)
-                records_.push_back(uint32_t(r));
+                filtered_.push_back(uint32_t(r));
         }
     }
+}
+
+void GridData::ensureOrder()
+{
+    if (!orderDirty_)
+        return;
+    orderDirty_ = false;
+    groupSummariesDirty_ = layoutDirty_ = true;
+    records_.clear();
+    groups_.clear();
+    if (table_ == nullptr) {
+        filtered_.clear();
+        filterDirty_ = false;
+        return;
+    }
+    if (filterDirty_)
+        applyFilters();
+    filterDirty_ = false;
+    records_ = filtered_;
 
     // Sort, then group (stable sorts from the least significant key on).
-    std::vector<uint32_t> buffer;
+    std::vector<uint32_t> &buffer = scratch_;
     if (state_.sort.column >= 0 && state_.sort.column < columnCount() && groupedLevelOf(state_.sort.column) < 0)
         countingSort(records_, keysOf(state_.sort.column), distinctOf(state_.sort.column), state_.sort.descending,
                      buffer);
@@ -400,39 +414,170 @@ std::string GridData::groupPathKey(uint32_t group)
 
 // ---------------------------------------------------------------- summaries
 
-void GridData::ensureSummaries()
+// The footer runs over the records in result order (reading the columns front
+// to back), so that sorting and grouping change neither its cost nor its value.
+void GridData::ensureFooter()
 {
     ensureOrder();
-    if (!summariesDirty_)
+    if (!footerDirty_)
         return;
-    summariesDirty_ = false;
-    const uint32_t *all = records_.data();
+    footerDirty_ = false;
     footer_.assign(columns_.size(), {});
-    groupSummaries_.assign(columns_.size(), {});
+    const uint32_t *all = filtered_.data();
     for (size_t c = 0; c < columns_.size(); ++c) {
         const ColumnSettings &s = columns_[c];
         const IndexProvider provider = [this, c]() -> const ColumnIndex & { return index(int(c)); };
-        footer_[c] = summarize(table_.get(), isBound(int(c)) ? s.field : -1, s.footerKind, all, all + records_.size(),
-                               provider);
-        if (s.groupFooterKind == SummaryKind::skNone || groups_.empty())
-            continue;
-        std::vector<SummaryValue> &out = groupSummaries_[c];
-        out.resize(groups_.size());
-        for (size_t g = 0; g < groups_.size(); ++g)
-            out[g] = summarize(table_.get(), isBound(int(c)) ? s.field : -1, s.groupFooterKind,
-                               all + groups_[g].begin, all + groups_[g].end, provider);
+        footer_[c] = summarize(table_.get(), isBound(int(c)) ? s.field : -1, s.footerKind, all,
+                               all + filtered_.size(), provider);
     }
+}
+
+void GridData::ensureGroupSummaries()
+{
+    ensureOrder();
+    if (!groupSummariesDirty_)
+        return;
+    groupSummariesDirty_ = false;
+    groupSummaries_.assign(columns_.size(), {});
+    if (groups_.empty())
+        return;
+    // The innermost group of every record.
+    groupOf_.resize(table_->rowCount());
+    for (uint32_t g = 0; g < groups_.size(); ++g) {
+        const GroupInfo &info = groups_[g];
+        if (info.childEnd > info.childBegin)
+            continue;
+        for (uint32_t i = info.begin; i < info.end; ++i)
+            groupOf_[records_[i]] = g;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        if (columns_[size_t(c)].groupFooterKind != SummaryKind::skNone)
+            groupSummaries_[size_t(c)] = groupSummariesOf(c);
+    }
+}
+
+// One column's group summaries: the cells are read once in result order into
+// the innermost groups, whose totals then add up into their parents.
+std::vector<SummaryValue> GridData::groupSummariesOf(int column)
+{
+    const SummaryKind kind = columns_[size_t(column)].groupFooterKind;
+    std::vector<SummaryValue> out(groups_.size());
+    if (kind == SummaryKind::skCount || !isBound(column)) {
+        const uint32_t *all = records_.data();
+        for (size_t g = 0; g < groups_.size(); ++g)
+            out[g] = summarize(table_.get(), -1, kind, all + groups_[g].begin, all + groups_[g].end, {});
+        return out;
+    }
+    struct Total {
+        double sum = 0;
+        double min = 0;
+        double max = 0;
+        uint32_t numbers = 0; // Number cells (sum, average)
+        uint32_t ordered = 0; // Number and DateTime cells (min, max)
+        bool minIsDate = false;
+        bool maxIsDate = false;
+        bool text = false;
+        void take(double v, bool date)
+        {
+            if (ordered == 0 || v < min) {
+                min = v;
+                minIsDate = date;
+            }
+            if (ordered == 0 || v > max) {
+                max = v;
+                maxIsDate = date;
+            }
+            ++ordered;
+        }
+    };
+    std::vector<Total> totals(groups_.size());
+    const size_t field = size_t(columns_[size_t(column)].field);
+    for (uint32_t row : filtered_) {
+        Total &t = totals[groupOf_[row]];
+        switch (table_->kind(row, field)) {
+        case sheets::ValueKind::Number: {
+            const double v = table_->number(row, field);
+            t.sum += v;
+            ++t.numbers;
+            t.take(v, false);
+            break;
+        }
+        case sheets::ValueKind::DateTime:
+            t.take(table_->number(row, field), true);
+            break;
+        case sheets::ValueKind::Text:
+            t.text = t.text || !table_->text(row, field).empty();
+            break;
+        default:
+            break;
+        }
+    }
+    // Parents from their children, innermost levels first (children have larger ids).
+    for (size_t g = groups_.size(); g-- > 0;) {
+        const GroupInfo &info = groups_[g];
+        for (uint32_t child = info.childBegin; child < info.childEnd; ++child) {
+            const Total &c = totals[child];
+            Total &t = totals[g];
+            t.sum += c.sum;
+            t.numbers += c.numbers;
+            t.text = t.text || c.text;
+            if (c.ordered > 0) {
+                if (t.ordered == 0 || c.min < t.min) {
+                    t.min = c.min;
+                    t.minIsDate = c.minIsDate;
+                }
+                if (t.ordered == 0 || c.max > t.max) {
+                    t.max = c.max;
+                    t.maxIsDate = c.maxIsDate;
+                }
+                t.ordered += c.ordered;
+            }
+        }
+    }
+    const IndexProvider provider = [this, column]() -> const ColumnIndex & { return index(column); };
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        const Total &t = totals[g];
+        SummaryValue &v = out[g];
+        switch (kind) {
+        case SummaryKind::skSum:
+            v.kind = SummaryValue::Kind::Number;
+            v.number = t.sum;
+            break;
+        case SummaryKind::skAverage:
+            if (t.numbers > 0) {
+                v.kind = SummaryValue::Kind::Number;
+                v.number = t.sum / double(t.numbers);
+            }
+            break;
+        case SummaryKind::skMin:
+        case SummaryKind::skMax: {
+            const bool wantMax = kind == SummaryKind::skMax;
+            if (t.ordered > 0) {
+                const bool date = wantMax ? t.maxIsDate : t.minIsDate;
+                v.kind = date ? SummaryValue::Kind::DateTime : SummaryValue::Kind::Number;
+                v.number = wantMax ? t.max : t.min;
+            } else if (t.text) { // texts only: in the column's order, over the group's records
+                const uint32_t *all = records_.data();
+                v = summarize(table_.get(), int(field), kind, all + groups_[g].begin, all + groups_[g].end, provider);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 SummaryValue GridData::footerSummary(int column)
 {
-    ensureSummaries();
+    ensureFooter();
     return column >= 0 && size_t(column) < footer_.size() ? footer_[size_t(column)] : SummaryValue{};
 }
 
 SummaryValue GridData::groupSummary(uint32_t group, int column)
 {
-    ensureSummaries();
+    ensureGroupSummaries();
     if (column < 0 || size_t(column) >= groupSummaries_.size())
         return {};
     const auto &values = groupSummaries_[size_t(column)];
@@ -521,14 +666,31 @@ void GridData::ensureLayout()
     ensureOrder();
     if (!layoutDirty_)
         return;
-    rows_ = buildRows(false);
+    if (grouped())
+        rows_ = buildRows(false);
+    else
+        rows_ = {};
     layoutDirty_ = false;
 }
 
-const std::vector<ViewRow> &GridData::rows()
+size_t GridData::rowCount()
 {
     ensureLayout();
-    return rows_;
+    return grouped() ? rows_.size() : records_.size();
+}
+
+ViewRow GridData::row(size_t i)
+{
+    ensureLayout();
+    if (grouped())
+        return i < rows_.size() ? rows_[i] : ViewRow{};
+    return i < records_.size() ? ViewRow{records_[i], RowKind::Record, 0} : ViewRow{};
+}
+
+std::vector<ViewRow> GridData::rows()
+{
+    ensureLayout();
+    return grouped() ? rows_ : buildRows(false);
 }
 
 std::vector<ViewRow> GridData::expandedRows()

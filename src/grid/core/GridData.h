@@ -95,7 +95,11 @@ public:
     // ---- What follows from the state (computed on demand).
     const std::vector<uint32_t> &records();
     const std::vector<GroupInfo> &groups();
-    const std::vector<ViewRow> &rows();
+    // The rows of the view. Without grouping they are the records themselves
+    // and no row list is built.
+    size_t rowCount();
+    ViewRow row(size_t i);
+    std::vector<ViewRow> rows();
     // The rows with every group expanded (for export), whatever the expansion.
     std::vector<ViewRow> expandedRows();
     // The group column at a group's level, and the group's record count.
@@ -142,13 +146,18 @@ public:
     void adoptRows(std::vector<ViewRow> rows);
 
 private:
-    void invalidateOrder();
+    // filterChanged: the set of records may change, not only their order.
+    void invalidateOrder(bool filterChanged = true);
     void invalidateSummaries();
     void invalidateIndex(int field);
+    void applyFilters();
     void ensureOrder();
-    void ensureSummaries();
+    void ensureFooter();
+    void ensureGroupSummaries();
+    std::vector<SummaryValue> groupSummariesOf(int column);
     void ensureLayout();
     std::vector<ViewRow> buildRows(bool forceExpanded);
+    bool grouped() const { return !state_.groups.empty(); }
     std::string groupPathKey(uint32_t group);
     const std::vector<uint32_t> *keysOf(int column);
     uint32_t distinctOf(int column);
@@ -160,14 +169,20 @@ private:
     ViewState state_;
     std::vector<std::unique_ptr<ColumnIndex>> indexes_; // per field
 
+    bool filterDirty_ = true;
     bool orderDirty_ = true;
-    bool summariesDirty_ = true;
+    bool footerDirty_ = true;
+    bool groupSummariesDirty_ = true;
     bool layoutDirty_ = true;
-    std::vector<uint32_t> records_;
+    std::vector<uint32_t> filtered_; // the records that pass the filters, in result order
+    std::vector<uint32_t> records_;  // the same in view order
     std::vector<GroupInfo> groups_;
     std::vector<SummaryValue> footer_;                       // per column
     std::vector<std::vector<SummaryValue>> groupSummaries_; // per column, per group
-    std::vector<ViewRow> rows_;
+    std::vector<ViewRow> rows_;      // grouped views only
+    std::vector<uint32_t> scratch_;  // sort buffer, kept to spare allocations
+    std::vector<uint32_t> groupOf_;  // innermost group of each record (group summaries)
+    IndexScratch indexScratch_;
 };
 
 } // namespace tabrix::grid
