@@ -135,6 +135,14 @@ void FilterHeader::paintEvent(QPaintEvent *event)
     background.drawLine(0, height() - 1, width(), height() - 1);
     background.end();
     QHeaderView::paintEvent(event);
+    const int end = length() - offset();
+    if (end < viewport()->width()) {
+        // Right of the last column: the header's colour, not the style's empty section.
+        QPainter rest(viewport());
+        rest.fillRect(QRect(end, 0, viewport()->width() - end, height()), style::kHeader);
+        rest.setPen(style::kHeaderLine);
+        rest.drawLine(end, height() - 1, viewport()->width(), height() - 1);
+    }
     if (dropMarker_ < 0)
         return;
     // Where a dragged column would land: two small arrows and a line.

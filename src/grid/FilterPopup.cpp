@@ -148,6 +148,7 @@ FilterPopup::FilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     setStyleSheet(QStringLiteral(
         "#FilterPopup { background: #F8FBFE; border: 1px solid #82C2E6; }"
         "QListView { border: 1px solid #D5E4EE; background: white; }"
+        "QListView::item { min-height: 20px; }"
         "QLineEdit { border: 1px solid #D5E4EE; padding: 2px 4px; background: white; }"
         "QPushButton { color: #005F8C; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #C8DFF9);"
         "  border: 1px solid #82C2E6; border-radius: 2px; padding: 3px 14px; }"

@@ -304,7 +304,9 @@ void ResultGrid::showFilterPopup(int column)
     const int section = ResultGridModel::modelColumn(column);
     const QPoint below = h->viewport()->mapToGlobal(QPoint(h->sectionViewportPosition(section), h->height()));
     const int width = std::max(220, std::min(h->sectionSize(section), 420));
-    popup_->resize(width, 320);
+    // As high as its lines need, between 160 and 340 pixels.
+    const int lines = popup_->lineCount();
+    popup_->resize(width, std::clamp(96 + lines * 20, 160, 340));
     QPoint at = below;
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();

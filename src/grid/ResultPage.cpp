@@ -10,6 +10,7 @@
 #include "grid/ResultPanel.h"
 #include "grid/SummaryPanel.h"
 #include "sheets/SheetSource.h"
+#include "sheets/catalogue/SheetTree.h"
 #include "shell/MainContext.h"
 
 #include <QCheckBox>
@@ -22,9 +23,11 @@ namespace tabrix::grid {
 
 namespace {
 
-// The workbook path a workbook node keeps: its record, or its text (the same path).
+// The workbook path a workbook node keeps in its record (its text holds the same path).
 QString workbookPathOf(const QTreeWidgetItem *node)
 {
+    if (const auto data = SheetTree::workbookData(node))
+        return data->workbookPath;
     return node->text(0);
 }
 

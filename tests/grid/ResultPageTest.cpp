@@ -1,0 +1,327 @@
+#include "RecordingMessages.h"
+#include "TempDir.h"
+
+#include "common/WaitPanel.h"
+#include "grid/FilterHeader.h"
+#include "grid/FooterBar.h"
+#include "grid/GroupByBox.h"
+#include "grid/OptionsPanel.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultGridModel.h"
+#include "grid/ResultPage.h"
+#include "grid/ResultPanel.h"
+#include "grid/SummaryPanel.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "shell/MainContext.h"
+#include "workbook/WorkbookWriter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::grid;
+
+namespace {
+
+// 工资: 金额 (numbers) 姓名 部门 数量 (numbers), three records; 空: a header row only.
+void writeBook(const std::string &path)
+{
+    workbook::Workbook book;
+    auto &pay = book.addSheet("工资");
+    const char *header[] = {"金额", "姓名", "部门", "数量"};
+    for (uint32_t c = 0; c < 4; ++c)
+        pay.setText(0, c, header[c]);
+    const struct {
+        double amount;
+        const char *name;
+        const char *dept;
+        double count;
+    } rows[] = {{1200.5, "张三", "销售部", 2}, {800, "李四", "财务部", 1}, {99.25, "王五", "销售部", 3}};
+    uint32_t r = 1;
+    for (const auto &row : rows) {
+        pay.setNumber(r, 0, row.amount);
+        pay.setText(r, 1, row.name);
+        pay.setText(r, 2, row.dept);
+        pay.setNumber(r, 3, row.count);
+        ++r;
+    }
+    auto &empty = book.addSheet("空");
+    empty.setText(0, 0, "金额");
+    empty.setText(0, 1, "姓名");
+    workbook::writeXls(book, path);
+}
+
+class ResultPageTest : public ::testing::Test {
+protected:
+    ResultPageTest()
+    {
+        window.resize(985, 648);
+        rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
+        rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
+        rrb2003->setChecked(true);
+        rlbInfo = new QLabel(QStringLiteral("表头字段"), &window);
+        format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
+        context.window = &window;
+        context.rrb2003 = rrb2003;
+        context.rrb2007 = rrb2007;
+        context.rlbInfo = rlbInfo;
+        context.rzchckbx_format = format;
+        context.rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
+        page = new ResultPage(context, &window);
+        tree = new SheetTree(&window);
+        writeBook(path.toStdString());
+        book = tree->addWorkbookNode(path);
+        paySheet = tree->addSheetNode(book, QStringLiteral("工资$"));
+        emptySheet = tree->addSheetNode(book, QStringLiteral("空$"));
+    }
+
+    void doubleClick(QTreeWidgetItem *node)
+    {
+        context.pressedNode = node;
+        page->RzCheckTree1DblClick();
+    }
+
+    ResultGrid &grid() { return *page->grid(); }
+    const SummaryLists &lists() { return page->summaryLists(); }
+    int shownRecords() { return grid().model()->rowCount(); }
+
+    test::MessageRecorder messages;
+    test::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("工资 表.xls"));
+    MainContext context;
+    QWidget window;
+    QRadioButton *rrb2003 = nullptr;
+    QRadioButton *rrb2007 = nullptr;
+    QLabel *rlbInfo = nullptr;
+    QCheckBox *format = nullptr;
+    ResultPage *page = nullptr;
+    SheetTree *tree = nullptr;
+    QTreeWidgetItem *book = nullptr;
+    QTreeWidgetItem *paySheet = nullptr;
+    QTreeWidgetItem *emptySheet = nullptr;
+};
+
+TEST_F(ResultPageTest, DoubleClickOnAWorksheetShowsItsRowsWithACountFooter)
+{
+    doubleClick(paySheet);
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(context.currentSheetName, QStringLiteral("工资$"));
+    EXPECT_EQ(context.currentWorkbookPath, path);
+    ASSERT_EQ(grid().columnCount(), 4);
+    const char *captions[] = {"金额", "姓名", "部门", "数量"};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(grid().column(c).caption, QString::fromUtf8(captions[c]));
+        EXPECT_EQ(grid().column(c).width, 100);
+        EXPECT_FALSE(grid().column(c).presentation.isCurrency());
+    }
+    EXPECT_EQ(shownRecords(), 3);
+    EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:3"));
+    EXPECT_EQ(grid().column(0).groupFooterKind, SummaryKind::skCount);
+    for (int c = 1; c < 4; ++c)
+        EXPECT_EQ(grid().footer()->text(c), QString());
+    EXPECT_EQ(lists().rowCount(), 0);
+    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+
+    // The format is read from the buttons at the moment of the double click.
+    rrb2007->setChecked(true);
+    doubleClick(paySheet);
+    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 12.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(shownRecords(), 3);
+}
+
+TEST_F(ResultPageTest, DoubleClickOnAWorkbookShowsItsPathOnly)
+{
+    doubleClick(paySheet);
+    doubleClick(book);
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("工作簿:") + path);
+    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(shownRecords(), 3);
+    // A double click on no node changes nothing.
+    doubleClick(nullptr);
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("工作簿:") + path);
+    EXPECT_EQ(shownRecords(), 3);
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(ResultPageTest, NumericFormatsGiveSumsCurrencyAndSummaryRows)
+{
+    format->setChecked(true);
+    doubleClick(paySheet);
+    // The first column is numeric: its sum replaces the count.
+    EXPECT_EQ(grid().column(0).footerKind, SummaryKind::skSum);
+    EXPECT_EQ(grid().footer()->text(0), QStringLiteral("2099.75"));
+    EXPECT_EQ(grid().footer()->text(3), QStringLiteral("6.00"));
+    EXPECT_EQ(grid().column(0).footerAlignmentHorz, HorzAlignment::Left);
+    EXPECT_EQ(grid().model()->index(0, ResultGridModel::modelColumn(0)).data().toString(), QStringLiteral("￥1200.50"));
+    EXPECT_EQ(grid().footer()->text(1), QString());
+    ASSERT_EQ(lists().rowCount(), 2);
+    EXPECT_EQ(lists().row(0), QStringList({"金额", "累计", "2", "0", "￥", "右"}));
+    EXPECT_EQ(lists().row(1), QStringList({"数量", "累计", "2", "3", "￥", "右"}));
+    // A new result empties the lists first: still two rows.
+    doubleClick(paySheet);
+    EXPECT_EQ(lists().rowCount(), 2);
+}
+
+TEST_F(ResultPageTest, AWorksheetWithoutRecordsLeavesNoColumnsAndTheOldSummaryRows)
+{
+    format->setChecked(true);
+    doubleClick(paySheet);
+    ASSERT_EQ(lists().rowCount(), 2);
+    doubleClick(emptySheet);
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_TRUE(context.adoExcel.isOpen());
+    EXPECT_EQ(context.adoExcel.recordCount(), 0u);
+    EXPECT_EQ(grid().columnCount(), 0);
+    EXPECT_EQ(shownRecords(), 0);
+    EXPECT_EQ(lists().rowCount(), 2);
+    EXPECT_EQ(context.currentSheetName, QStringLiteral("空$"));
+}
+
+TEST_F(ResultPageTest, AnEngineErrorGoesToTheErrorReportAndTheOldColumnsStayEmpty)
+{
+    format->setChecked(true);
+    doubleClick(paySheet);
+    auto *missing = tree->addSheetNode(book, QStringLiteral("没有$"));
+    doubleClick(missing);
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
+    EXPECT_FALSE(messages->shown[0].text.isEmpty());
+    EXPECT_EQ(context.currentSheetName, QStringLiteral("没有$"));
+    EXPECT_EQ(context.currentWorkbookPath, path);
+    EXPECT_FALSE(context.adoExcel.isOpen());
+    EXPECT_EQ(grid().columnCount(), 4); // the columns stay, without records
+    EXPECT_EQ(shownRecords(), 0);
+    EXPECT_EQ(lists().rowCount(), 2);
+    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+}
+
+TEST_F(ResultPageTest, ShowResultPanelFillsTheWindowLessTwentyOnEachSide)
+{
+    page->closeButton()->show();
+    QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(page->resultPanel()->isVisibleTo(&window));
+    page->ShowResultPanel();
+    EXPECT_TRUE(page->resultPanel()->isVisibleTo(&window));
+    EXPECT_EQ(page->resultPanel()->geometry(), QRect(20, 20, 945, 608));
+    window.resize(1001, 701);
+    page->ShowResultPanel();
+    EXPECT_EQ(page->resultPanel()->geometry(), QRect(20, 20, 961, 661));
+}
+
+TEST_F(ResultPageTest, PanelsAndControlsStandWhereTheLayoutPutsThem)
+{
+    ResultPanel *p = page->panel();
+    EXPECT_EQ(p->objectName(), "rzpnl_kz_cxgrid");
+    EXPECT_EQ(p->geometry(), QRect(231, 85, 744, 526));
+    const struct {
+        const char *name;
+        QRect geometry;
+    } controls[] = {
+        {"rzpnl_kz4", {0, 0, 744, 36}},       {"img9", {0, 0, 4, 36}},       {"img11", {740, 0, 4, 36}},
+        {"btn_cxGrid_close", {712, 6, 22, 20}}, {"rzpnl_kz3", {0, 497, 744, 29}}, {"img5", {729, 0, 10, 29}},
+        {"img4", {739, 0, 5, 29}},            {"img_rightfot", {734, 497, 10, 29}}, {"rzpnl_kz5", {4, 0, 736, 31}},
+        {"btn_option", {4, 4, 85, 24}},       {"btn_gen_sum", {92, 4, 85, 24}}, {"btn_sum_option", {180, 4, 85, 24}},
+        {"btn_export", {270, 4, 105, 24}},    {"rzpnl_kz", {40, 144, 209, 193}}, {"rzpnl_sum_kz", {256, 144, 371, 257}},
+        {"lst_num_Field", {8, 56, 129, 193}}, {"lst_num_Field_align", {319, 56, 45, 193}},
+    };
+    for (const auto &c : controls) {
+        auto *w = p->findChild<QWidget *>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->geometry(), c.geometry) << c.name;
+    }
+    EXPECT_EQ(p->findChild<QLabel *>("lbl_fieldname2")->text(), QStringLiteral("合并表格操作区"));
+    EXPECT_EQ(p->findChild<QLabel *>("lbl_fieldname2")->pos(), QPoint(16, 10));
+    EXPECT_EQ(p->rzchckbx_zd_zk->x(), 634);
+    EXPECT_TRUE(p->rzchckbx_zd_zk->text() == QStringLiteral("展开/折叠"));
+    EXPECT_FALSE(p->btn_cxGrid_close->isVisibleTo(p));
+    EXPECT_FALSE(p->rzpnl_kz->isVisibleTo(p));
+    EXPECT_FALSE(p->rzpnl_sum_kz->isVisibleTo(p));
+    EXPECT_FALSE(p->rzpnl_sum_kz->lists().lst_num_Field_id->isVisibleTo(p));
+    // Anchored to the right, "展开/折叠" keeps its distance from the right end.
+    window.show();
+    p->resize(944, 526);
+    EXPECT_EQ(p->rzchckbx_zd_zk->x(), 834);
+}
+
+TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
+{
+    OptionsPanel *o = page->optionsPanel();
+    window.show();
+    QTest::mouseClick(page->panel()->btn_option, Qt::LeftButton);
+    ASSERT_TRUE(o->isVisible());
+    EXPECT_FALSE(o->rzchckbx_field_filter->isChecked());
+    EXPECT_FALSE(o->rzchckbx_col_AutoWidth->isChecked());
+    EXPECT_TRUE(o->rzchckbx_foot->isChecked());
+    EXPECT_FALSE(o->rzchckbx_group_foot->isChecked()); // while group footers show
+    EXPECT_TRUE(o->rzchckbx_group_box->isChecked());
+    EXPECT_TRUE(o->rzchckbx_fot_filter->isChecked());
+    EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfAlwaysVisible);
+    EXPECT_FALSE(grid().columnFiltering());
+
+    doubleClick(paySheet);
+    auto click = [](QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
+    click(o->rzchckbx_field_filter);
+    EXPECT_TRUE(grid().columnFiltering());
+    click(o->rzchckbx_col_AutoWidth);
+    EXPECT_TRUE(grid().columnAutoWidth());
+    click(o->rzchckbx_foot);
+    EXPECT_FALSE(grid().footerVisible());
+    click(o->rzchckbx_group_foot);
+    EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfAlwaysVisible);
+    click(o->rzchckbx_group_foot);
+    EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfInvisible);
+    click(o->rzchckbx_group_box);
+    EXPECT_FALSE(grid().groupByBoxVisible());
+    click(o->rzchckbx_fot_filter);
+    EXPECT_EQ(grid().filterPanelMode(), FilterPanelMode::fvNonEmpty);
+    EXPECT_FALSE(grid().filterPanelShown());
+
+    // "展开/折叠" opens and closes every group.
+    grid().model()->groupBy(2);
+    ASSERT_EQ(shownRecords(), 2);
+    click(page->panel()->rzchckbx_zd_zk);
+    EXPECT_EQ(shownRecords(), 5);
+    click(page->panel()->rzchckbx_zd_zk);
+    EXPECT_EQ(shownRecords(), 2);
+
+    // The options belong to the view: a new result keeps them.
+    click(page->panel()->rzchckbx_zd_zk);
+    doubleClick(paySheet);
+    EXPECT_TRUE(grid().columnFiltering());
+    EXPECT_TRUE(grid().columnAutoWidth());
+    EXPECT_FALSE(grid().footerVisible());
+    EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfInvisible);
+    EXPECT_FALSE(grid().groupByBoxVisible());
+    EXPECT_EQ(grid().filterPanelMode(), FilterPanelMode::fvNonEmpty);
+    EXPECT_TRUE(page->panel()->rzchckbx_zd_zk->isChecked());
+
+    QTest::mouseClick(o->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(o->isVisible());
+}
+
+TEST_F(ResultPageTest, CaptionDoubleClickTogglesTheMainWindowAndEdgesDoNothing)
+{
+    window.show();
+    QTest::mouseDClick(page->panel()->img10, Qt::LeftButton);
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    QTest::mouseDClick(page->panel()->img10, Qt::LeftButton);
+    EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+    QApplication::processEvents();
+    const QRect before = page->resultPanel()->geometry();
+    for (QWidget *edge : {static_cast<QWidget *>(page->panel()->img6), static_cast<QWidget *>(page->panel()->img7),
+                          static_cast<QWidget *>(page->panel()->img_cx)}) {
+        QTest::mousePress(edge, Qt::LeftButton);
+        QTest::mouseMove(edge, QPoint(30, 30));
+        QTest::mouseRelease(edge, Qt::LeftButton);
+    }
+    EXPECT_EQ(page->resultPanel()->geometry(), before);
+}
+
+} // namespace
