@@ -179,6 +179,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 
     connect(Image3, &FrameImage::pressed, this, &TForm1::Image3MouseDown);
     connect(Image3, &FrameImage::doubleClicked, this, &TForm1::Image3DblClick);
+    // The strip beside the left panel and the line under the mode bar act as the title.
+    for (FrameImage *titleLike : {Image13, Image15}) {
+        connect(titleLike, &FrameImage::pressed, this, &TForm1::Image3MouseDown);
+        connect(titleLike, &FrameImage::doubleClicked, this, &TForm1::Image3DblClick);
+    }
     connect(Image6, &FrameImage::pressed, this, &TForm1::Image6MouseDown);
     connect(Image7, &FrameImage::pressed, this, &TForm1::Image7MouseDown);
     connect(Image2, &FrameImage::pressed, this, &TForm1::Image2MouseDown);

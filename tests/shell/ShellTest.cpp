@@ -157,6 +157,46 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
     EXPECT_TRUE(messages->shown.empty());
 }
 
+// A spreadsheet application left open by a merge; it fails while closing.
+class FailingApp : public AutomationApp {
+public:
+    explicit FailingApp(int *calls) : calls_(calls) {}
+    void closeAllWorkbooks() override
+    {
+        ++*calls_;
+        throw std::runtime_error("busy");
+    }
+    void quit() override
+    {
+        ++*calls_;
+        throw std::runtime_error("gone");
+    }
+
+private:
+    int *calls_;
+};
+
+TEST_F(ShellTest, ClosingReleasesTheSpreadsheetApplicationQuietly)
+{
+    int calls = 0;
+    {
+        TfmMain w;
+        w.show();
+        w.context().targetApp = std::make_unique<FailingApp>(&calls);
+        QTest::mouseClick(w.RzBmpButton1, Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(w.context().targetApp, nullptr);
+    }
+    {
+        TfmMain w; // never merged: closing says nothing
+        w.show();
+        w.close();
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(messages->shown.empty());
+}
+
 TEST_F(ShellTest, ResultPanelFollowsTheWindowOnAllFourSides)
 {
     TfmMain w;
