@@ -2,6 +2,8 @@
 // Runs tests/workbook/oracle_xls.py (python3-xlrd, an independent reader) on a
 // file and compares what it saw with what our reader read.
 
+#include "ExternalTools.h"
+
 #include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookReader.h"
@@ -19,10 +21,6 @@
 
 namespace tabrix::test {
 
-// Debian installs python3-xlrd for the system interpreter, which need not be
-// the first python3 on the PATH.
-inline constexpr const char *kSystemPython = "/usr/bin/python3";
-
 inline bool oracleAvailable()
 {
     return std::filesystem::exists(kSystemPython)
@@ -32,27 +30,7 @@ inline bool oracleAvailable()
 // The oracle's JSON for `file`: {"error": ...} when xlrd refuses it.
 inline QJsonObject runOracle(const std::string &file)
 {
-    const std::string script = std::string(TABRIX_SOURCE_DIR) + "/tests/workbook/oracle_xls.py";
-    auto quote = [](const std::string &s) {
-        std::string q = "'";
-        for (char c : s)
-            q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    };
-    const std::string command = std::string(kSystemPython) + " " + quote(script) + " " + quote(file);
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return QJsonObject{{"error", "cannot start the oracle"}};
-    QByteArray out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, qsizetype(n));
-    pclose(pipe);
-    const auto doc = QJsonDocument::fromJson(out);
-    if (!doc.isObject())
-        return QJsonObject{{"error", "the oracle printed no JSON"}};
-    return doc.object();
+    return runPythonOracle("oracle_xls.py", file);
 }
 
 // A style as readable text, for failure messages.

@@ -184,26 +184,12 @@ TEST(XlsWriter, AFolderThatCannotBeWrittenIsAClearError)
 // LibreOffice, where installed, opens what we write (converted to CSV headless).
 TEST(XlsWriter, LibreOfficeOpensTheFile)
 {
-    const char *office = nullptr;
-    for (const char *candidate : {"/usr/bin/soffice", "/usr/bin/libreoffice"}) {
-        if (std::filesystem::exists(candidate)) {
-            office = candidate;
-            break;
-        }
-    }
-    if (!office)
-        GTEST_SKIP() << "LibreOffice is not installed";
-    const Workbook book = sampleWorkbook();
     TempDir dir;
-    writeXls(book, dir.file("lo.xls"));
-    const std::string command = std::string(office) + " -env:UserInstallation=file://" + dir.file("profile")
-                                // UTF-8, cells as shown (with their number formats)
-                                + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'"
-                                + " --outdir " + dir.path().string() + " "
-                                + dir.file("lo.xls") + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(dir.file("lo.csv"));
-    const std::string csv(std::istreambuf_iterator<char>(in), {});
+    writeXls(sampleWorkbook(), dir.file("lo.xls"));
+    const auto shown = libreOfficeCsv(dir.file("lo.xls"), dir.path());
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string &csv = *shown;
     EXPECT_NE(csv.find("2024 年 3 月工资"), std::string::npos) << csv.substr(0, 300);
     EXPECT_NE(csv.find("张三"), std::string::npos);
     EXPECT_NE(csv.find("个数:20"), std::string::npos);

@@ -3,6 +3,8 @@
 // openpyxl (Debian's /usr/bin/python3) and dumps a workbook as JSON; the
 // comparison names the first place where our reading differs from it.
 
+#include "ExternalTools.h"
+
 #include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
 
@@ -21,19 +23,11 @@ namespace tabrix::test {
 
 using namespace tabrix::workbook;
 
+// The oracle's JSON for `path`: {"error": ...} when openpyxl refuses it.
 inline QJsonObject runOracle(const std::string &path)
 {
-    const std::string command = "/usr/bin/python3 '" TABRIX_SOURCE_DIR "/tests/workbook/oracle_xlsx.py' '" + path + "'";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {};
-    QByteArray output;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, qsizetype(n));
-    pclose(pipe);
-    return QJsonDocument::fromJson(output).object().value(QString::fromStdString(path)).toObject();
+    const QJsonObject all = runPythonOracle("oracle_xlsx.py", path);
+    return all.contains("error") ? all : all.value(QString::fromStdString(path)).toObject();
 }
 
 inline std::string str(const QJsonValue &v)

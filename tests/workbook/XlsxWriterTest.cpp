@@ -252,21 +252,12 @@ TEST(XlsxWriter, CorpusFilesSurviveARoundTrip)
 // LibreOffice, where installed, opens what we write (converted to CSV headless).
 TEST(XlsxWriter, LibreOfficeOpensTheFile)
 {
-    const char *office = nullptr;
-    for (const char *candidate : {"/usr/bin/soffice", "/usr/bin/libreoffice"}) {
-        if (std::filesystem::exists(candidate))
-            office = candidate;
-    }
-    if (!office)
-        GTEST_SKIP() << "LibreOffice is not installed";
     TempDir dir;
     writeXlsx(tabrix::test::sampleWorkbook(), dir.file("lo.xlsx"));
-    const std::string command = std::string(office) + " -env:UserInstallation=file://" + dir.file("profile")
-                                + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'"
-                                + " --outdir " + dir.path().string() + " " + dir.file("lo.xlsx") + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(dir.file("lo.csv"));
-    const std::string csv(std::istreambuf_iterator<char>(in), {});
+    const auto shown = tabrix::test::libreOfficeCsv(dir.file("lo.xlsx"), dir.path());
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string &csv = *shown;
     EXPECT_NE(csv.find("2024 年 3 月工资"), std::string::npos) << csv.substr(0, 300);
     EXPECT_NE(csv.find("￥1234.56"), std::string::npos) << csv.substr(0, 300);
     EXPECT_NE(csv.find("个数:20"), std::string::npos);

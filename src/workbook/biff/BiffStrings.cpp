@@ -1,5 +1,6 @@
 #include "workbook/biff/BiffStrings.h"
 
+#include "workbook/Utf8.h"
 #include "workbook/biff/RecordReader.h"
 
 #include <cerrno>
@@ -11,24 +12,6 @@ namespace tabrix::workbook::biff {
 // UTF-8 output
 
 namespace {
-inline void putUtf8(std::string &out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | cp >> 6));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | cp >> 12));
-        out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | cp >> 18));
-        out.push_back(char(0x80 | (cp >> 12 & 0x3F)));
-        out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
-}
 constexpr uint32_t kReplacement = 0xFFFD;
 } // namespace
 
@@ -42,16 +25,16 @@ void appendUtf16Le(std::string &out, const uint8_t *bytes, size_t units)
             if (i + 1 < units) {
                 const uint32_t low = le16(bytes + 2 * (i + 1));
                 if (low >= 0xDC00 && low <= 0xDFFF) {
-                    putUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                    appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                     ++i;
                     continue;
                 }
             }
-            putUtf8(out, kReplacement);
+            appendUtf8(out, kReplacement);
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            putUtf8(out, kReplacement);
+            appendUtf8(out, kReplacement);
         } else {
-            putUtf8(out, u);
+            appendUtf8(out, u);
         }
     }
 }
@@ -139,7 +122,7 @@ void CodepageDecoder::append(std::string &out, const uint8_t *bytes, size_t coun
         if (errno == E2BIG)
             continue;
         // An invalid or incomplete sequence: show U+FFFD for its first byte.
-        putUtf8(out, kReplacement);
+        appendUtf8(out, kReplacement);
         ++in;
         --inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -5,6 +5,8 @@
 
 #include "workbook/WorkbookWriter.h"
 
+#include "workbook/WriteSupport.h"
+
 #include "workbook/biff/GsfContainer.h"
 #include "workbook/biff/RecordWriter.h"
 #include "workbook/biff/StyleWriter.h"
@@ -27,44 +29,17 @@ using biff::RecordWriter;
 
 // --- Checks -------------------------------------------------------------------
 
-bool validSheetName(const std::string &name)
-{
-    const size_t length = biff::utf16Length(name);
-    if (length == 0 || length > 31 || name.front() == '\'' || name.back() == '\'')
-        return false;
-    return name.find_first_of("[]:*?/\\") == std::string::npos;
-}
-
-std::string foldAscii(std::string s)
-{
-    for (char &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Checks everything the format limits before a byte is written, and notes
-// which styles the cells use.
+// Checks the limits of .xls beyond those of both formats (checkSheets) before
+// a byte is written, and notes which styles the cells use.
 std::vector<bool> checkWorkbook(const Workbook &book, const std::string &path)
 {
     auto tooLarge = [&](const std::string &what) { return WorkbookError(WorkbookErrorKind::TooLarge, path, what); };
-    if (book.sheets().empty())
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作簿中没有工作表");
     std::vector<bool> used(book.styles()->size(), false);
-    std::vector<std::string> names;
     for (const Worksheet &sheet : book.sheets()) {
         const std::string where = "工作表“" + sheet.name() + "”";
-        if (!validSheetName(sheet.name()))
-            throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
-                                where + "的名称不能用于 .xls：须为 1 到 31 个字符，不含 [ ] : * ? / \\");
-        const std::string folded = foldAscii(sheet.name());
-        if (std::find(names.begin(), names.end(), folded) != names.end())
-            throw WorkbookError(WorkbookErrorKind::CannotWrite, path, where + "与另一工作表重名");
-        names.push_back(folded);
         sheet.forEachCell([&](const CellView &c) {
             if (c.row >= kXlsMaxRows || c.col >= kXlsMaxColumns)
                 throw tooLarge(where + "的单元格 " + cellAddress(c.row, c.col) + " 超出 .xls 的 65536 行 × 256 列");
-            if (c.type == CellType::Text && c.text.size() > kMaxTextChars && biff::utf16Length(c.text) > kMaxTextChars)
-                throw tooLarge(where + "的单元格 " + cellAddress(c.row, c.col) + " 的文本超过 32767 个字符");
             if (c.style < used.size())
                 used[c.style] = true;
         });
@@ -310,77 +285,14 @@ std::vector<size_t> writeGlobals(RecordWriter &out, const Workbook &book, size_t
 
 // --- The file -------------------------------------------------------------------
 
-// A temporary file beside the target, removed unless committed.
-class TempFile {
-public:
-    TempFile(const std::string &target) : target_(target)
-    {
-        const std::filesystem::path t(target);
-        const std::filesystem::path dir = t.has_parent_path() ? t.parent_path() : std::filesystem::path(".");
-        std::string pattern = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
-        fd_ = mkstemp(pattern.data());
-        if (fd_ < 0)
-            throw WorkbookError(WorkbookErrorKind::CannotWrite, target,
-                                "无法在目标文件夹中创建临时文件（" + std::string(std::strerror(errno)) + "）");
-        path_ = pattern;
-        // The permissions a newly created file would get (mkstemp gives 0600).
-        struct stat st {};
-        mode_t mode;
-        if (::stat(target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        fchmod(fd_, mode);
-    }
-    ~TempFile()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        if (!committed_)
-            unlink(path_.c_str());
-    }
-    int fd() const { return fd_; }
-    void commit()
-    {
-        auto fail = [&](const char *what) {
-            throw WorkbookError(WorkbookErrorKind::CannotWrite, target_,
-                                std::string(what) + "（" + std::strerror(errno) + "）");
-        };
-        if (fsync(fd_) != 0)
-            fail("写入磁盘失败");
-        const int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0)
-            fail("写入磁盘失败");
-        if (std::rename(path_.c_str(), target_.c_str()) != 0)
-            fail("无法替换目标文件");
-        committed_ = true;
-    }
-
-private:
-    std::string target_;
-    std::string path_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
-
 } // namespace
 
 void writeXls(const Workbook &book, const std::string &path)
 {
+    const size_t active = checkSheets(book, path, ".xls"); // Excel needs a visible active sheet
     const std::vector<bool> used = checkWorkbook(book, path);
     const biff::StyleWriter styles(*book.styles(), used, path);
-
-    // Excel needs a visible active sheet.
     const auto &sheets = book.sheets();
-    size_t active = 0;
-    while (active < sheets.size() && sheets[active].visibility() != SheetVisibility::Visible)
-        ++active;
-    if (active == sheets.size())
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作簿中没有可见的工作表");
 
     SharedStrings sst;
     std::vector<RecordWriter> sheetStreams(sheets.size());
@@ -398,7 +310,7 @@ void writeXls(const Workbook &book, const std::string &path)
         pieces.emplace_back(sheetStreams[i].bytes());
     }
 
-    TempFile file(path);
+    TempOutput file(path);
     biff::writeCompoundWorkbook(file.fd(), pieces, path);
     file.commit();
 }

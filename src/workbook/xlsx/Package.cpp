@@ -19,17 +19,6 @@ std::string folderOf(const std::string &part)
     return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isTrue(const char *value)
 {
     return value && (std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0);
@@ -184,8 +173,8 @@ std::optional<std::string> resolveTarget(const std::string &sourcePart, std::str
         const char c = target[i];
         if (c == '#')
             break;
-        if (c == '%' && i + 2 < target.size() && hexValue(target[i + 1]) >= 0 && hexValue(target[i + 2]) >= 0) {
-            decoded.push_back(char(hexValue(target[i + 1]) * 16 + hexValue(target[i + 2])));
+        if (c == '%' && i + 2 < target.size() && hexDigitValue(target[i + 1]) >= 0 && hexDigitValue(target[i + 2]) >= 0) {
+            decoded.push_back(char(hexDigitValue(target[i + 1]) * 16 + hexDigitValue(target[i + 2])));
             i += 2;
         } else {
             decoded.push_back(c == '\\' ? '/' : c);

@@ -1,5 +1,6 @@
 #include "workbook/xlsx/SharedStrings.h"
 
+#include "workbook/Utf8.h"
 #include "workbook/xlsx/Package.h"
 #include "workbook/xlsx/XmlStream.h"
 
@@ -11,17 +12,6 @@ namespace {
 // object each), whatever the part claims.
 constexpr uint64_t kStringBudget = 1ull << 30;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The code unit of an escape "_xHHHH_" at text[i], or -1.
 int escapeAt(const std::string &text, size_t i)
 {
@@ -29,31 +19,12 @@ int escapeAt(const std::string &text, size_t i)
         return -1;
     int unit = 0;
     for (size_t k = i + 2; k < i + 6; ++k) {
-        const int d = hexDigit(text[k]);
+        const int d = hexDigitValue(text[k]);
         if (d < 0)
             return -1;
         unit = unit * 16 + d;
     }
     return unit;
-}
-
-void appendUtf8(std::string &out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | cp >> 6));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | cp >> 12));
-        out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | cp >> 18));
-        out.push_back(char(0x80 | (cp >> 12 & 0x3F)));
-        out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
 }
 
 class SharedStringsHandler : public XmlHandler {

@@ -48,10 +48,7 @@ std::optional<uint32_t> hexColor(const char *text)
         return std::nullopt;
     uint32_t value = 0;
     for (char c : s) {
-        const int digit = (c >= '0' && c <= '9')   ? c - '0'
-                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                   : -1;
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             return std::nullopt;
         value = value << 4 | uint32_t(digit);

@@ -4,20 +4,14 @@
 
 #include "workbook/WorkbookWriter.h"
 
+#include "workbook/WriteSupport.h"
 #include "workbook/xlsx/XlsxFormats.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fcntl.h>
 #include <memory>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tabrix::workbook {
 
@@ -39,17 +33,6 @@ double shownWidth(double stored)
 }
 
 // --- Texts ----------------------------------------------------------------------
-
-// UTF-16 code units of a UTF-8 text (the unit of the format's text limits).
-size_t utf16Units(std::string_view s)
-{
-    size_t units = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80)
-            units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
 
 // The text as the package must hold it: invalid UTF-8 replaced by U+FFFD, and
 // an underscore that would start a "_xHHHH_" escape escaped itself.
@@ -79,46 +62,7 @@ std::string packageText(std::string_view s)
     return out;
 }
 
-// --- Checks ---------------------------------------------------------------------
-
-bool validSheetName(const std::string &name)
-{
-    const size_t length = utf16Units(name);
-    if (length == 0 || length > 31 || name.front() == '\'' || name.back() == '\'')
-        return false;
-    return name.find_first_of("[]:*?/\\") == std::string::npos;
-}
-
-std::string foldAscii(std::string s)
-{
-    for (char &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Everything the format limits, checked before anything is written.
-void checkWorkbook(const Workbook &book, const std::string &path)
-{
-    if (book.sheets().empty())
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作簿中没有工作表");
-    std::vector<std::string> names;
-    for (const Worksheet &sheet : book.sheets()) {
-        const std::string where = "工作表“" + sheet.name() + "”";
-        if (!validSheetName(sheet.name()))
-            throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
-                                where + "的名称不能用于 .xlsx：须为 1 到 31 个字符，不含 [ ] : * ? / \\");
-        std::string folded = foldAscii(sheet.name());
-        if (std::find(names.begin(), names.end(), folded) != names.end())
-            throw WorkbookError(WorkbookErrorKind::CannotWrite, path, where + "与另一工作表重名");
-        names.push_back(std::move(folded));
-        // The model keeps addresses within the .xlsx limits; texts are the one limit left.
-        sheet.forEachCell([&](const CellView &c) {
-            if (c.type == CellType::Text && c.text.size() > kMaxTextChars && utf16Units(c.text) > kMaxTextChars)
-                throw WorkbookError(WorkbookErrorKind::TooLarge, path,
-                                    where + "的单元格 " + cellAddress(c.row, c.col) + " 的文本超过 32767 个字符");
-        });
-    }
-}
+// --- Merges -----------------------------------------------------------------------
 
 // The merged ranges that can be written: no single cells, none overlapping an
 // earlier one (the application refuses overlapping merges).
@@ -137,66 +81,6 @@ std::vector<CellRange> writableMerges(const std::vector<CellRange> &merges)
     }
     return kept;
 }
-
-// --- The temporary file -----------------------------------------------------------
-
-// A name beside the target for libxlsxwriter to write to, removed unless committed.
-class TempTarget {
-public:
-    explicit TempTarget(const std::string &target) : target_(target)
-    {
-        const std::filesystem::path t(target);
-        const std::filesystem::path dir = t.has_parent_path() ? t.parent_path() : std::filesystem::path(".");
-        std::string pattern = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0)
-            fail("无法在目标文件夹中创建临时文件");
-        path_ = pattern;
-        // The permissions a new file gets (mkstemp gives 0600), or the target's own.
-        struct stat st {};
-        mode_t mode;
-        if (::stat(target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        fchmod(fd, mode);
-        close(fd);
-    }
-    ~TempTarget()
-    {
-        if (!committed_)
-            unlink(path_.c_str());
-    }
-    const std::string &path() const { return path_; }
-    void commit()
-    {
-        const int fd = open(path_.c_str(), O_RDONLY);
-        if (fd < 0 || fsync(fd) != 0) {
-            const int error = errno;
-            if (fd >= 0)
-                close(fd);
-            errno = error;
-            fail("写入磁盘失败");
-        }
-        close(fd);
-        if (std::rename(path_.c_str(), target_.c_str()) != 0)
-            fail("无法替换目标文件");
-        committed_ = true;
-    }
-
-private:
-    [[noreturn]] void fail(const char *what) const
-    {
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, target_,
-                            std::string(what) + "（" + std::strerror(errno) + "）");
-    }
-    std::string target_;
-    std::string path_;
-    bool committed_ = false;
-};
 
 // --- Writing ----------------------------------------------------------------------
 
@@ -321,16 +205,11 @@ private:
 
 void writeXlsx(const Workbook &book, const std::string &path)
 {
-    checkWorkbook(book, path);
+    // The model keeps addresses within the .xlsx limits: the checks of both formats are all.
+    const size_t active = checkSheets(book, path, ".xlsx"); // the application needs a visible active sheet
     const auto &sheets = book.sheets();
-    // The application needs a visible active sheet.
-    size_t active = 0;
-    while (active < sheets.size() && sheets[active].visibility() != SheetVisibility::Visible)
-        ++active;
-    if (active == sheets.size())
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作簿中没有可见的工作表");
 
-    TempTarget temp(path);
+    TempOutput temp(path);
     std::unique_ptr<lxw_workbook, BookFree> lxw(workbook_new(temp.path().c_str()));
     if (!lxw)
         throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "libxlsxwriter 无法创建工作簿");

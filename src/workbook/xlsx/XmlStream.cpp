@@ -33,7 +33,6 @@ struct Context {
     std::string valueError; // an XmlValueError's text
     unsigned long errorLine = 0;
     bool entityDeclared = false;
-    XML_Index lastEvent = 0;
 
     void capture()
     {
@@ -55,7 +54,6 @@ struct Context {
 void XMLCALL onText(void *data, const XML_Char *s, int len)
 {
     auto *c = static_cast<Context *>(data);
-    c->lastEvent = XML_GetCurrentByteIndex(c->parser);
     std::string *sink = c->handler->text;
     if (!sink)
         return;
@@ -79,7 +77,6 @@ void Context::afterEvent()
 void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attributes)
 {
     auto *c = static_cast<Context *>(data);
-    c->lastEvent = XML_GetCurrentByteIndex(c->parser);
     try {
         c->handler->start(localName(name), attributes);
         c->afterEvent();
@@ -91,7 +88,6 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attribut
 void XMLCALL onEnd(void *data, const XML_Char *name)
 {
     auto *c = static_cast<Context *>(data);
-    c->lastEvent = XML_GetCurrentByteIndex(c->parser);
     try {
         c->handler->end(localName(name));
         c->afterEvent();
@@ -169,8 +165,6 @@ void parseXmlPart(const ZipArchive &archive, const std::string &partName, uint64
     context.handler = &handler;
     XML_SetUserData(parser.get(), &context);
     XML_SetElementHandler(parser.get(), onStart, onEnd);
-    // Installed throughout, so that every stretch of text is an event and only
-    // an unfinished token can hold expat's buffer (see kMaxPendingBytes).
     XML_SetCharacterDataHandler(parser.get(), onText);
     XML_SetEntityDeclHandler(parser.get(), onEntityDecl);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
@@ -198,7 +192,9 @@ void parseXmlPart(const ZipArchive &archive, const std::string &partName, uint64
         }
         if (last)
             return;
-        if (XML_Index(reader->bytesRead()) - context.lastEvent > kMaxPendingBytes)
+        // Between calls, the current index is the first byte expat has not consumed.
+        const XML_Index consumed = XML_GetCurrentByteIndex(parser.get());
+        if (consumed >= 0 && XML_Index(reader->bytesRead()) - consumed > kMaxPendingBytes)
             archive.fail(WorkbookErrorKind::TooLarge, partName + "：XML 中有超长的标记");
     }
 }

@@ -36,13 +36,29 @@ public:
 // The local part of a qualified name: "x:c" -> "c".
 inline std::string_view localName(const char *qualified)
 {
-    std::string_view name(qualified);
-    const size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    const char *start = qualified;
+    const char *p = qualified;
+    for (; *p; ++p) {
+        if (*p == ':')
+            start = p + 1;
+    }
+    return std::string_view(start, size_t(p - start));
 }
 
 // The value of the attribute with this local name, or null.
 const char *attribute(const char **attributes, std::string_view local);
+
+// The value of a hexadecimal digit, or -1.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 // Attribute values: an unsigned decimal, a finite decimal number, an XML
 // boolean ("1", "true", "0", "false"). Nothing for a missing or malformed value.

@@ -1,0 +1,75 @@
+#pragma once
+// The programs outside ours that the workbook tests ask: the Python oracles
+// (Debian's /usr/bin/python3 with python3-xlrd and python3-openpyxl) and
+// LibreOffice, where it is installed.
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace tabrix::test {
+
+// Debian installs the oracles' modules for the system interpreter, which need
+// not be the first python3 on the PATH.
+inline constexpr const char *kSystemPython = "/usr/bin/python3";
+
+inline std::string shellQuote(const std::string &s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs tests/workbook/<script> on `file` and returns the JSON object it prints;
+// {"error": ...} when it cannot be run or prints no JSON.
+inline QJsonObject runPythonOracle(const std::string &script, const std::string &file)
+{
+    const std::string path = std::string(TABRIX_SOURCE_DIR) + "/tests/workbook/" + script;
+    const std::string command = std::string(kSystemPython) + " " + shellQuote(path) + " " + shellQuote(file);
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return QJsonObject{{"error", "cannot start the oracle"}};
+    QByteArray out;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, qsizetype(n));
+    pclose(pipe);
+    const auto doc = QJsonDocument::fromJson(out);
+    if (!doc.isObject())
+        return QJsonObject{{"error", "the oracle printed no JSON"}};
+    return doc.object();
+}
+
+// The first sheet of `workbook` as LibreOffice shows it (UTF-8 CSV, cells as
+// shown with their number formats), converted headless in `folder`; nothing
+// when LibreOffice is not installed, "" when the conversion failed.
+inline std::optional<std::string> libreOfficeCsv(const std::string &workbook, const std::filesystem::path &folder)
+{
+    const char *office = nullptr;
+    for (const char *candidate : {"/usr/bin/soffice", "/usr/bin/libreoffice"}) {
+        if (!office && std::filesystem::exists(candidate))
+            office = candidate;
+    }
+    if (!office)
+        return std::nullopt;
+    const std::string command = std::string(office) + " -env:UserInstallation=file://" + (folder / "profile").string()
+                                + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'"
+                                + " --outdir " + shellQuote(folder.string()) + " " + shellQuote(workbook)
+                                + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return std::string();
+    std::ifstream in(folder / (std::filesystem::path(workbook).stem().string() + ".csv"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace tabrix::test
