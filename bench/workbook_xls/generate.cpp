@@ -1,6 +1,8 @@
-// Writes a large .xls with our writer: a header row, then rows of 20 columns
-// of mixed numbers, texts and dates, like a payroll or attendance export.
-// Usage: xls_bench_generate OUT.xls [ROWS]
+// Writes a large workbook with our writers: a header row, then rows of 20
+// columns of mixed numbers, texts and dates, like a payroll or attendance
+// export. The format follows the name: .xlsx, else .xls. Also used by the
+// .xlsx benchmark (bench/workbook_xlsx).
+// Usage: xls_bench_generate OUT.xls|OUT.xlsx [ROWS]
 
 #include "workbook/WorkbookWriter.h"
 
@@ -14,7 +16,7 @@ using namespace tabrix::workbook;
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.xls [ROWS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.xls|OUT.xlsx [ROWS]\n", argv[0]);
         return 2;
     }
     const uint32_t rows = argc > 2 ? uint32_t(std::strtoul(argv[2], nullptr, 10)) : 65000;
@@ -60,7 +62,11 @@ int main(int argc, char **argv)
         }
     }
     try {
-        writeXls(book, argv[1]);
+        const std::string out = argv[1];
+        if (out.size() > 5 && out.ends_with(".xlsx"))
+            writeXlsx(book, out);
+        else
+            writeXls(book, out);
     } catch (const WorkbookError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

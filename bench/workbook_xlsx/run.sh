@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Reading one large .xlsx worksheet completely (100,000 rows x 20 columns of
+# mixed numbers, texts and dates, written by our writer) in the same run with:
+#   - our reader (open, list, read every cell; best of 3),
+#   - pandas.read_excel with python3-openpyxl from Debian (/usr/bin/python3; one run),
+#   - merely inflating the worksheet's XML with libzip (best of 3), and for
+#     reference inflating it into expat without handlers (the floor of any
+#     streaming expat reader).
+# Prints each, the ratios (targets: pandas/ours >= 20, ours/inflate <= 3) and
+# the peak resident memory of our process and of pandas'.
+# Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="${TABRIX_BENCH_BIN:?}"
+out="${TABRIX_BENCH_OUT:?}"
+rows="${XLSX_BENCH_ROWS:-100000}"
+file="$out/xlsx_bench_${rows}.xlsx"
+
+if [ ! -f "$file" ] || [ "$bin/xls_bench_generate" -nt "$file" ]; then
+  "$bin/xls_bench_generate" "$file" "$rows"
+fi
+echo "workbook: $file ($(du -h "$file" | cut -f1), $rows rows x 20 columns)"
+
+ours="$("$bin/xls_bench_read" "$file" 3)"
+inflate="$("$bin/xlsx_bench_inflate" "$file" xl/worksheets/sheet1.xml 3)"
+peer="$(/usr/bin/python3 "$here/pandas_read.py" "$file" 1)"
+echo "tabrix:  $ours"
+echo "inflate: $inflate"
+echo "pandas $(/usr/bin/python3 -c 'import pandas, openpyxl; print(pandas.__version__ + " + openpyxl " + openpyxl.__version__)'): $peer"
+
+value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+if [ "$(value cells "$ours")" != "$(value cells "$peer")" ]; then
+  echo "MISMATCH: tabrix read $(value cells "$ours") cells, pandas $(value cells "$peer")"
+fi
+awk -v t="$(value seconds "$ours")" -v l="$(value list_seconds "$ours")" -v p="$(value seconds "$peer")" \
+    -v z="$(value seconds "$inflate")" -v e="$(value expat_seconds "$inflate")" -v xml="$(value xml_bytes "$inflate")" \
+    -v rss="$(value peak_rss_kb "$ours")" -v prss="$(value peak_rss_kb "$peer")" 'BEGIN {
+  printf "speed: tabrix %.3f s, pandas %.3f s, ratio %.1fx (target >= 20x); listing the sheets took %.4f s\n", t, p, p / t, l
+  printf "floor: inflating the %.1f MB of sheet XML takes %.3f s; tabrix/inflate %.2f (target <= 3)\n", xml / 1048576, z, t / z
+  printf "       inflating it into expat without handlers takes %.3f s (%.2f x inflate); tabrix/that %.2f\n", e, e / z, t / e
+  printf "memory: tabrix peak %.1f MB, pandas peak %.1f MB\n", rss / 1024, prss / 1024
+}'
