@@ -1,5 +1,6 @@
 #include "grid/GridView.h"
 
+#include "common/Messages.h"
 #include "grid/FilterHeader.h"
 #include "grid/GridDelegate.h"
 #include "grid/GridStyle.h"
@@ -292,6 +293,17 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
+    if (model_ != nullptr && state() != EditingState && model_->core().table() != nullptr
+        && model_->core().columnCount() > 0) {
+        if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+            insertRecord();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+            deleteSelectedRecords();
+            return;
+        }
+    }
     const QModelIndex current = currentIndex();
     if (current.isValid() && kindOf(current) == RowKind::Group && state() != EditingState) {
         const bool expanded = current.data(ResultGridModel::ExpandedRole).toBool();
@@ -315,6 +327,44 @@ void GridView::keyPressEvent(QKeyEvent *event)
         }
     }
     QAbstractItemView::keyPressEvent(event);
+}
+
+void GridView::insertRecord()
+{
+    const int column = currentIndex().isValid() && currentIndex().column() != ResultGridModel::kIndentColumn
+                           ? currentIndex().column()
+                           : firstDataColumn();
+    const int row = model_->appendRecord();
+    if (row < 0)
+        return;
+    const QModelIndex index = model_->index(row, column);
+    setCurrentIndex(index);
+    scrollTo(index);
+    edit(index);
+}
+
+void GridView::deleteSelectedRecords()
+{
+    std::vector<int> rows;
+    if (selectionModel() != nullptr) {
+        for (const QItemSelectionRange &range : selectionModel()->selection()) {
+            for (int r = range.top(); r <= range.bottom(); ++r)
+                rows.push_back(r);
+        }
+    }
+    if (rows.empty() && currentIndex().isValid())
+        rows.push_back(currentIndex().row());
+    const bool anyRecord = std::any_of(rows.begin(), rows.end(), [this](int r) {
+        return model_->viewRow(r).kind == RowKind::Record;
+    });
+    if (!anyRecord)
+        return;
+    if (AskConfirm(QStringLiteral("删除记录吗?"), QStringLiteral("确认"), this) != DialogResult::Ok)
+        return;
+    const int first = *std::min_element(rows.begin(), rows.end());
+    model_->removeRecordRows(rows);
+    if (model_->rowCount() > 0)
+        setCurrentIndex(model_->index(std::min(first, model_->rowCount() - 1), firstDataColumn()));
 }
 
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -37,6 +37,11 @@ public:
     // The rectangle of a whole row in viewport coordinates.
     QRect rowRect(int row) const;
 
+    // Insert: appends a record of blanks and starts editing it.
+    void insertRecord();
+    // Ctrl+Delete: removes the selected records (or the current one) after asking "删除记录吗?".
+    void deleteSelectedRecords();
+
     // ---- QAbstractItemView
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;

@@ -215,6 +215,27 @@ int ResultGridModel::rowOfRecord(uint32_t record) const
     return -1;
 }
 
+int ResultGridModel::appendRecord()
+{
+    uint32_t record = 0;
+    resetWith([&] { record = core_.appendRecord(); });
+    return rowOfRecord(record);
+}
+
+int ResultGridModel::removeRecordRows(const std::vector<int> &rows)
+{
+    std::vector<uint32_t> records;
+    for (int row : rows) {
+        const ViewRow vr = viewRow(row);
+        if (row >= 0 && row < rowCount() && vr.kind == RowKind::Record)
+            records.push_back(vr.ref);
+    }
+    if (records.empty())
+        return 0;
+    resetWith([&] { core_.removeRecords(records); });
+    return int(records.size());
+}
+
 void ResultGridModel::setCellText(int row, int dataColumn, const QString &text)
 {
     const ViewRow vr = viewRow(row);

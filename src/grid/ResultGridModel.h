@@ -73,6 +73,13 @@ public:
     // The row showing `record`, -1 when it is hidden (filtered or in a collapsed group).
     int rowOfRecord(uint32_t record) const;
 
+    // Appends a record of blanks to the result; returns the row showing it
+    // (-1 when the view hides it, e.g. under a filter).
+    int appendRecord();
+    // Removes the records shown in `rows` from the result (other rows are
+    // ignored); returns how many were removed.
+    int removeRecordRows(const std::vector<int> &rows);
+
     // Writes the text typed into a record's cell; throws ConvertError (text
     // not valid for the field) or std::out_of_range (no such cell).
     void setCellText(int row, int dataColumn, const QString &text);

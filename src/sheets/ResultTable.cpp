@@ -167,6 +167,32 @@ void ResultTable::setValue(size_t row, size_t column, const Value &value)
     }
 }
 
+void ResultTable::removeRows(const std::vector<size_t> &ascendingRows)
+{
+    if (ascendingRows.empty())
+        return;
+    for (size_t i = 0; i < ascendingRows.size(); ++i) {
+        if (ascendingRows[i] >= rows_ || (i > 0 && ascendingRows[i] <= ascendingRows[i - 1]))
+            throw std::out_of_range("rows to remove out of range or order");
+    }
+    for (Column &c : columns_) {
+        size_t write = ascendingRows.front();
+        size_t next = 0;
+        for (size_t read = write; read < rows_; ++read) {
+            if (next < ascendingRows.size() && ascendingRows[next] == read) {
+                ++next;
+                continue;
+            }
+            c.kinds[write] = c.kinds[read];
+            c.payload[write] = c.payload[read];
+            ++write;
+        }
+        c.kinds.resize(write);
+        c.payload.resize(write);
+    }
+    rows_ -= ascendingRows.size();
+}
+
 size_t ResultTable::memoryUsage() const
 {
     size_t bytes = 0;

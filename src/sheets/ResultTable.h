@@ -95,6 +95,11 @@ public:
     void setDateTime(size_t row, size_t column, double serial);
     void setValue(size_t row, size_t column, const Value &value);
 
+    // --- Removing rows (editing): the rows at the given positions, ascending
+    // and without repeats; the rows after them move up. Throws
+    // std::out_of_range (and removes nothing) for a position past the end.
+    void removeRows(const std::vector<size_t> &ascendingRows);
+
     // Bytes held by the table (for memory reports).
     size_t memoryUsage() const;
 

@@ -261,6 +261,31 @@ TEST_F(GridDataTest, EditsChangeTheResultAndSummariesFollow)
     EXPECT_EQ(data.records().size(), 2u);
 }
 
+TEST_F(GridDataTest, RecordsAddedAndRemovedChangeTheResult)
+{
+    setKinds(Pay, SummaryKind::skSum, SummaryKind::skSum, "0.00");
+    data.setSort(Name, false);
+    const uint32_t added = data.appendRecord();
+    EXPECT_EQ(added, 6u);
+    EXPECT_EQ(data.table()->rowCount(), 7u);
+    EXPECT_EQ(column(Name).first(), ""); // blanks sort first
+    data.setText(added, Name, QStringLiteral("阿七"));
+    data.setText(added, Pay, "100");
+    EXPECT_EQ(column(Name).first(), "阿七");
+    EXPECT_EQ(data.footerText(Pay), "17900.50");
+
+    // Remove 李四 (1) and 钱七 (4), given in any order: the rows after them move up.
+    data.removeRecords({4, 1, 4});
+    EXPECT_EQ(data.table()->rowCount(), 5u);
+    EXPECT_EQ(data.table()->text(1, Name), "王五");
+    EXPECT_EQ(data.table()->text(3, Name), "孙八");
+    EXPECT_EQ(data.table()->number(4, Pay), 100);
+    EXPECT_EQ(column(Name), QStringList({"阿七", "孙八", "王五", "张三", "赵六"}));
+    EXPECT_EQ(data.footerText(Pay), "8200.00");
+    EXPECT_THROW(data.removeRecords({9}), std::out_of_range);
+    EXPECT_EQ(data.table()->rowCount(), 5u);
+}
+
 TEST_F(GridDataTest, UnboundAndRemovedColumnsAndAClosedResult)
 {
     const int extra = data.addColumn("F9", 9);

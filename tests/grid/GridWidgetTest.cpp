@@ -6,6 +6,7 @@
 #include "grid/FilterPopup.h"
 #include "grid/FooterBar.h"
 #include "grid/GridBinding.h"
+#include "grid/GridMime.h"
 #include "grid/GridView.h"
 #include "grid/GroupByBox.h"
 #include "grid/ResultGrid.h"
@@ -14,7 +15,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QListWidget>
 #include <QScrollBar>
@@ -341,6 +344,65 @@ TEST_F(GridWidget, EditsWriteTheResultOrReportTheText)
     EXPECT_EQ(recorder->shown.size(), 1u);
     EXPECT_EQ(grid.data().table()->number(0, Pay), 3100.5);
     EXPECT_EQ(grid.footer()->text(Pay), "17901.00");
+}
+
+TEST_F(GridWidget, InsertAddsARecordAndCtrlDeleteRemovesAfterAsking)
+{
+    view().setFocus();
+    view().setCurrentIndex(model().index(0, ResultGridModel::modelColumn(Name)));
+    QTest::keyClick(&view(), Qt::Key_Insert);
+    ASSERT_EQ(model().rowCount(), 7);
+    EXPECT_EQ(view().currentIndex().row(), 6);
+    EXPECT_NE(view().indexWidget(view().currentIndex()), nullptr); // editing the new record
+    auto *editor = view().viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("周九"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.data().table()->text(6, Name), "周九");
+    EXPECT_EQ(grid.footer()->text(0), QStringLiteral("个数:7"));
+
+    // Ctrl+Delete asks first; Cancel keeps the records.
+    view().selectionModel()->select(QItemSelection(model().index(1, 0), model().index(2, 0)),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    recorder->confirmAnswer = DialogResult::Cancel;
+    QTest::keyClick(&view(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(recorder->shown.size(), 1u);
+    EXPECT_EQ(recorder->shown[0].text, QStringLiteral("删除记录吗?"));
+    EXPECT_EQ(model().rowCount(), 7);
+    recorder->confirmAnswer = DialogResult::Ok;
+    QTest::keyClick(&view(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(model().rowCount(), 5);
+    EXPECT_EQ(shownNames(), QStringList({"张三", "赵六", "钱七", "孙八", "周九"}));
+    EXPECT_EQ(grid.footer()->text(0), QStringLiteral("个数:5"));
+}
+
+TEST_F(GridWidget, DropsOnTheGroupByBoxAndTheHeaderGroupAndUngroup)
+{
+    auto drop = [](QWidget *target, const QString &type, int column, QPoint at) {
+        auto mime = std::unique_ptr<QMimeData>(new QMimeData);
+        mime->setData(type, QByteArray::number(column));
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    };
+    GroupByBox *box = grid.groupByBox();
+    EXPECT_TRUE(drop(box, kColumnMime, Sex, QPoint(20, 10)));
+    EXPECT_TRUE(drop(box, kColumnMime, Dept, QPoint(2, 10))); // in front: the outer level
+    ASSERT_EQ(model().groupLevels(), 2);
+    EXPECT_EQ(model().core().state().groups[0].column, Dept);
+    // A chip dragged back onto the headers ungroups; a header dropped on the header moves its column.
+    EXPECT_TRUE(drop(header().viewport(), kGroupMime, Dept, sectionCenter(Name)));
+    ASSERT_EQ(model().groupLevels(), 1);
+    const int before = header().visualIndex(ResultGridModel::modelColumn(Pay));
+    EXPECT_TRUE(drop(header().viewport(), kColumnMime, Pay, sectionCenter(Name) - QPoint(30, 0)));
+    EXPECT_LT(header().visualIndex(ResultGridModel::modelColumn(Pay)), before);
+    EXPECT_LT(header().visualIndex(ResultGridModel::modelColumn(Pay)),
+              header().visualIndex(ResultGridModel::modelColumn(Name)));
+    // Foreign payloads are refused.
+    EXPECT_FALSE(drop(box, QStringLiteral("text/plain"), 1, QPoint(20, 10)));
 }
 
 TEST_F(GridWidget, CutOffCellsShowTheirWholeTextAsHint)

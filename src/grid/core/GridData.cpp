@@ -746,6 +746,27 @@ void GridData::setValue(uint32_t record, int column, const Value &v)
         invalidateSummaries();
 }
 
+uint32_t GridData::appendRecord()
+{
+    if (table_ == nullptr)
+        throw std::out_of_range("no result to add a record to");
+    const auto row = uint32_t(table_->appendRow());
+    indexes_.clear();
+    invalidateOrder();
+    return row;
+}
+
+void GridData::removeRecords(std::vector<uint32_t> records)
+{
+    if (table_ == nullptr || records.empty())
+        return;
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    table_->removeRows(std::vector<size_t>(records.begin(), records.end()));
+    indexes_.clear();
+    invalidateOrder();
+}
+
 void GridData::setText(uint32_t record, int column, const QString &text)
 {
     if (!isBound(column))

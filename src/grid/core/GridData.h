@@ -126,6 +126,11 @@ public:
     // Parses `text` for the column's field (see parseCellText) and writes it.
     // Throws ConvertError when the text does not fit the field.
     void setText(uint32_t record, int column, const QString &text);
+    // Appends a record of blanks to the result; returns its row in the result.
+    uint32_t appendRecord();
+    // Removes records (rows of the result, in any order) from the result; the
+    // rows after them move up.
+    void removeRecords(std::vector<uint32_t> records);
     // Whether an edit of this column may move records (it is filtered, sorted or grouped).
     bool affectsOrder(int column) const;
     // Whether the order changed since it was last computed.
