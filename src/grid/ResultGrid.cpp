@@ -34,6 +34,14 @@ ResultGrid::ResultGrid(QWidget *parent) : QWidget(parent)
     hscroll_ = new QScrollBar(Qt::Horizontal, this);
     hscroll_->hide();
     popup_ = new FilterPopup(this);
+    setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #EEF5FB; width: 14px; margin: 0; border-left: 1px solid #D5E4EE; }"
+        "QScrollBar:horizontal { background: #EEF5FB; height: 14px; margin: 0; border-top: 1px solid #D5E4EE; }"
+        "QScrollBar::handle:vertical { background: #B7D3EE; border-radius: 4px; min-height: 28px; margin: 2px 2px; }"
+        "QScrollBar::handle:horizontal { background: #B7D3EE; border-radius: 4px; min-width: 28px; margin: 2px 2px; }"
+        "QScrollBar::handle:hover { background: #8DBBE5; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);

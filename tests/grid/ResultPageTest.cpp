@@ -302,8 +302,20 @@ TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
     EXPECT_EQ(grid().filterPanelMode(), FilterPanelMode::fvNonEmpty);
     EXPECT_TRUE(page->panel()->rzchckbx_zd_zk->isChecked());
 
+    // The title bar moves the panel inside the result panel, which keeps its place.
+    QWidget *title = o->titleBar();
+    const QPoint start = o->pos();
+    QTest::mouseMove(title, QPoint(60, 10));
+    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(60, 10));
+    QTest::mouseMove(page->resultPanel(), o->pos() + QPoint(60 + 35, 10 + 20));
+    QTest::mouseRelease(page->resultPanel(), Qt::LeftButton, {}, o->pos() + QPoint(60, 10));
+    EXPECT_EQ(o->pos(), start + QPoint(35, 20));
+    EXPECT_EQ(page->resultPanel()->geometry(), QRect(231, 85, 744, 526));
+
     QTest::mouseClick(o->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(o->isVisible());
+    QTest::mouseClick(page->panel()->btn_option, Qt::LeftButton);
+    EXPECT_EQ(o->pos(), start + QPoint(35, 20));
 }
 
 TEST_F(ResultPageTest, CaptionDoubleClickTogglesTheMainWindowAndEdgesDoNothing)
