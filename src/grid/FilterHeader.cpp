@@ -81,15 +81,7 @@ void FilterHeader::paintSection(QPainter *painter, const QRect &rect, int logica
         painter->setPen(active ? style::kFrame : style::kHeaderLine);
         painter->setBrush(active ? QColor(Qt::white) : QColor(0xEE, 0xF5, 0xFD));
         painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-        QPainterPath arrow;
-        const QPointF c = QRectF(button).center();
-        arrow.moveTo(c.x() - 3.5, c.y() - 1.5);
-        arrow.lineTo(c.x() + 3.5, c.y() - 1.5);
-        arrow.lineTo(c.x(), c.y() + 2.5);
-        arrow.closeSubpath();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(arrow, active ? style::kFrame : style::kText);
-        painter->setRenderHint(QPainter::Antialiasing, false);
+        style::drawArrow(painter, QRectF(button).center(), true, active ? style::kFrame : style::kText, 3.5);
         textRect.setRight(button.left() - 3);
     }
 
@@ -102,21 +94,7 @@ void FilterHeader::paintSection(QPainter *painter, const QRect &rect, int logica
     else if (sort.column == column)
         order = sort.descending ? 2 : 1;
     if (order != 0) {
-        const QPointF c(textRect.right() - 4, rect.center().y() + 0.5);
-        QPainterPath arrow;
-        if (order == 1) {
-            arrow.moveTo(c.x() - 4, c.y() + 2);
-            arrow.lineTo(c.x() + 4, c.y() + 2);
-            arrow.lineTo(c.x(), c.y() - 2.5);
-        } else {
-            arrow.moveTo(c.x() - 4, c.y() - 2);
-            arrow.lineTo(c.x() + 4, c.y() - 2);
-            arrow.lineTo(c.x(), c.y() + 2.5);
-        }
-        arrow.closeSubpath();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(arrow, style::kText);
-        painter->setRenderHint(QPainter::Antialiasing, false);
+        style::drawArrow(painter, QPointF(textRect.right() - 4, rect.center().y() + 0.5), order == 2, style::kText);
         textRect.setRight(textRect.right() - 12);
     }
 
@@ -261,13 +239,13 @@ int FilterHeader::dropVisualIndex(int x) const
 
 void FilterHeader::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (columnOf(event->mimeData(), kColumnMime) >= 0 || columnOf(event->mimeData(), kGroupMime) >= 0)
+    if (isGridDrag(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void FilterHeader::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (columnOf(event->mimeData(), kColumnMime) < 0 && columnOf(event->mimeData(), kGroupMime) < 0)
+    if (!isGridDrag(event->mimeData()))
         return;
     event->acceptProposedAction();
     dropMarker_ = dropVisualIndex(event->position().toPoint().x());

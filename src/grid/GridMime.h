@@ -28,4 +28,17 @@ inline int columnOf(const QMimeData *mime, const QString &type)
     return ok ? column : -1;
 }
 
+// Whether a drag carries a header or a chip.
+inline bool isGridDrag(const QMimeData *mime)
+{
+    return columnOf(mime, kColumnMime) >= 0 || columnOf(mime, kGroupMime) >= 0;
+}
+
+// The data column a header or chip drag carries, -1 for other drags.
+inline int droppedColumn(const QMimeData *mime)
+{
+    const int column = columnOf(mime, kColumnMime);
+    return column >= 0 ? column : columnOf(mime, kGroupMime);
+}
+
 } // namespace tabrix::grid

@@ -2,6 +2,8 @@
 // Colours and sizes of the result grid and its panels.
 
 #include <QColor>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace tabrix::grid::style {
 
@@ -24,5 +26,21 @@ inline constexpr int kHeaderHeight = 22;
 inline constexpr int kFooterHeight = 24;
 inline constexpr int kIndentWidth = 20;
 inline constexpr int kCellPadding = 4;
+
+// A small filled triangle centred on `c`, 8 wide: pointing up (ascending
+// order) or down (descending order, and the filter buttons' drop-down mark).
+inline void drawArrow(QPainter *painter, QPointF c, bool down, const QColor &colour, double halfWidth = 4)
+{
+    QPainterPath arrow;
+    const double dy = down ? 1 : -1;
+    arrow.moveTo(c.x() - halfWidth, c.y() - 2 * dy);
+    arrow.lineTo(c.x() + halfWidth, c.y() - 2 * dy);
+    arrow.lineTo(c.x(), c.y() + 2.5 * dy);
+    arrow.closeSubpath();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(arrow, colour);
+    painter->restore();
+}
 
 } // namespace tabrix::grid::style

@@ -134,19 +134,7 @@ void GroupByBox::paintEvent(QPaintEvent *)
         p.drawText(chip.adjusted(8, 0, -30, 0), Qt::AlignLeft | Qt::AlignVCenter, chipText(l));
         // order arrow
         const bool descending = model_->core().state().groups[size_t(l)].descending;
-        const QPointF c(chip.right() - 26, chip.center().y() + 0.5);
-        QPainterPath arrow;
-        if (!descending) {
-            arrow.moveTo(c.x() - 4, c.y() + 2);
-            arrow.lineTo(c.x() + 4, c.y() + 2);
-            arrow.lineTo(c.x(), c.y() - 2.5);
-        } else {
-            arrow.moveTo(c.x() - 4, c.y() - 2);
-            arrow.lineTo(c.x() + 4, c.y() - 2);
-            arrow.lineTo(c.x(), c.y() + 2.5);
-        }
-        arrow.closeSubpath();
-        p.fillPath(arrow, style::kText);
+        style::drawArrow(&p, QPointF(chip.right() - 26, chip.center().y() + 0.5), descending, style::kText);
         // remove cross
         const QRectF cross = QRectF(removeRect(l)).adjusted(2.5, 2.5, -2.5, -2.5);
         p.setPen(QPen(style::kText, 1.4));
@@ -218,13 +206,13 @@ void GroupByBox::startChipDrag(int level)
 
 void GroupByBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (columnOf(event->mimeData(), kColumnMime) >= 0 || columnOf(event->mimeData(), kGroupMime) >= 0)
+    if (isGridDrag(event->mimeData()))
         event->acceptProposedAction();
 }
 
 void GroupByBox::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (columnOf(event->mimeData(), kColumnMime) < 0 && columnOf(event->mimeData(), kGroupMime) < 0)
+    if (!isGridDrag(event->mimeData()))
         return;
     event->acceptProposedAction();
     dropMarker_ = levelAt(event->position().toPoint().x());
@@ -241,9 +229,7 @@ void GroupByBox::dropEvent(QDropEvent *event)
 {
     dropMarker_ = -1;
     update();
-    int column = columnOf(event->mimeData(), kColumnMime);
-    if (column < 0)
-        column = columnOf(event->mimeData(), kGroupMime);
+    const int column = droppedColumn(event->mimeData());
     if (column < 0)
         return;
     event->acceptProposedAction();

@@ -271,28 +271,39 @@ std::vector<char> GridData::allowedKeys(int column, const ColumnFilter &filter)
 
 // ---------------------------------------------------------------- order and groups
 
-void GridData::applyFilters()
+std::vector<GridData::ActiveFilter> GridData::activeFilters(int exceptColumn, bool *nothingPasses)
 {
-    filtered_.clear();
-    const size_t rowCount = table_->rowCount();
-    // Filters: a record passes when every filtered column's value is ticked.
-    struct ActiveFilter {
-        const uint32_t *keys;
-        std::vector<char> allowed;
-    };
     std::vector<ActiveFilter> active;
-    bool nothingPasses = false;
+    *nothingPasses = false;
     for (const auto &[column, filter] : state_.filters) {
-        if (column < 0 || column >= columnCount())
+        if (column == exceptColumn || column < 0 || column >= columnCount())
             continue;
         if (!isBound(column)) { // an unbound column's cells are all blank
             const bool blankTicked = std::any_of(filter.values.begin(), filter.values.end(),
                                                  [](const FilterValue &v) { return v.isBlank(); });
-            nothingPasses = nothingPasses || !blankTicked;
+            *nothingPasses = *nothingPasses || !blankTicked;
             continue;
         }
         active.push_back({index(column).keys().data(), allowedKeys(column, filter)});
     }
+    return active;
+}
+
+bool GridData::passes(const std::vector<ActiveFilter> &filters, size_t row)
+{
+    for (const ActiveFilter &f : filters) {
+        if (!f.allowed[f.keys[row]])
+            return false;
+    }
+    return true;
+}
+
+void GridData::applyFilters()
+{
+    filtered_.clear();
+    const size_t rowCount = table_->rowCount();
+    bool nothingPasses = false;
+    const std::vector<ActiveFilter> active = activeFilters(-1, &nothingPasses);
     if (nothingPasses) {
         // no record passes
     } else if (active.empty()) {
@@ -301,14 +312,7 @@ void GridData::applyFilters()
     } else {
         filtered_.reserve(rowCount);
         for (size_t r = 0; r < rowCount; ++r) {
-            bool pass = true;
-            for (const ActiveFilter &f : active) {
-                if (!f.allowed[f.keys[r]]) {
-                    pass = false;
-                    break;
-                }
-            }
-            if (pass)
+            if (passes(active, r))
                 filtered_.push_back(uint32_t(r));
         }
     }
@@ -789,28 +793,16 @@ std::vector<DistinctValue> GridData::distinctValues(int column)
         return out;
     }
     // Records that the other columns' filters let through.
-    struct ActiveFilter {
-        const uint32_t *keys;
-        std::vector<char> allowed;
-    };
-    std::vector<ActiveFilter> others;
-    for (const auto &[c, filter] : state_.filters) {
-        if (c != column && isBound(c))
-            others.push_back({index(c).keys().data(), allowedKeys(c, filter)});
-    }
+    bool nothingPasses = false;
+    const std::vector<ActiveFilter> others = activeFilters(column, &nothingPasses);
+    if (nothingPasses)
+        return out;
     const ColumnIndex &ci = index(column);
     std::vector<uint32_t> counts(ci.distinctCount(), 0);
     const uint32_t *keys = ci.keys().data();
     const size_t rowCount = table_->rowCount();
     for (size_t r = 0; r < rowCount; ++r) {
-        bool pass = true;
-        for (const ActiveFilter &f : others) {
-            if (!f.allowed[f.keys[r]]) {
-                pass = false;
-                break;
-            }
-        }
-        if (pass)
+        if (passes(others, r))
             ++counts[keys[r]];
     }
     const int field = columns_[size_t(column)].field;

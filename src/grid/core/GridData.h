@@ -155,6 +155,14 @@ private:
     void invalidateOrder(bool filterChanged = true);
     void invalidateSummaries();
     void invalidateIndex(int field);
+    // The filters of all columns but `exceptColumn`, by key; nothingPasses when
+    // a filter on an unbound column lets no record through.
+    struct ActiveFilter {
+        const uint32_t *keys;
+        std::vector<char> allowed; // per key
+    };
+    std::vector<ActiveFilter> activeFilters(int exceptColumn, bool *nothingPasses);
+    static bool passes(const std::vector<ActiveFilter> &filters, size_t row);
     void applyFilters();
     void ensureOrder();
     void ensureFooter();
