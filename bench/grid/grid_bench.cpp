@@ -3,6 +3,7 @@
 // Prints one line per step: ours, the peer where there is one, and the ratio.
 
 #include "grid/GridBinding.h"
+#include "grid/FilterPopup.h"
 #include "grid/GridView.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
@@ -194,6 +195,22 @@ int main(int argc, char **argv)
     grid.showFilterPopup(Name);
     paint(grid);
     lines.push_back({"filter popup values (other column)", ms(timer), -1});
+    grid.model()->clearFilters();
+    paint(grid);
+
+    // A column of a million distinct values: its popup, then all but one of them.
+    timer.restart();
+    grid.showFilterPopup(Id);
+    paint(grid);
+    lines.push_back({"filter popup values (unique column)", ms(timer), -1});
+    grid.filterPopup()->close();
+    timer.restart();
+    ColumnFilter allButOne;
+    allButOne.exclude = true;
+    allButOne.values.push_back(grid.data().keyValue(Id, grid.data().distinctKeys(Id).front().key));
+    grid.model()->setFilter(Id, allButOne);
+    paint(grid);
+    lines.push_back({"filter: all but one of a unique column", ms(timer), -1});
     grid.model()->clearFilters();
     paint(grid);
 

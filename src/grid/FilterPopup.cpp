@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include <unordered_set>
+#include <optional>
+
 
 namespace tabrix::grid {
 
@@ -19,18 +22,12 @@ class ValueCheckModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void reset(std::vector<DistinctValue> values, const ColumnFilter *current)
+    void reset(FilterChoices choices)
     {
         beginResetModel();
-        values_ = std::move(values);
-        checked_.assign(values_.size(), 1);
-        if (current != nullptr && !current->isEmpty()) {
-            std::unordered_set<std::string> ticked;
-            for (const FilterValue &v : current->values)
-                ticked.insert(valueKey(v));
-            for (size_t i = 0; i < values_.size(); ++i)
-                checked_[i] = ticked.count(valueKey(values_[i].value)) > 0;
-        }
+        choices_ = std::move(choices);
+        choices_.ticked.resize(choices_.keys.size(), 1);
+        texts_.clear();
         search_.clear();
         refilter();
         endResetModel();
@@ -49,21 +46,37 @@ public:
         return parent.isValid() ? 0 : int(shown_.size()) + 1;
     }
 
+    // A value's text, asked once and kept while the popup shows this column.
+    const QString &rawText(size_t entry) const
+    {
+        if (texts_.size() != choices_.keys.size())
+            texts_.assign(choices_.keys.size(), std::nullopt);
+        std::optional<QString> &t = texts_[entry];
+        if (!t)
+            t = choices_.text ? choices_.text(choices_.keys[entry].key) : QString();
+        return *t;
+    }
+
+    QString valueText(size_t entry) const
+    {
+        const QString &t = rawText(entry);
+        return t.isEmpty() ? QStringLiteral("(空白)") : t;
+    }
+
+    bool isBlank(size_t entry) const { return rawText(entry).isEmpty(); }
+
     QString text(int line) const
     {
-        if (line == 0)
-            return QStringLiteral("(全选)");
-        const DistinctValue &v = values_[shown_[size_t(line - 1)]];
-        return v.value.isBlank() ? QStringLiteral("(空白)") : v.text;
+        return line == 0 ? QStringLiteral("(全选)") : valueText(shown_[size_t(line - 1)]);
     }
 
     Qt::CheckState state(int line) const
     {
         if (line > 0)
-            return checked_[shown_[size_t(line - 1)]] ? Qt::Checked : Qt::Unchecked;
+            return choices_.ticked[shown_[size_t(line - 1)]] ? Qt::Checked : Qt::Unchecked;
         size_t on = 0;
         for (size_t i : shown_)
-            on += checked_[i] ? 1 : 0;
+            on += choices_.ticked[i] ? 1 : 0;
         return on == 0 ? Qt::Unchecked : on == shown_.size() ? Qt::Checked : Qt::PartiallyChecked;
     }
 
@@ -73,9 +86,9 @@ public:
             return;
         if (line == 0) {
             for (size_t i : shown_)
-                checked_[i] = checked;
+                choices_.ticked[i] = checked;
         } else {
-            checked_[shown_[size_t(line - 1)]] = checked;
+            choices_.ticked[shown_[size_t(line - 1)]] = checked;
         }
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole});
     }
@@ -88,38 +101,33 @@ public:
             return text(index.row());
         if (role == Qt::CheckStateRole)
             return state(index.row());
-        if (role == Qt::ForegroundRole && index.row() > 0 && values_[shown_[size_t(index.row() - 1)]].value.isBlank())
+        if (role == Qt::ForegroundRole && index.row() > 0 && isBlank(shown_[size_t(index.row() - 1)]))
             return QColor(style::kHintText);
         return {};
     }
 
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (!index.isValid() || role != Qt::CheckStateRole)
-            return false;
-        setChecked(index.row(), value.toInt() != Qt::Unchecked);
-        return true;
-    }
-
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
-                               : Qt::NoItemFlags;
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
     }
 
     bool anyChecked() const
     {
-        return std::any_of(checked_.begin(), checked_.end(), [](char c) { return c != 0; });
+        return std::any_of(choices_.ticked.begin(), choices_.ticked.end(), [](char c) { return c != 0; });
     }
 
     ColumnFilter chosen() const
     {
         ColumnFilter f;
-        if (std::all_of(checked_.begin(), checked_.end(), [](char c) { return c != 0; }))
+        const size_t ticked = size_t(std::count_if(choices_.ticked.begin(), choices_.ticked.end(),
+                                                   [](char c) { return c != 0; }));
+        if (ticked == choices_.keys.size() || !choices_.value)
             return f;
-        for (size_t i = 0; i < values_.size(); ++i) {
-            if (checked_[i])
-                f.values.push_back(values_[i].value);
+        // The shorter list: the ticked values, or all but the unticked ones.
+        f.exclude = ticked > choices_.keys.size() - ticked;
+        for (size_t i = 0; i < choices_.keys.size(); ++i) {
+            if ((choices_.ticked[i] != 0) != f.exclude)
+                f.values.push_back(choices_.value(choices_.keys[i].key));
         }
         return f;
     }
@@ -128,15 +136,15 @@ private:
     void refilter()
     {
         shown_.clear();
-        for (size_t i = 0; i < values_.size(); ++i) {
-            const QString t = values_[i].value.isBlank() ? QStringLiteral("(空白)") : values_[i].text;
-            if (search_.isEmpty() || t.contains(search_, Qt::CaseInsensitive))
+        shown_.reserve(choices_.keys.size());
+        for (size_t i = 0; i < choices_.keys.size(); ++i) {
+            if (search_.isEmpty() || valueText(i).contains(search_, Qt::CaseInsensitive))
                 shown_.push_back(i);
         }
     }
 
-    std::vector<DistinctValue> values_;
-    std::vector<char> checked_;
+    FilterChoices choices_;
+    mutable std::vector<std::optional<QString>> texts_;
     std::vector<size_t> shown_;
     QString search_;
 };
@@ -177,7 +185,12 @@ FilterPopup::FilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
     layout->addLayout(buttons);
     resize(230, 300);
 
-    connect(search_, &QLineEdit::textChanged, this, &FilterPopup::setSearchText);
+    // Narrow the list once the typing pauses, not at every key.
+    auto *typing = new QTimer(this);
+    typing->setSingleShot(true);
+    typing->setInterval(180);
+    connect(search_, &QLineEdit::textChanged, typing, qOverload<>(&QTimer::start));
+    connect(typing, &QTimer::timeout, this, [this] { values_->setSearch(search_->text()); });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex &index) {
         // A click anywhere on a line ticks or unticks it.
         setLineChecked(index.row(), values_->state(index.row()) != Qt::Checked);
@@ -189,10 +202,11 @@ FilterPopup::FilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
 
 FilterPopup::~FilterPopup() = default;
 
-void FilterPopup::setValues(int column, std::vector<DistinctValue> values, const ColumnFilter *current)
+void FilterPopup::setChoices(int column, FilterChoices choices)
 {
     column_ = column;
-    values_->reset(std::move(values), current);
+    values_->reset(std::move(choices));
+    const QSignalBlocker quiet(search_);
     search_->clear();
     ok_->setEnabled(values_->anyChecked());
 }
@@ -219,8 +233,8 @@ void FilterPopup::setLineChecked(int line, bool checked)
 
 void FilterPopup::setSearchText(const QString &text)
 {
-    if (search_->text() != text)
-        search_->setText(text);
+    const QSignalBlocker quiet(search_);
+    search_->setText(text);
     values_->setSearch(text);
 }
 

@@ -8,6 +8,8 @@
 
 #include <QFrame>
 
+#include <functional>
+
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -16,15 +18,24 @@ namespace tabrix::grid {
 
 class ValueCheckModel;
 
+// What the popup offers for one column: its values by key, in order, whether
+// each is ticked, and how to show and name a key (asked only for the lines
+// shown, so that a column of a million values opens at once).
+struct FilterChoices {
+    std::vector<DistinctKey> keys;
+    std::vector<char> ticked; // per entry of keys
+    std::function<QString(uint32_t key)> text; // empty for blanks
+    std::function<FilterValue(uint32_t key)> value;
+};
+
 class FilterPopup : public QFrame {
     Q_OBJECT
 public:
     explicit FilterPopup(QWidget *parent = nullptr);
     ~FilterPopup() override;
 
-    // Fills the list for `column`; the values of `current` are ticked (every
-    // value when it is null or empty).
-    void setValues(int column, std::vector<DistinctValue> values, const ColumnFilter *current);
+    // Fills the list for `column`.
+    void setChoices(int column, FilterChoices choices);
     int column() const { return column_; }
 
     // The list as shown: line 0 is "(全选)", then "(空白)" when there are blanks, then the values.
@@ -34,7 +45,8 @@ public:
     void setLineChecked(int line, bool checked);
     void setSearchText(const QString &text);
 
-    // The filter OK would apply: empty when every value is ticked.
+    // The filter OK would apply: empty when every value is ticked; otherwise
+    // the ticked values, or "all but" the unticked ones when they are fewer.
     ColumnFilter chosenFilter() const;
     QPushButton *okButton() const { return ok_; }
 

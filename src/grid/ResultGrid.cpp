@@ -305,9 +305,18 @@ void ResultGrid::showFilterPopup(int column)
 {
     if (column < 0 || column >= columnCount())
         return;
-    const auto &filters = model_->core().state().filters;
-    const auto found = filters.find(column);
-    popup_->setValues(column, model_->core().distinctValues(column), found != filters.end() ? &found->second : nullptr);
+    GridData &data = model_->core();
+    FilterChoices choices;
+    if (data.isBound(column)) {
+        choices.keys = data.distinctKeys(column);
+        const std::vector<char> passing = data.passingKeys(column);
+        choices.ticked.reserve(choices.keys.size());
+        for (const DistinctKey &k : choices.keys)
+            choices.ticked.push_back(passing[k.key]);
+        choices.text = [&data, column](uint32_t key) { return data.keyText(column, key); };
+        choices.value = [&data, column](uint32_t key) { return data.keyValue(column, key); };
+    }
+    popup_->setChoices(column, std::move(choices));
     const FilterHeader *h = header();
     const int section = ResultGridModel::modelColumn(column);
     const QPoint below = h->viewport()->mapToGlobal(QPoint(h->sectionViewportPosition(section), h->height()));

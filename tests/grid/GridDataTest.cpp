@@ -96,6 +96,28 @@ TEST_F(GridDataTest, FiltersByTickedValuesAndBlanks)
     EXPECT_EQ(data.filterText(), QString());
 }
 
+TEST_F(GridDataTest, ExclusionFiltersLetEverythingButTheirValuesThrough)
+{
+    ColumnFilter notSales = filterOf({"销售部"});
+    notSales.exclude = true;
+    data.setFilter(Dept, notSales);
+    EXPECT_EQ(column(Name), QStringList({"李四", "赵六", "钱七"}));
+    EXPECT_EQ(data.filterText(), QStringLiteral("部门 不等于 销售部"));
+    // Values that no row holds change nothing; blanks are one value.
+    ColumnFilter notBlank = filterOf({"研发部"}, true);
+    notBlank.exclude = true;
+    data.setFilter(Dept, notBlank);
+    EXPECT_EQ(column(Name), QStringList({"张三", "李四", "王五", "钱七", "孙八"}));
+    // The popup of the column itself ticks what its filter lets through.
+    const auto keys = data.distinctKeys(Dept);
+    const auto passing = data.passingKeys(Dept);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(passing[keys[0].key], 0); // (空白)
+    EXPECT_EQ(passing[keys[1].key], 1);
+    EXPECT_EQ(data.keyText(Dept, keys[0].key), QString());
+    EXPECT_EQ(data.keyText(Dept, keys[2].key), QStringLiteral("销售部"));
+}
+
 TEST_F(GridDataTest, NumbersFilterByValueAndShowInTheColumnsPresentation)
 {
     ColumnSettings s = data.column(Pay);

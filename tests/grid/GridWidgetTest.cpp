@@ -245,7 +245,8 @@ TEST_F(GridWidget, FilterButtonsOfferTheValuesAndThePanelClearsTheFilter)
     QTest::mouseClick(popup->okButton(), Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(shownNames(), QStringList({"李四", "赵六", "钱七"}));
-    EXPECT_EQ(grid.filterPanel()->filterText(), QStringLiteral("部门 = (空白) 或 财务部"));
+    // Two of three ticked: kept as the shorter list, "all but 销售部".
+    EXPECT_EQ(grid.filterPanel()->filterText(), QStringLiteral("部门 不等于 销售部"));
     EXPECT_EQ(grid.footer()->text(0), QStringLiteral("个数:3"));
 
     // The popup of another column offers only what this filter lets through; the search narrows it.

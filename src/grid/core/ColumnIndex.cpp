@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -71,6 +70,40 @@ bool isAscii(std::string_view s)
     return true;
 }
 
+QString toQString(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Plain ASCII texts: letters without regard to case first, as the collation
+// orders them; on a tie lower case before upper case.
+int compareAscii(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(lower(a[i]));
+        const auto cb = static_cast<unsigned char>(lower(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a == b ? 0 : (a > b ? -1 : 1);
+}
+
+// The order of texts in a column: ASCII columns by compareAscii, others by the
+// Chinese collation; texts the collation finds equal by their bytes.
+int compareTexts(std::string_view a, std::string_view b, bool ascii)
+{
+    if (ascii)
+        return compareAscii(a, b);
+    const int c = chineseCollator().compare(toQString(a), toQString(b));
+    if (c != 0)
+        return c;
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
+
 } // namespace
 
 ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column, IndexScratch *scratch)
@@ -131,50 +164,31 @@ ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column, IndexS
         }
     }
 
-    // Texts in collation order.
+    // Texts in their order (see compareTexts).
     const size_t textCount = textFirstRow.size();
     std::vector<uint32_t> textOrder(textCount);
     std::iota(textOrder.begin(), textOrder.end(), 0);
-    if (textCount > 1) {
-        std::vector<std::string_view> texts(textCount);
-        bool allAscii = true;
-        for (const auto &[text, id] : textIds) {
-            texts[id] = text;
-            allAscii = allAscii && isAscii(text);
-        }
-        if (allAscii) {
-            // Plain ASCII texts: letters without regard to case first (lower case
-            // before upper case on a tie), as the collation orders them, then bytes.
-            auto folded = [](std::string_view a, std::string_view b) {
-                const size_t n = std::min(a.size(), b.size());
-                for (size_t i = 0; i < n; ++i) {
-                    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-                    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-                    if (ca != cb)
-                        return ca < cb ? -1 : 1;
-                }
-                return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-            };
-            std::sort(textOrder.begin(), textOrder.end(), [&](uint32_t a, uint32_t b) {
-                const int c = folded(texts[a], texts[b]);
-                if (c != 0)
-                    return c < 0;
-                // lower case first on a tie of letters
-                return texts[a] > texts[b];
-            });
-        } else {
-            QCollator &collator = chineseCollator();
-            std::vector<QCollatorSortKey> sortKeys;
-            sortKeys.reserve(textCount);
-            for (size_t id = 0; id < textCount; ++id)
-                sortKeys.push_back(collator.sortKey(QString::fromUtf8(texts[id].data(), qsizetype(texts[id].size()))));
-            std::sort(textOrder.begin(), textOrder.end(), [&](uint32_t a, uint32_t b) {
-                const int c = sortKeys[a].compare(sortKeys[b]);
-                if (c != 0)
-                    return c < 0;
-                return texts[a] < texts[b];
-            });
-        }
+    std::vector<std::string_view> texts(textCount);
+    for (const auto &[text, id] : textIds) {
+        texts[id] = text;
+        asciiTexts_ = asciiTexts_ && isAscii(text);
+    }
+    if (textCount > 1 && asciiTexts_) {
+        std::sort(textOrder.begin(), textOrder.end(),
+                  [&](uint32_t a, uint32_t b) { return compareAscii(texts[a], texts[b]) < 0; });
+    } else if (textCount > 1) {
+        // Sort keys once per text rather than a collation per comparison.
+        QCollator &collator = chineseCollator();
+        std::vector<QCollatorSortKey> sortKeys;
+        sortKeys.reserve(textCount);
+        for (size_t id = 0; id < textCount; ++id)
+            sortKeys.push_back(collator.sortKey(toQString(texts[id])));
+        std::sort(textOrder.begin(), textOrder.end(), [&](uint32_t a, uint32_t b) {
+            const int c = sortKeys[a].compare(sortKeys[b]);
+            if (c != 0)
+                return c < 0;
+            return texts[a] < texts[b];
+        });
     }
 
     sortRowsByBits(numbers, bits.data(), work.buffer);
@@ -190,15 +204,20 @@ ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column, IndexS
     }
     const uint32_t falseKey = next;
     if (firstFalse != UINT32_MAX) {
+        falseKey_ = falseKey;
         representatives_.push_back(firstFalse);
         ++next;
     }
     const uint32_t trueKey = next;
     if (firstTrue != UINT32_MAX) {
+        trueKey_ = trueKey;
         representatives_.push_back(firstTrue);
         ++next;
     }
+    numberBegin_ = next;
     for (const std::vector<uint32_t> *sorted : {&numbers, &dates}) {
+        if (sorted == &dates)
+            dateBegin_ = next;
         for (size_t i = 0; i < sorted->size(); ++i) {
             const uint32_t row = (*sorted)[i];
             if (i == 0 || bits[row] != bits[(*sorted)[i - 1]]) {
@@ -209,6 +228,7 @@ ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column, IndexS
         }
     }
     const uint32_t textBase = next;
+    textBegin_ = next;
     std::vector<uint32_t> textRank(textCount);
     for (size_t rank = 0; rank < textCount; ++rank) {
         textRank[textOrder[rank]] = uint32_t(rank);
@@ -229,6 +249,45 @@ ColumnIndex::ColumnIndex(const sheets::ResultTable &table, size_t column, IndexS
         default:
             break;
         }
+    }
+}
+
+uint32_t ColumnIndex::findKey(const sheets::ResultTable &table, size_t column, const sheets::Value &value) const
+{
+    if (isBlank(value))
+        return hasBlank_ ? 0 : kNoKey;
+    auto search = [&](uint32_t begin, uint32_t end, auto &&compareWith) -> uint32_t {
+        // compareWith(key) < 0: the value lies before that key's value.
+        while (begin < end) {
+            const uint32_t mid = begin + (end - begin) / 2;
+            const int c = compareWith(mid);
+            if (c == 0)
+                return mid;
+            if (c < 0)
+                end = mid;
+            else
+                begin = mid + 1;
+        }
+        return kNoKey;
+    };
+    switch (value.kind) {
+    case ValueKind::Boolean:
+        return value.number != 0 ? trueKey_ : falseKey_;
+    case ValueKind::Number:
+    case ValueKind::DateTime: {
+        const uint64_t probe = orderedBits(value.number);
+        const bool date = value.kind == ValueKind::DateTime;
+        return search(date ? dateBegin_ : numberBegin_, date ? textBegin_ : dateBegin_, [&](uint32_t key) {
+            const uint64_t bits = orderedBits(table.number(representatives_[key], column));
+            return probe < bits ? -1 : probe > bits ? 1 : 0;
+        });
+    }
+    case ValueKind::Text:
+        return search(textBegin_, distinctCount(), [&](uint32_t key) {
+            return compareTexts(value.text, table.text(representatives_[key], column), asciiTexts_);
+        });
+    default:
+        return kNoKey;
     }
 }
 

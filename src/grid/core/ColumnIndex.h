@@ -37,10 +37,22 @@ public:
     // When the column has blanks, their key is 0.
     bool hasBlank() const { return hasBlank_; }
 
+    static constexpr uint32_t kNoKey = UINT32_MAX;
+    // The key of `value` in this column (built from `table`'s `column`), or
+    // kNoKey when no row holds it. A binary search: O(log distinct values).
+    uint32_t findKey(const sheets::ResultTable &table, size_t column, const sheets::Value &value) const;
+
 private:
     std::vector<uint32_t> keys_;
     std::vector<uint32_t> representatives_;
     bool hasBlank_ = false;
+    uint32_t falseKey_ = kNoKey;
+    uint32_t trueKey_ = kNoKey;
+    // Keys of numbers [numberBegin_, dateBegin_), dates [dateBegin_, textBegin_), texts [textBegin_, end).
+    uint32_t numberBegin_ = 0;
+    uint32_t dateBegin_ = 0;
+    uint32_t textBegin_ = 0;
+    bool asciiTexts_ = true; // texts ordered by the plain ASCII rule, not the collation
 };
 
 // Whether a value counts as blank: null or an empty text.

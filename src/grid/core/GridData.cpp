@@ -6,7 +6,6 @@
 
 #include <numeric>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace tabrix::grid {
 
@@ -258,14 +257,18 @@ uint32_t GridData::distinctOf(int column)
 
 std::vector<char> GridData::allowedKeys(int column, const ColumnFilter &filter)
 {
-    std::unordered_set<std::string> wanted;
-    for (const FilterValue &v : filter.values)
-        wanted.insert(valueKey(v));
     const ColumnIndex &ci = index(column);
-    const int field = columns_[size_t(column)].field;
-    std::vector<char> allowed(ci.distinctCount(), 0);
-    for (uint32_t key = 0; key < ci.distinctCount(); ++key)
-        allowed[key] = wanted.count(valueKey(table_->value(ci.representative(key), size_t(field)))) > 0;
+    const size_t field = size_t(columns_[size_t(column)].field);
+    std::vector<char> allowed(ci.distinctCount(), filter.exclude ? 1 : 0);
+    for (const FilterValue &v : filter.values) {
+        sheets::Value probe;
+        probe.kind = v.kind;
+        probe.number = v.number;
+        probe.text = v.text;
+        const uint32_t key = ci.findKey(*table_, field, probe);
+        if (key != ColumnIndex::kNoKey)
+            allowed[key] = filter.exclude ? 0 : 1;
+    }
     return allowed;
 }
 
@@ -279,9 +282,9 @@ std::vector<GridData::ActiveFilter> GridData::activeFilters(int exceptColumn, bo
         if (column == exceptColumn || column < 0 || column >= columnCount())
             continue;
         if (!isBound(column)) { // an unbound column's cells are all blank
-            const bool blankTicked = std::any_of(filter.values.begin(), filter.values.end(),
+            const bool blankListed = std::any_of(filter.values.begin(), filter.values.end(),
                                                  [](const FilterValue &v) { return v.isBlank(); });
-            *nothingPasses = *nothingPasses || !blankTicked;
+            *nothingPasses = *nothingPasses || blankListed == filter.exclude;
             continue;
         }
         active.push_back({index(column).keys().data(), allowedKeys(column, filter)});
@@ -782,17 +785,11 @@ void GridData::setText(uint32_t record, int column, const QString &text)
 
 // ---------------------------------------------------------------- filters
 
-std::vector<DistinctValue> GridData::distinctValues(int column)
+std::vector<DistinctKey> GridData::distinctKeys(int column)
 {
-    std::vector<DistinctValue> out;
-    if (table_ == nullptr || column < 0 || column >= columnCount())
+    std::vector<DistinctKey> out;
+    if (!isBound(column))
         return out;
-    if (!isBound(column)) {
-        if (table_->rowCount() > 0)
-            out.push_back({FilterValue::blank(), QString(), uint32_t(table_->rowCount())});
-        return out;
-    }
-    // Records that the other columns' filters let through.
     bool nothingPasses = false;
     const std::vector<ActiveFilter> others = activeFilters(column, &nothingPasses);
     if (nothingPasses)
@@ -805,17 +802,46 @@ std::vector<DistinctValue> GridData::distinctValues(int column)
         if (passes(others, r))
             ++counts[keys[r]];
     }
-    const int field = columns_[size_t(column)].field;
     for (uint32_t key = 0; key < ci.distinctCount(); ++key) {
-        if (counts[key] == 0)
-            continue;
-        const Value v = table_->value(ci.representative(key), size_t(field));
-        DistinctValue d;
-        d.value = FilterValue::of(v);
-        d.text = d.value.isBlank() ? QString() : cellText(v, columns_[size_t(column)].presentation);
-        d.count = counts[key];
-        out.push_back(std::move(d));
+        if (counts[key] > 0)
+            out.push_back({key, counts[key]});
     }
+    return out;
+}
+
+FilterValue GridData::keyValue(int column, uint32_t key)
+{
+    const ColumnIndex &ci = index(column);
+    return FilterValue::of(table_->value(ci.representative(key), size_t(columns_[size_t(column)].field)));
+}
+
+QString GridData::keyText(int column, uint32_t key)
+{
+    const ColumnIndex &ci = index(column);
+    const Value v = table_->value(ci.representative(key), size_t(columns_[size_t(column)].field));
+    return isBlank(v) ? QString() : cellText(v, columns_[size_t(column)].presentation);
+}
+
+std::vector<char> GridData::passingKeys(int column)
+{
+    const auto found = state_.filters.find(column);
+    if (found == state_.filters.end())
+        return std::vector<char>(index(column).distinctCount(), 1);
+    return allowedKeys(column, found->second);
+}
+
+std::vector<DistinctValue> GridData::distinctValues(int column)
+{
+    std::vector<DistinctValue> out;
+    if (table_ == nullptr || column < 0 || column >= columnCount())
+        return out;
+    if (!isBound(column)) {
+        if (table_->rowCount() > 0)
+            out.push_back({FilterValue::blank(), QString(), uint32_t(table_->rowCount())});
+        return out;
+    }
+    for (const DistinctKey &d : distinctKeys(column))
+        out.push_back({keyValue(column, d.key), keyText(column, d.key), d.count});
     return out;
 }
 
@@ -842,7 +868,9 @@ QString GridData::filterText() const
         const int shown = std::min<int>(int(filter.values.size()), kMaxFilterValuesShown);
         for (int i = 0; i < shown; ++i)
             values << filterValueText(column, filter.values[size_t(i)]);
-        QString text = columns_[size_t(column)].caption + QStringLiteral(" = ") + values.join(QStringLiteral(" 或 "));
+        QString text = columns_[size_t(column)].caption
+                       + (filter.exclude ? QStringLiteral(" 不等于 ") : QStringLiteral(" = "))
+                       + values.join(QStringLiteral(" 或 "));
         if (int(filter.values.size()) > shown)
             text += QStringLiteral(" 或 …(共 %1 项)").arg(filter.values.size());
         conditions << text;

@@ -49,6 +49,13 @@ struct ViewRow {
     bool operator==(const ViewRow &) const = default;
 };
 
+// A distinct value of a column, by its key in the column's index, and how many
+// records hold it.
+struct DistinctKey {
+    uint32_t key = 0;
+    uint32_t count = 0;
+};
+
 // A distinct value of a column among the records that the other columns'
 // filters let through.
 struct DistinctValue {
@@ -137,6 +144,15 @@ public:
     bool orderPending() const { return orderDirty_; }
 
     // ---- Filters.
+    // The values of a bound column among the records that the other columns'
+    // filters let through, in the column's order (blanks first).
+    std::vector<DistinctKey> distinctKeys(int column);
+    // A key's value, and its text as the column shows it (empty for blanks).
+    FilterValue keyValue(int column, uint32_t key);
+    QString keyText(int column, uint32_t key);
+    // Per key of the column's index: whether the column's own filter lets it through.
+    std::vector<char> passingKeys(int column);
+    // distinctKeys with the values and texts filled in.
     std::vector<DistinctValue> distinctValues(int column);
     // The active filter as text: "部门 = 销售部 或 财务部 且 性别 = 女"; empty without one.
     QString filterText() const;

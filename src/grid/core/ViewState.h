@@ -30,10 +30,14 @@ struct FilterValue {
 std::string valueKey(const sheets::Value &v);
 std::string valueKey(const FilterValue &v);
 
-// The values of one column that the filter lets through (the values ticked).
+// The values of one column that the filter lets through: the values listed,
+// or with `exclude` every value but those listed (the shorter list of what was
+// ticked or left unticked).
 struct ColumnFilter {
     std::vector<FilterValue> values;
+    bool exclude = false;
 
+    // No values: no filter (an exclusion of nothing lets everything through).
     bool isEmpty() const { return values.empty(); }
     bool operator==(const ColumnFilter &) const = default;
 };
