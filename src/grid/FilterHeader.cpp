@@ -9,7 +9,9 @@
 #include <QDrag>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace tabrix::grid {
 
@@ -211,6 +213,25 @@ void FilterHeader::contextMenuEvent(QContextMenuEvent *event)
     const int section = logicalIndexAt(event->pos().x());
     if (section > ResultGridModel::kIndentColumn)
         emit columnMenuRequested(ResultGridModel::dataColumn(section), event->globalPos());
+}
+
+bool FilterHeader::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && model_ != nullptr) {
+        // The whole caption of a header that cuts it off.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int section = logicalIndexAt(help->pos().x());
+        const QString caption = section > ResultGridModel::kIndentColumn
+                                    ? model_->headerData(section, Qt::Horizontal).toString()
+                                    : QString();
+        const int room = sectionSize(section) - 2 * style::kCellPadding - (filterButtons_ ? 20 : 0) - 12;
+        if (!caption.isEmpty() && fontMetrics().horizontalAdvance(caption) > room)
+            QToolTip::showText(help->globalPos(), caption, viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 void FilterHeader::startColumnDrag(int section)

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -195,12 +196,31 @@ FilterPopup::FilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
         // A click anywhere on a line ticks or unticks it.
         setLineChecked(index.row(), values_->state(index.row()) != Qt::Checked);
     });
+    list_->installEventFilter(this);
     connect(values_, &QAbstractItemModel::dataChanged, this, [this] { ok_->setEnabled(values_->anyChecked()); });
     connect(ok_, &QPushButton::clicked, this, &FilterPopup::accept);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
 }
 
 FilterPopup::~FilterPopup() = default;
+
+bool FilterPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    // Space ticks or unticks the current line; Enter applies.
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && list_->currentIndex().isValid()) {
+            const int line = list_->currentIndex().row();
+            setLineChecked(line, values_->state(line) != Qt::Checked);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
 
 void FilterPopup::setChoices(int column, FilterChoices choices)
 {

@@ -56,6 +56,9 @@ public:
 signals:
     void applied(int column, tabrix::grid::ColumnFilter filter);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     int column_ = -1;
     ValueCheckModel *values_ = nullptr;

@@ -5,7 +5,9 @@
 #include "grid/GridView.h"
 #include "grid/ResultGridModel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QScrollBar>
 
 namespace tabrix::grid {
@@ -41,6 +43,27 @@ QRect FooterBar::cellRect(int column) const
         return {};
     const int x = header->sectionViewportPosition(section) + view_->viewport()->x();
     return QRect(x, 0, header->sectionSize(section), height());
+}
+
+bool FooterBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && view_->gridModel() != nullptr) {
+        // The whole text of a footer that its column cuts off.
+        auto *help = static_cast<QHelpEvent *>(event);
+        for (int c = 0; c < view_->gridModel()->core().columnCount(); ++c) {
+            const QRect cell = cellRect(c);
+            if (!cell.contains(help->pos()))
+                continue;
+            const QString shown = text(c);
+            if (fontMetrics().horizontalAdvance(shown) > cell.width() - 2 * style::kCellPadding - 4) {
+                QToolTip::showText(help->globalPos(), shown, this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void FooterBar::paintEvent(QPaintEvent *)
