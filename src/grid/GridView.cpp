@@ -6,6 +6,8 @@
 #include "grid/GridStyle.h"
 #include "grid/ResultGridModel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -144,6 +146,10 @@ void GridView::keyPressEvent(QKeyEvent *event)
             deleteSelectedRecords();
             return;
         }
+        if (event->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(selectedRecordsText());
+            return;
+        }
     }
     const QModelIndex current = currentIndex();
     if (current.isValid() && kindOf(current) == RowKind::Group && state() != EditingState) {
@@ -182,6 +188,34 @@ void GridView::insertRecord()
     setCurrentIndex(index);
     scrollTo(index);
     edit(index);
+}
+
+QString GridView::selectedRecordsText() const
+{
+    std::vector<int> rows;
+    if (selectionModel() != nullptr) {
+        for (const QItemSelectionRange &range : selectionModel()->selection()) {
+            for (int r = range.top(); r <= range.bottom(); ++r)
+                rows.push_back(r);
+        }
+    }
+    if (rows.empty() && currentIndex().isValid())
+        rows.push_back(currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QStringList lines;
+    for (int r : rows) {
+        if (model_->viewRow(r).kind != RowKind::Record)
+            continue;
+        QStringList cells;
+        for (int v = 0; v < header_->count(); ++v) {
+            const int logical = header_->logicalIndex(v);
+            if (logical != ResultGridModel::kIndentColumn && !header_->isSectionHidden(logical))
+                cells << model_->index(r, logical).data().toString();
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void GridView::deleteSelectedRecords()

@@ -41,6 +41,9 @@ public:
     void insertRecord();
     // Ctrl+Delete: removes the selected records (or the current one) after asking "删除记录吗?".
     void deleteSelectedRecords();
+    // Ctrl+C: the selected records (or the current one) as the view shows them,
+    // cells separated by tabs and records by line breaks (pastes into a spreadsheet).
+    QString selectedRecordsText() const;
 
     // ---- QAbstractItemView
     QRect visualRect(const QModelIndex &index) const override;

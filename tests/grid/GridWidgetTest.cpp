@@ -363,6 +363,11 @@ TEST_F(GridWidget, InsertAddsARecordAndCtrlDeleteRemovesAfterAsking)
     EXPECT_EQ(grid.data().table()->text(6, Name), "周九");
     EXPECT_EQ(grid.footer()->text(0), QStringLiteral("个数:7"));
 
+    // Ctrl+C copies the selected records as tab-separated lines.
+    view().selectionModel()->select(QItemSelection(model().index(0, 0), model().index(1, 0)),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(view().selectedRecordsText(), QStringLiteral("张三\t销售部\t男\t3000\n李四\t财务部\t女\t4500.5"));
+
     // Ctrl+Delete asks first; Cancel keeps the records.
     view().selectionModel()->select(QItemSelection(model().index(1, 0), model().index(2, 0)),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
