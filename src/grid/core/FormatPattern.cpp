@@ -200,17 +200,17 @@ QString generalNumberText(double value)
     std::string out = value < 0 ? "-" : "";
     const int exponent = d.point - 1;
     if (exponent >= 15 || exponent < -5) {
-        out += digits[0];
+        out.push_back(digits[0]);
         if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += exponent < 0 ? "E-" : "E+";
-        out += std::to_string(std::abs(exponent));
+            out.append(1, '.').append(digits, 1, std::string::npos);
+        out.append(exponent < 0 ? "E-" : "E+");
+        out.append(std::to_string(std::abs(exponent)));
     } else if (d.point <= 0) {
-        out += "0." + std::string(size_t(-d.point), '0') + digits;
+        out.append("0.").append(size_t(-d.point), '0').append(digits);
     } else if (size_t(d.point) >= digits.size()) {
-        out += digits + std::string(size_t(d.point) - digits.size(), '0');
+        out.append(digits).append(size_t(d.point) - digits.size(), '0');
     } else {
-        out += digits.substr(0, size_t(d.point)) + "." + digits.substr(size_t(d.point));
+        out.append(digits, 0, size_t(d.point)).append(1, '.').append(digits, size_t(d.point), std::string::npos);
     }
     return QString::fromLatin1(out);
 }
