@@ -13,7 +13,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 {
     const QRect r = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(r, selected ? style::kSelect : QColor(Qt::white));
+    const bool current = option.state & QStyle::State_HasFocus;
+    painter->fillRect(r, current ? style::kCurrentRow : selected ? style::kSelect : QColor(Qt::white));
     if (index.column() == ResultGridModel::kIndentColumn)
         return; // the indent in front of grouped records stays blank
 

@@ -1,5 +1,6 @@
 #pragma once
-// Paints the cells of records (flat look, grid lines, no focus rectangle) and
+// Paints the cells of records (flat look, grid lines, no focus rectangle; the
+// current cell tinted while the grid has the keyboard) and
 // edits them with a line edit. A text the field does not take goes to the
 // general error report, and the cell keeps its value.
 

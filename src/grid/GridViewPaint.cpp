@@ -66,7 +66,6 @@ void GridView::drawRecordRow(QPainter *painter, const QRect &rowRect, int row) c
 {
     QStyleOptionViewItem cell;
     initViewItemOption(&cell);
-    cell.state &= ~QStyle::State_HasFocus;
     const bool selected = selectionModel() != nullptr && selectionModel()->isRowSelected(row, QModelIndex());
     const int level = model_->index(row, 0).data(ResultGridModel::LevelRole).toInt();
     const int first = std::max(0, header_->visualIndexAt(0));
@@ -86,6 +85,8 @@ void GridView::drawRecordRow(QPainter *painter, const QRect &rowRect, int row) c
         const QModelIndex cellIndex = model_->index(row, logical);
         cell.index = cellIndex;
         cell.state.setFlag(QStyle::State_Selected, selected);
+        // The current cell, while the grid has the keyboard: tinted, without a focus frame.
+        cell.state.setFlag(QStyle::State_HasFocus, hasFocus() && cellIndex == currentIndex());
         itemDelegate()->paint(painter, cell, cellIndex);
     }
     const int right = contentRight();
