@@ -190,7 +190,7 @@ void GridView::insertRecord()
     edit(index);
 }
 
-QString GridView::selectedRecordsText() const
+std::vector<int> GridView::selectedRows() const
 {
     std::vector<int> rows;
     if (selectionModel() != nullptr) {
@@ -203,6 +203,12 @@ QString GridView::selectedRecordsText() const
         rows.push_back(currentIndex().row());
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QString GridView::selectedRecordsText() const
+{
+    const std::vector<int> rows = selectedRows();
     QStringList lines;
     for (int r : rows) {
         if (model_->viewRow(r).kind != RowKind::Record)
@@ -220,15 +226,7 @@ QString GridView::selectedRecordsText() const
 
 void GridView::deleteSelectedRecords()
 {
-    std::vector<int> rows;
-    if (selectionModel() != nullptr) {
-        for (const QItemSelectionRange &range : selectionModel()->selection()) {
-            for (int r = range.top(); r <= range.bottom(); ++r)
-                rows.push_back(r);
-        }
-    }
-    if (rows.empty() && currentIndex().isValid())
-        rows.push_back(currentIndex().row());
+    const std::vector<int> rows = selectedRows();
     const bool anyRecord = std::any_of(rows.begin(), rows.end(), [this](int r) {
         return model_->viewRow(r).kind == RowKind::Record;
     });

@@ -10,6 +10,8 @@
 
 #include <QAbstractItemView>
 
+#include <vector>
+
 namespace tabrix::grid {
 
 class FilterHeader;
@@ -44,6 +46,8 @@ public:
     // Ctrl+C: the selected records (or the current one) as the view shows them,
     // cells separated by tabs and records by line breaks (pastes into a spreadsheet).
     QString selectedRecordsText() const;
+    // The selected rows in order, or the current row when none is selected.
+    std::vector<int> selectedRows() const;
 
     // ---- QAbstractItemView
     QRect visualRect(const QModelIndex &index) const override;
