@@ -4,6 +4,7 @@
 #include "companion/Placement.h"
 #include "companion/WindowParts.h"
 
+#include "common/CaptionButton.h"
 #include "common/Theme.h"
 #include "common/WindowCommands.h"
 
@@ -66,11 +67,11 @@ void TForm1::buildControls()
     Form_Caption->setFont(theme::interfaceFont(12, true));
     Form_Caption->installEventFilter(this);
 
-    RzBmpButton2 = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimise, RzPanel4);
-    RzBmpButton2->setGeometry(535, 0, 26, 18);
+    RzBmpButton2 = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimize, QSize(26, 18), RzPanel4);
+    RzBmpButton2->move(535, 0);
     connect(RzBmpButton2, &QAbstractButton::clicked, this, &TForm1::RzBmpButton2Click);
-    RzBmpButton1 = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, RzPanel4);
-    RzBmpButton1->setGeometry(560, 0, 38, 18);
+    RzBmpButton1 = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(38, 18), RzPanel4);
+    RzBmpButton1->move(560, 0);
     connect(RzBmpButton1, &QAbstractButton::clicked, this, &TForm1::RzBmpButton1Click);
 
     // Bands under the title bar.

@@ -7,9 +7,13 @@
 class QLabel;
 class QWebEngineView;
 
+namespace tabrix {
+class CaptionButton;
+}
+
 namespace tabrix::companion {
 
-class CaptionButton;
+using tabrix::CaptionButton;
 class GradientPanel;
 class TitleImage;
 

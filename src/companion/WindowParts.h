@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
 
@@ -33,26 +32,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-};
-
-// Minimise and close buttons of the title bar, drawn in their normal, hot
-// (under the mouse) and down looks.
-class CaptionButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    enum class Glyph { Minimise, Close };
-    CaptionButton(const QString &objectName, Glyph glyph, QWidget *parent = nullptr);
-
-    enum class Look { Normal, Hot, Down };
-    Look look() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    Glyph glyph_;
 };
 
 } // namespace tabrix::companion

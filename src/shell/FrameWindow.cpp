@@ -1,8 +1,8 @@
 #include "shell/FrameWindow.h"
 
+#include "common/CaptionButton.h"
 #include "common/Theme.h"
 #include "common/WindowCommands.h"
-#include "shell/CaptionButton.h"
 #include "shell/FrameImage.h"
 
 #include <QBoxLayout>
@@ -170,12 +170,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     outer->addWidget(RzPanel2);
 
     // Caption buttons lie on the window itself, above the title bar.
-    RzBmpButton3 = new CaptionButton(CaptionButton::Glyph::Minimize, QSize(27, 20), this);
-    RzBmpButton3->setObjectName(QStringLiteral("RzBmpButton3"));
-    RzBmpButton2 = new CaptionButton(CaptionButton::Glyph::Maximize, QSize(26, 20), this);
-    RzBmpButton2->setObjectName(QStringLiteral("RzBmpButton2"));
-    RzBmpButton1 = new CaptionButton(CaptionButton::Glyph::Close, QSize(40, 20), this);
-    RzBmpButton1->setObjectName(QStringLiteral("RzBmpButton1"));
+    RzBmpButton3 = new CaptionButton(QStringLiteral("RzBmpButton3"), CaptionButton::Glyph::Minimize, QSize(27, 20), this);
+    RzBmpButton2 = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Maximize, QSize(26, 20), this);
+    RzBmpButton1 = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(40, 20), this);
 
     connect(Image3, &FrameImage::pressed, this, &TForm1::Image3MouseDown);
     connect(Image3, &FrameImage::doubleClicked, this, &TForm1::Image3DblClick);
@@ -213,7 +210,7 @@ void TForm1::placeCaptionButtons()
     int x = width() - 6;
     for (CaptionButton *b : {RzBmpButton1, RzBmpButton2, RzBmpButton3}) {
         x -= b->width();
-        b->move(x, 1);
+        b->move(x, 0);
         b->raise();
     }
 }

@@ -2,7 +2,7 @@
 #include "common/Platform.h"
 #include "common/WaitPanel.h"
 #include "common/WindowCommands.h"
-#include "shell/CaptionButton.h"
+#include "common/CaptionButton.h"
 #include "shell/FrameImage.h"
 #include "shell/FrameWindow.h"
 #include "shell/MainWindow.h"

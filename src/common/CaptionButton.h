@@ -4,18 +4,21 @@
 
 namespace tabrix {
 
-// A caption button of a frameless window (minimise, maximise/restore, close)
-// with a normal and a hot (mouse over) look, drawn by code.
+// A caption button of a frameless window (minimise, maximise or restore,
+// close), hanging from the window's top edge, drawn by code in a normal, a hot
+// (under the mouse) and a down look.
 class CaptionButton : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Glyph { Minimize, Maximize, Restore, Close };
+    enum class Look { Normal, Hot, Down };
 
-    CaptionButton(Glyph glyph, QSize size, QWidget *parent);
+    CaptionButton(const QString &objectName, Glyph glyph, QSize size, QWidget *parent);
+
     void setGlyph(Glyph glyph);
     Glyph glyph() const { return glyph_; }
-    bool isHot() const { return hot_; }
-    QSize sizeHint() const override { return size_; }
+    Look look() const;
+    QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -24,8 +27,6 @@ protected:
 
 private:
     Glyph glyph_;
-    QSize size_;
-    bool hot_ = false;
 };
 
 } // namespace tabrix
