@@ -1,5 +1,7 @@
 #include "grid/ResultPage.h"
 
+#include "common/FrameImage.h"
+
 #include "common/Messages.h"
 #include "common/WaitPanel.h"
 #include "common/WindowCommands.h"
@@ -75,16 +77,16 @@ void ResultPage::connectHandlers()
 {
     ResultPanel *p = panel_;
     connect(p->btn_cxGrid_close, &QPushButton::clicked, this, &ResultPage::btn_cxGrid_closeClick);
-    connect(p->img10, &FramePiece::pressed, this, &ResultPage::img10MouseDown);
-    connect(p->img10, &FramePiece::doubleClicked, this, &ResultPage::Image3DblClick);
-    connect(p->img9, &FramePiece::pressed, this, &ResultPage::Image2MouseDown);
-    connect(p->img11, &FramePiece::pressed, this, &ResultPage::Image4MouseDown);
-    connect(p->img5, &FramePiece::pressed, this, &ResultPage::img5MouseDown);
-    connect(p->img1, &FramePiece::pressed, this, &ResultPage::Image10MouseDown);
-    connect(p->img4, &FramePiece::pressed, this, &ResultPage::Image12MouseDown);
-    connect(p->img6, &FramePiece::pressed, this, &ResultPage::img6MouseDown);
-    connect(p->img7, &FramePiece::pressed, this, &ResultPage::img7MouseDown);
-    connect(p->img_cx, &FramePiece::pressed, this, &ResultPage::img_cxMouseDown);
+    connect(p->img10, &FrameImage::pressed, this, &ResultPage::img10MouseDown);
+    connect(p->img10, &FrameImage::doubleClicked, this, &ResultPage::Image3DblClick);
+    connect(p->img9, &FrameImage::pressed, this, &ResultPage::Image2MouseDown);
+    connect(p->img11, &FrameImage::pressed, this, &ResultPage::Image4MouseDown);
+    connect(p->img5, &FrameImage::pressed, this, &ResultPage::img5MouseDown);
+    connect(p->img1, &FrameImage::pressed, this, &ResultPage::Image10MouseDown);
+    connect(p->img4, &FrameImage::pressed, this, &ResultPage::Image12MouseDown);
+    connect(p->img6, &FrameImage::pressed, this, &ResultPage::img6MouseDown);
+    connect(p->img7, &FrameImage::pressed, this, &ResultPage::img7MouseDown);
+    connect(p->img_cx, &FrameImage::pressed, this, &ResultPage::img_cxMouseDown);
 
     OptionsPanel *o = p->rzpnl_kz;
     connect(p->btn_option, &QPushButton::clicked, this, &ResultPage::btn_optionClick);

@@ -1,5 +1,6 @@
 #include "grid/ResultPanel.h"
 
+#include "common/FrameImage.h"
 #include "common/Theme.h"
 #include "grid/GridStyle.h"
 #include "grid/OptionsPanel.h"
@@ -13,87 +14,6 @@
 #include <QPainterPath>
 
 namespace tabrix::grid {
-
-// ---------------------------------------------------------------- frame pieces
-
-FramePiece::FramePiece(const QString &objectName, Look look, QWidget *parent) : QWidget(parent), look_(look)
-{
-    setObjectName(objectName);
-}
-
-void FramePiece::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    emit pressed();
-}
-
-void FramePiece::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
-    emit doubleClicked();
-}
-
-void FramePiece::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const QRect r = rect();
-    switch (look_) {
-    case Title:
-    case TitleEdge: {
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, theme::kTitleTop);
-        g.setColorAt(0.5, QColor(0x12, 0x84, 0xC8));
-        g.setColorAt(1, theme::kTitleBottom);
-        p.fillRect(r, g);
-        p.setPen(theme::kHighlightLine);
-        p.drawLine(0, 0, width(), 0);
-        if (look_ == TitleEdge) {
-            p.setPen(theme::kTitleLine);
-            p.drawLine(width() - 1, 0, width() - 1, height());
-            p.setPen(QColor(0x4F, 0xB3, 0xE6));
-            p.drawLine(0, 1, 0, height());
-        }
-        break;
-    }
-    case Bottom:
-    case BottomEdge:
-    case Grip: {
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0x0E, 0x7C, 0xC0));
-        g.setColorAt(1, theme::kTitleBottom);
-        p.fillRect(r, g);
-        p.setPen(theme::kHighlightLine);
-        p.drawLine(0, 0, width(), 0);
-        if (look_ == Grip) {
-            // Dots of a sizing grip, lower right.
-            p.setPen(Qt::NoPen);
-            for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j <= i; ++j) {
-                    const int x = width() - 4 - j * 3;
-                    const int y = height() - 4 - (i - j) * 3;
-                    p.fillRect(x, y, 2, 2, QColor(0xD8, 0xEE, 0xFA));
-                }
-            }
-        }
-        break;
-    }
-    case Edge: {
-        p.fillRect(r, style::kFrame);
-        p.setPen(QColor(0x33, 0x9C, 0xD6));
-        p.drawLine(width() / 2, 0, width() / 2, height());
-        break;
-    }
-    case ToolBar: {
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0xFB, 0xFD, 0xFF));
-        g.setColorAt(1, QColor(0xD9, 0xEA, 0xF4));
-        p.fillRect(r, g);
-        p.setPen(theme::kPanelBorder);
-        p.drawLine(0, height() - 1, width(), height() - 1);
-        break;
-    }
-    }
-}
 
 // ---------------------------------------------------------------- tool-bar buttons
 
@@ -138,12 +58,12 @@ ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
     // Title bar.
     rzpnl_kz4 = new QWidget(this);
     rzpnl_kz4->setObjectName(QStringLiteral("rzpnl_kz4"));
-    img9 = new FramePiece(QStringLiteral("img9"), FramePiece::TitleEdge, rzpnl_kz4);
+    img9 = new FrameImage(QStringLiteral("img9"), FrameImage::Look::TitleCornerLeft, rzpnl_kz4);
     img9->setCursor(Qt::SizeFDiagCursor);
-    img8 = new FramePiece(QStringLiteral("img8"), FramePiece::Title, rzpnl_kz4);
-    img10 = new FramePiece(QStringLiteral("img10"), FramePiece::Title, rzpnl_kz4);
-    img12 = new FramePiece(QStringLiteral("img12"), FramePiece::Title, rzpnl_kz4);
-    img11 = new FramePiece(QStringLiteral("img11"), FramePiece::TitleEdge, rzpnl_kz4);
+    img8 = new FrameImage(QStringLiteral("img8"), FrameImage::Look::TitleInnerLeft, rzpnl_kz4);
+    img10 = new FrameImage(QStringLiteral("img10"), FrameImage::Look::TitleFill, rzpnl_kz4);
+    img12 = new FrameImage(QStringLiteral("img12"), FrameImage::Look::TitleInnerRight, rzpnl_kz4);
+    img11 = new FrameImage(QStringLiteral("img11"), FrameImage::Look::TitleCornerRight, rzpnl_kz4);
     img11->setCursor(Qt::SizeBDiagCursor);
     lbl_fieldname2 = new QLabel(QStringLiteral("合并表格操作区"), rzpnl_kz4);
     lbl_fieldname2->setObjectName(QStringLiteral("lbl_fieldname2"));
@@ -164,13 +84,13 @@ ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
     // Body: edges, tool bar, grid.
     rzpnl_kz_zk = new QWidget(this);
     rzpnl_kz_zk->setObjectName(QStringLiteral("rzpnl_kz_zk"));
-    img6 = new FramePiece(QStringLiteral("img6"), FramePiece::Edge, rzpnl_kz_zk);
+    img6 = new FrameImage(QStringLiteral("img6"), FrameImage::Look::EdgeLeft, rzpnl_kz_zk);
     img6->setCursor(Qt::SizeHorCursor);
-    img7 = new FramePiece(QStringLiteral("img7"), FramePiece::Edge, rzpnl_kz_zk);
+    img7 = new FrameImage(QStringLiteral("img7"), FrameImage::Look::EdgeRight, rzpnl_kz_zk);
     img7->setCursor(Qt::SizeHorCursor);
     rzpnl_kz5 = new QWidget(rzpnl_kz_zk);
     rzpnl_kz5->setObjectName(QStringLiteral("rzpnl_kz5"));
-    img_cx = new FramePiece(QStringLiteral("img_cx"), FramePiece::ToolBar, rzpnl_kz5);
+    img_cx = new FrameImage(QStringLiteral("img_cx"), FrameImage::Look::ToolBar, rzpnl_kz5);
     btn_option = new FlatButton(QStringLiteral("btn_option"), QStringLiteral("显示控制"), rzpnl_kz5);
     btn_option->setGeometry(4, 4, 85, 24);
     btn_gen_sum = new FlatButton(QStringLiteral("btn_gen_sum"), QStringLiteral("生成统计"), rzpnl_kz5);
@@ -186,16 +106,16 @@ ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
     // Bottom bar.
     rzpnl_kz3 = new QWidget(this);
     rzpnl_kz3->setObjectName(QStringLiteral("rzpnl_kz3"));
-    img1 = new FramePiece(QStringLiteral("img1"), FramePiece::BottomEdge, rzpnl_kz3);
+    img1 = new FrameImage(QStringLiteral("img1"), FrameImage::Look::BottomCornerLeft, rzpnl_kz3);
     img1->setCursor(Qt::SizeBDiagCursor);
-    img3 = new FramePiece(QStringLiteral("img3"), FramePiece::Bottom, rzpnl_kz3);
-    img2 = new FramePiece(QStringLiteral("img2"), FramePiece::Bottom, rzpnl_kz3);
-    img5 = new FramePiece(QStringLiteral("img5"), FramePiece::Bottom, rzpnl_kz3);
+    img3 = new FrameImage(QStringLiteral("img3"), FrameImage::Look::BottomInner, rzpnl_kz3);
+    img2 = new FrameImage(QStringLiteral("img2"), FrameImage::Look::BottomFill, rzpnl_kz3);
+    img5 = new FrameImage(QStringLiteral("img5"), FrameImage::Look::BottomGrip, rzpnl_kz3);
     img5->setCursor(Qt::SizeFDiagCursor);
-    img4 = new FramePiece(QStringLiteral("img4"), FramePiece::BottomEdge, rzpnl_kz3);
+    img4 = new FrameImage(QStringLiteral("img4"), FrameImage::Look::BottomCornerRight, rzpnl_kz3);
     img4->setCursor(Qt::SizeFDiagCursor);
     // The corner grip only shows; presses reach the images below it.
-    img_rightfot = new FramePiece(QStringLiteral("img_rightfot"), FramePiece::Grip, this);
+    img_rightfot = new FrameImage(QStringLiteral("img_rightfot"), FrameImage::Look::BottomGrip, this);
     img_rightfot->setCursor(Qt::SizeFDiagCursor);
     img_rightfot->setAttribute(Qt::WA_TransparentForMouseEvents);
 

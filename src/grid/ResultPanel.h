@@ -13,32 +13,15 @@
 class QCheckBox;
 class QLabel;
 
+namespace tabrix {
+class FrameImage;
+}
+
 namespace tabrix::grid {
 
 class OptionsPanel;
 class ResultGrid;
 class SummaryPanel;
-
-// One image of the frame: paints its part of the frame and reports presses
-// and double clicks with any mouse button.
-class FramePiece : public QWidget {
-    Q_OBJECT
-public:
-    enum Look { Title, TitleEdge, Edge, Bottom, BottomEdge, Grip, ToolBar };
-    FramePiece(const QString &objectName, Look look, QWidget *parent);
-
-signals:
-    void pressed();
-    void doubleClicked();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
-private:
-    Look look_;
-};
 
 // A flat tool-bar button that lights up under the mouse.
 class FlatButton : public QPushButton {
@@ -62,19 +45,19 @@ public:
 
     // Title bar rzpnl_kz4 and its images.
     QWidget *rzpnl_kz4 = nullptr;
-    FramePiece *img9 = nullptr;  // top-left corner
-    FramePiece *img8 = nullptr;
-    FramePiece *img10 = nullptr; // the caption area
-    FramePiece *img12 = nullptr;
-    FramePiece *img11 = nullptr; // top-right corner
+    FrameImage *img9 = nullptr;  // top-left corner
+    FrameImage *img8 = nullptr;
+    FrameImage *img10 = nullptr; // the caption area
+    FrameImage *img12 = nullptr;
+    FrameImage *img11 = nullptr; // top-right corner
     QLabel *lbl_fieldname2 = nullptr;
     QPushButton *btn_cxGrid_close = nullptr;
     // Body rzpnl_kz_zk: edges, tool bar and grid.
     QWidget *rzpnl_kz_zk = nullptr;
-    FramePiece *img6 = nullptr; // left edge
-    FramePiece *img7 = nullptr; // right edge
+    FrameImage *img6 = nullptr; // left edge
+    FrameImage *img7 = nullptr; // right edge
     QWidget *rzpnl_kz5 = nullptr;
-    FramePiece *img_cx = nullptr;
+    FrameImage *img_cx = nullptr;
     FlatButton *btn_option = nullptr;
     FlatButton *btn_gen_sum = nullptr;
     FlatButton *btn_sum_option = nullptr;
@@ -83,12 +66,12 @@ public:
     ResultGrid *cxGrid1 = nullptr;
     // Bottom bar rzpnl_kz3 and its images.
     QWidget *rzpnl_kz3 = nullptr;
-    FramePiece *img1 = nullptr; // bottom-left corner
-    FramePiece *img3 = nullptr;
-    FramePiece *img2 = nullptr;
-    FramePiece *img5 = nullptr; // sizing grip of the panel
-    FramePiece *img4 = nullptr; // bottom-right corner
-    FramePiece *img_rightfot = nullptr;
+    FrameImage *img1 = nullptr; // bottom-left corner
+    FrameImage *img3 = nullptr;
+    FrameImage *img2 = nullptr;
+    FrameImage *img5 = nullptr; // sizing grip of the panel
+    FrameImage *img4 = nullptr; // bottom-right corner
+    FrameImage *img_rightfot = nullptr;
     // Floating panels.
     OptionsPanel *rzpnl_kz = nullptr;
     SummaryPanel *rzpnl_sum_kz = nullptr;

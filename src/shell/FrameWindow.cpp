@@ -1,9 +1,9 @@
 #include "shell/FrameWindow.h"
 
 #include "common/CaptionButton.h"
+#include "common/FrameImage.h"
 #include "common/Theme.h"
 #include "common/WindowCommands.h"
-#include "shell/FrameImage.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -43,8 +43,7 @@ QWidget *coloredPanel(const char *name, QWidget *parent, const QColor &color)
 FrameImage *image(const char *name, FrameImage::Look look, QWidget *parent, Qt::CursorShape cursor,
                   int fixedWidth = -1, int fixedHeight = -1)
 {
-    auto *img = new FrameImage(look, parent);
-    img->setObjectName(QLatin1String(name));
+    auto *img = new FrameImage(QLatin1String(name), look, parent);
     if (cursor != Qt::ArrowCursor)
         img->setCursor(cursor);
     if (fixedWidth >= 0)

@@ -8,7 +8,7 @@
 #include "common/WaitPanel.h"
 #include "grid/ResultPage.h"
 #include "sheets/catalogue/CataloguePage.h"
-#include "shell/FrameImage.h"
+#include "common/FrameImage.h"
 #include "shell/PageControl.h"
 
 #include <QBoxLayout>

@@ -9,6 +9,7 @@
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
 #include "grid/ResultPage.h"
+#include "common/FrameImage.h"
 #include "grid/ResultPanel.h"
 #include "grid/SummaryPanel.h"
 #include "sheets/catalogue/SheetTree.h"

@@ -3,7 +3,7 @@
 #include "common/WaitPanel.h"
 #include "common/WindowCommands.h"
 #include "common/CaptionButton.h"
-#include "shell/FrameImage.h"
+#include "common/FrameImage.h"
 #include "shell/FrameWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/PageControl.h"

@@ -1,4 +1,4 @@
-#include "shell/FrameImage.h"
+#include "common/FrameImage.h"
 
 #include "common/Theme.h"
 
@@ -40,8 +40,9 @@ void fillEdge(QPainter &p, const QRect &r, bool outerOnLeft)
 
 } // namespace
 
-FrameImage::FrameImage(Look look, QWidget *parent) : QWidget(parent), look_(look)
+FrameImage::FrameImage(const QString &objectName, Look look, QWidget *parent) : QWidget(parent), look_(look)
 {
+    setObjectName(objectName);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -117,6 +118,15 @@ void FrameImage::paintEvent(QPaintEvent *)
             }
         }
         break;
+    case Look::ToolBar: {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0.0, QColor(0xFB, 0xFD, 0xFF));
+        g.setColorAt(1.0, QColor(0xD9, 0xEA, 0xF4));
+        p.fillRect(r, g);
+        p.setPen(theme::kPanelBorder);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        break;
+    }
     }
 }
 

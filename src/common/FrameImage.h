@@ -4,10 +4,10 @@
 
 namespace tabrix {
 
-// One image of a window frame: a strip of the title bar, an edge, a corner
-// grip, a line. Drawn by code in the frame's colours; reports presses (any
-// mouse button) and double clicks so the window can hand the mouse to the
-// window system.
+// One image of a window or panel frame: a strip of the title bar, an edge, a
+// corner grip, a line, a tool-bar background. Drawn by code in the frame's
+// colours; reports presses (any mouse button) and double clicks so the owner
+// can hand the mouse to the window system.
 class FrameImage : public QWidget {
     Q_OBJECT
 public:
@@ -26,9 +26,10 @@ public:
         BottomFill,
         BottomGrip,       // dotted sizing grip
         BottomCornerRight,
+        ToolBar,          // background of a tool bar under a title bar
     };
 
-    FrameImage(Look look, QWidget *parent);
+    FrameImage(const QString &objectName, Look look, QWidget *parent);
     Look look() const { return look_; }
 
 signals:
