@@ -3,6 +3,7 @@
 // version and shows the maker's news page in a small window above the task bar.
 #include "companion/CompanionStartup.h"
 #include "companion/NewsWindow.h"
+#include "common/Translations.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,6 +13,7 @@ using namespace tabrix::companion;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    tabrix::installChineseTranslations(app);
     // The program lives as long as its window, not as long as any message box.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("quenda_check"));

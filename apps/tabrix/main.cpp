@@ -1,4 +1,5 @@
 // Tabrix: merges and summarises Excel worksheets.
+#include "common/Translations.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    tabrix::installChineseTranslations(app);
     tabrix::TfmMain window;
     window.show();
     return app.exec();

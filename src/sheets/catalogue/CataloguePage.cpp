@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 namespace tabrix {
 
@@ -75,13 +76,17 @@ QString CataloguePage::WorkbookFormat() const
 
 QStringList CataloguePage::chooseWithDialog(QWidget *parent)
 {
-    QFileDialog dialog(parent, kDialogTitle, QString(), kDialogFilter);
+    // The dialog starts where the last one ended (this session only: nothing is
+    // stored), at first in the user's documents.
+    static QString lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(parent, kDialogTitle, lastFolder, kDialogFilter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    lastFolder = dialog.directory().absolutePath();
     return dialog.selectedFiles();
 }
 
