@@ -11,3 +11,6 @@ tabrix_add_gtest(workbook_xlsx_cells_tests
 tabrix_add_gtest(workbook_xlsx_writer_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxWriterTest.cpp
   LIBS tabrix_workbook Qt6::Core)
+tabrix_add_gtest(workbook_xlsx_segments_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxSegmentsTest.cpp
+  LIBS tabrix_workbook PkgConfig::LIBZIP)

@@ -1,469 +1,317 @@
+// Reading a worksheet part. A small part is parsed in one piece as it is
+// inflated. A large one is parsed in one piece up to the first row that ends
+// past SheetReading::segmentBytes; the rest is cut after row end tags into
+// segments that other threads parse (each wrapped in the sheetData element, so
+// that it is well-formed on its own), while this thread inflates and cuts; the
+// last piece (the tail: the last rows, the end of sheetData and what follows)
+// is parsed here behind the names of the elements that are still open. A cut
+// inside a CDATA section or comment leaves a segment that does not parse; any
+// such failure, or a row without its number, makes the part be read again in
+// one piece. Segments are appended to the worksheet in order, so the cells stay
+// sorted.
+
 #include "workbook/xlsx/SheetPart.h"
 
 #include "workbook/xlsx/Package.h"
-#include "workbook/xlsx/SharedStrings.h"
-#include "workbook/xlsx/XmlStream.h"
+#include "workbook/xlsx/SheetHandler.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace tabrix::workbook::xlsx {
 
 namespace {
 
-// More merged ranges than any real sheet has; each costs 16 bytes.
-constexpr size_t kMaxMerges = 1u << 20;
+constexpr size_t kChunk = 256 * 1024;
+// A stretch without a row end longer than this is not cut into segments.
+constexpr size_t kMaxSegmentBytes = 64u << 20;
 
-enum class ValueType : uint8_t { Number, Shared, Str, Inline, Boolean, Error, Date };
+std::atomic<size_t> segmentedParts{0}, rereadParts{0};
 
-bool typeOf(const char *t, ValueType &out)
+void checkCellCount(const SheetSource &source, size_t cells)
 {
-    if (!t || t[0] == 0 || std::strcmp(t, "n") == 0)
-        out = ValueType::Number;
-    else if (std::strcmp(t, "s") == 0)
-        out = ValueType::Shared;
-    else if (std::strcmp(t, "str") == 0)
-        out = ValueType::Str;
-    else if (std::strcmp(t, "inlineStr") == 0)
-        out = ValueType::Inline;
-    else if (std::strcmp(t, "b") == 0)
-        out = ValueType::Boolean;
-    else if (std::strcmp(t, "e") == 0)
-        out = ValueType::Error;
-    else if (std::strcmp(t, "d") == 0)
-        out = ValueType::Date;
-    else
+    if (cells > Worksheet::kMaxCells)
+        source.archive.fail(WorkbookErrorKind::TooLarge,
+                            source.part + "：单元格超过 " + std::to_string(Worksheet::kMaxCells) + " 个");
+}
+
+void readWhole(const SheetSource &source, Worksheet &sheet)
+{
+    CellSink cells(sheet);
+    SheetHandler::Options options;
+    options.layout = &sheet;
+    options.defaultRowHeight = sheet.defaultRowHeight();
+    SheetHandler handler(source, cells, options);
+    parseXmlPart(source.archive, source.part, kSheetPartLimit, handler);
+}
+
+// True when the part's XML is UTF-8 (only then can bytes be cut anywhere
+// between tags): no UTF-16 byte order mark, no other encoding declared.
+bool isUtf8(std::string_view head)
+{
+    if (head.size() >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF')))
         return false;
-    return true;
+    if (!head.starts_with("<?xml"))
+        return !(head.size() >= 2 && (head[0] == 0 || head[1] == 0));
+    const std::string_view declaration = head.substr(0, head.find("?>"));
+    const size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return true;
+    std::string value(declaration.substr(at + 8, 16));
+    std::transform(value.begin(), value.end(), value.begin(), [](char c) { return char(std::tolower(c)); });
+    return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::optional<CellError> errorConstant(std::string_view formula)
-{
-    formula = trimmed(formula);
-    if (!formula.empty() && formula.front() == '=')
-        formula.remove_prefix(1);
-    if (formula.empty() || formula.front() != '#')
-        return std::nullopt;
-    return cellErrorFromText(formula);
-}
-
-class SheetHandler : public XmlHandler {
+// Threads parsing segments of rows into kept cells.
+class SegmentPool {
 public:
-    SheetHandler(const SheetSource &source, Worksheet &sheet) : source_(source), sheet_(sheet) {}
-
-    void start(std::string_view name, const char **attrs) override
+    SegmentPool(const SheetSource &source, unsigned threads, std::string wrapper, double defaultRowHeight)
+        : source_(source), wrapper_(std::move(wrapper)), defaultRowHeight_(defaultRowHeight),
+          capacity_(threads + 1)
     {
-        if (inCell_) {
-            cellChild(name);
-            return;
+        for (unsigned i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { work(); });
+    }
+    ~SegmentPool()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
         }
-        if (inSheetData_) {
-            if (name == "c")
-                startCell(attrs);
-            else if (name == "row")
-                startRow(attrs);
-            return;
-        }
-        if (name == "sheetData")
-            inSheetData_ = true;
-        else if (name == "mergeCell")
-            merge(attribute(attrs, "ref"));
-        else if (name == "col")
-            column(attrs);
-        else if (name == "sheetFormatPr")
-            formatDefaults(attrs);
+        changed_.notify_all();
+        for (std::thread &t : workers_)
+            t.join();
     }
 
-    void end(std::string_view name) override
+    // Appends the finished segments at the front to `sheet`, waits for room
+    // and queues `xml`. False when a segment could not be parsed.
+    bool add(std::string xml, Worksheet &sheet, size_t &cells)
     {
-        if (inCell_) {
-            if (name == "c") {
-                commit();
-                inCell_ = false;
-                text = nullptr;
-            } else if (inInline_) {
-                if (name == "is")
-                    inInline_ = false;
-                else
-                    inline_.end(name);
-                text = inInline_ ? inline_.sink() : nullptr;
-            } else if (name == "v" || name == "f") {
-                text = nullptr;
-            }
-            return;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!appendFinished(lock, sheet, cells))
+                return false;
+            if (unfinished_ < capacity_ && segments_.size() < capacity_ + 1)
+                break;
+            changed_.wait(lock);
         }
-        if (name == "sheetData")
-            inSheetData_ = false;
+        auto segment = std::make_unique<Segment>();
+        segment->xml = std::move(xml);
+        segments_.push_back(std::move(segment));
+        ++unfinished_;
+        changed_.notify_all();
+        return true;
+    }
+
+    // Waits for every queued segment and appends them in order.
+    bool finish(Worksheet &sheet, size_t &cells)
+    {
+        std::unique_lock lock(mutex_);
+        while (!segments_.empty()) {
+            changed_.wait(lock, [&] { return segments_.front()->done; });
+            if (!appendFinished(lock, sheet, cells))
+                return false;
+        }
+        return true;
     }
 
 private:
-    // --- Rows and cells
+    struct Segment {
+        std::string xml;
+        CellSink cells;
+        bool started = false;
+        bool done = false;
+        bool failed = false;
+    };
 
-    void startRow(const char **attrs)
+    // Appends the finished segments at the front, in order (`lock` is
+    // released meanwhile). False when one could not be parsed.
+    bool appendFinished(std::unique_lock<std::mutex> &lock, Worksheet &sheet, size_t &cells)
     {
-        const char *r = nullptr;
-        const char *ht = nullptr;
-        const char *hidden = nullptr;
-        for (const char **a = attrs; *a; a += 2) {
-            const std::string_view n = localName(a[0]);
-            if (n == "r")
-                r = a[1];
-            else if (n == "ht")
-                ht = a[1];
-            else if (n == "hidden")
-                hidden = a[1];
-        }
-        if (r) {
-            const auto number = unsignedValue(r);
-            if (!number || *number == 0 || *number > kMaxRows)
-                throw XmlValueError(std::string("行号无效：") + r);
-            row_ = *number - 1;
-        } else {
-            row_ = nextRow_;
-        }
-        if (row_ >= kMaxRows)
-            throw XmlValueError("行数超出工作表的上限");
-        nextRow_ = row_ + 1;
-        nextCol_ = 0;
-        // The model keeps a hidden row as a row of height 0.
-        if (booleanValue(hidden).value_or(false)) {
-            sheet_.setRowHeight(row_, 0);
-        } else if (ht) {
-            const auto height = numberValue(ht);
-            if (height && *height >= 0 && *height <= 409.5 && *height != sheet_.defaultRowHeight())
-                sheet_.setRowHeight(row_, *height);
-        }
-    }
-
-    void startCell(const char **attrs)
-    {
-        const char *r = nullptr;
-        const char *s = nullptr;
-        const char *t = nullptr;
-        for (const char **a = attrs; *a; a += 2) {
-            const char *n = a[0];
-            if (const char *colon = std::strchr(n, ':'))
-                n = colon + 1;
-            if (n[0] == 0 || n[1] != 0)
-                continue;
-            if (n[0] == 'r')
-                r = a[1];
-            else if (n[0] == 's')
-                s = a[1];
-            else if (n[0] == 't')
-                t = a[1];
-        }
-        if (r && *r) {
-            if (!parseCellReference(r, cellRow_, cellCol_))
-                throw XmlValueError(std::string("单元格地址无效：") + r);
-        } else {
-            // A cell without an address follows the previous one in its row.
-            cellRow_ = row_;
-            cellCol_ = nextCol_;
-            if (cellCol_ >= kMaxColumns || cellRow_ >= kMaxRows)
-                throw XmlValueError("单元格超出工作表的范围");
-        }
-        row_ = cellRow_;
-        nextRow_ = cellRow_ + 1;
-        nextCol_ = cellCol_ + 1;
-        if (!typeOf(t, type_))
-            throw XmlValueError(std::string("单元格 ") + address() + " 的类型未知：" + t);
-        // A cell without a style has the workbook's first cell format.
-        style_ = source_.styleOfXf.empty() ? 0 : source_.styleOfXf[0];
-        styled_ = false;
-        if (s && *s) {
-            const auto xf = unsignedValue(s);
-            if (xf && *xf < source_.styleOfXf.size()) {
-                style_ = source_.styleOfXf[*xf];
-                styled_ = *xf != 0;
+        while (!segments_.empty() && segments_.front()->done) {
+            std::unique_ptr<Segment> segment = std::move(segments_.front());
+            segments_.pop_front();
+            lock.unlock();
+            if (segment->failed) {
+                lock.lock();
+                return false;
             }
+            cells += segment->cells.keptCells();
+            checkCellCount(source_, cells);
+            segment->cells.appendTo(sheet);
+            lock.lock();
         }
-        inCell_ = true;
-        hasValue_ = false;
-        hasInline_ = false;
-        inInline_ = false;
-        value_.clear();
-        formula_.clear();
+        return true;
     }
 
-    void cellChild(std::string_view name)
+    void work()
     {
-        if (inInline_) {
-            inline_.start(name);
-            text = inline_.sink();
-        } else if (name == "v") {
-            hasValue_ = true;
-            value_.clear();
-            text = &value_;
-        } else if (name == "f" && type_ == ValueType::Str) {
-            formula_.clear();
-            text = &formula_;
-        } else if (name == "is") {
-            inInline_ = true;
-            hasInline_ = true;
-        }
-    }
-
-    void commit()
-    {
-        if (++cells_ > Worksheet::kMaxCells)
-            source_.archive.fail(WorkbookErrorKind::TooLarge,
-                                 source_.part + "：单元格超过 " + std::to_string(Worksheet::kMaxCells) + " 个");
-        const uint32_t row = cellRow_, col = cellCol_;
-        if (type_ == ValueType::Inline) {
-            if (hasInline_) {
-                sheet_.setText(row, col, inline_.take(), style_);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            Segment *next = nullptr;
+            changed_.wait(lock, [&] {
+                if (stop_)
+                    return true;
+                for (auto &s : segments_) {
+                    if (!s->started) {
+                        next = s.get();
+                        return true;
+                    }
+                }
+                return false;
+            });
+            if (!next)
                 return;
-            }
-            type_ = ValueType::Str; // an inline string given as <v>
-        }
-        if (!hasValue_ || value_.empty()) {
-            // A blank in the sheet's first format or in the model's default style says nothing.
-            if (styled_ && style_ != 0)
-                sheet_.setBlank(row, col, style_);
-            return;
-        }
-        switch (type_) {
-        case ValueType::Number: {
-            const auto number = numberValue(value_);
-            if (!number)
-                throw XmlValueError("单元格 " + address() + " 的数值无效：" + shortValue());
-            sheet_.setNumber(row, col, *number, style_);
-            break;
-        }
-        case ValueType::Shared: {
-            const auto index = unsignedValue(std::string(trimmed(value_)).c_str());
-            if (!index || !source_.sharedStrings || *index >= source_.sharedStrings->size())
-                throw XmlValueError("单元格 " + address() + " 引用的共享字符串不存在：" + shortValue());
-            sheet_.setSharedText(row, col, *index, style_);
-            break;
-        }
-        case ValueType::Str:
-            // A formula that is only an error constant ("#N/A") has that error
-            // as its value, whatever text was cached for it.
-            if (auto error = errorConstant(formula_)) {
-                sheet_.setError(row, col, *error, style_);
-                break;
-            }
-            [[fallthrough]];
-        case ValueType::Inline:
-            decodeEscapes(value_);
-            sheet_.setText(row, col, value_, style_);
-            break;
-        case ValueType::Boolean: {
-            const auto b = booleanValue(std::string(trimmed(value_)).c_str());
-            if (!b)
-                throw XmlValueError("单元格 " + address() + " 的逻辑值无效：" + shortValue());
-            sheet_.setBoolean(row, col, *b, style_);
-            break;
-        }
-        case ValueType::Error:
-            // Errors newer than the model's list (#SPILL!, #CALC!...) read as #VALUE!.
-            sheet_.setError(row, col, cellErrorFromText(trimmed(value_)).value_or(CellError::Value), style_);
-            break;
-        case ValueType::Date: {
-            const auto serial = isoDateTimeSerial(trimmed(value_), source_.dateSystem);
-            if (!serial)
-                throw XmlValueError("单元格 " + address() + " 的日期无效：" + shortValue());
-            sheet_.setNumber(row, col, *serial, style_);
-            break;
-        }
+            next->started = true;
+            lock.unlock();
+            const bool ok = parse(*next);
+            lock.lock();
+            next->failed = !ok;
+            next->done = true;
+            --unfinished_;
+            next->xml = std::string();
+            changed_.notify_all();
         }
     }
 
-    std::string address() const { return cellAddress(cellRow_, cellCol_, false); }
-    std::string shortValue() const { return value_.substr(0, 40); }
-
-    // --- Layout
-
-    void merge(const char *ref)
+    bool parse(Segment &segment)
     {
-        if (!ref)
-            return;
-        const auto range = parseRangeAddress(ref);
-        if (!range)
-            return; // a merge we cannot place is dropped, not the sheet
-        if (sheet_.merges().size() >= kMaxMerges)
-            source_.archive.fail(WorkbookErrorKind::TooLarge, source_.part + "：合并区域过多");
-        sheet_.merges().push_back(*range);
-    }
-
-    void column(const char **attrs)
-    {
-        const auto min = unsignedValue(attribute(attrs, "min"));
-        const auto max = unsignedValue(attribute(attrs, "max"));
-        if (!min || !max || *min == 0 || *min > *max || *min > kMaxColumns)
-            return;
-        // The model keeps a hidden column as a column of width 0.
-        std::optional<double> width;
-        if (booleanValue(attribute(attrs, "hidden")).value_or(false))
-            width = 0.0;
-        else if (const char *widthText = attribute(attrs, "width"))
-            width = numberValue(widthText);
-        if (!width || *width < 0 || *width > 255)
-            return;
-        const uint32_t last = std::min<uint32_t>(*max, kMaxColumns);
-        for (uint32_t c = *min; c <= last; ++c)
-            sheet_.setColumnWidth(c - 1, *width);
-    }
-
-    void formatDefaults(const char **attrs)
-    {
-        if (const char *h = attribute(attrs, "defaultRowHeight")) {
-            if (auto height = numberValue(h); height && *height > 0 && *height <= 409.5)
-                sheet_.setDefaultRowHeight(*height);
-        }
-        if (const char *w = attribute(attrs, "defaultColWidth")) {
-            if (auto width = numberValue(w); width && *width >= 0 && *width <= 255)
-                sheet_.setDefaultColumnWidth(*width);
-        } else if (const char *b = attribute(attrs, "baseColWidth")) {
-            // The default width is the base width plus the cell margins
-            // (0.43 characters of the standard font: 8 gives 8.43).
-            if (auto base = numberValue(b); base && *base >= 0 && *base <= 255)
-                sheet_.setDefaultColumnWidth(*base + 0.43);
+        try {
+            SheetHandler::Options options;
+            options.rowsNeedAddress = true;
+            options.defaultRowHeight = defaultRowHeight_;
+            SheetHandler handler(source_, segment.cells, options);
+            XmlParser parser(source_.archive, source_.part, handler);
+            parser.feed(("<" + wrapper_ + ">").c_str(), wrapper_.size() + 2, false);
+            parser.feed(segment.xml.data(), segment.xml.size(), false);
+            parser.feed(("</" + wrapper_ + ">").c_str(), wrapper_.size() + 3, true);
+            return true;
+        } catch (...) { // anything: the part is read again in one piece
+            return false;
         }
     }
 
     const SheetSource &source_;
-    Worksheet &sheet_;
-    bool inSheetData_ = false;
-    bool inCell_ = false;
-    bool inInline_ = false;
-    bool hasValue_ = false;
-    bool hasInline_ = false;
-    uint32_t row_ = 0, nextRow_ = 0, nextCol_ = 0;
-    uint32_t cellRow_ = 0, cellCol_ = 0;
-    uint32_t style_ = 0;
-    bool styled_ = false; // a format other than the first
-    ValueType type_ = ValueType::Number;
-    std::string value_;
-    std::string formula_; // of t="str" cells only
-    StringItemCollector inline_;
-    size_t cells_ = 0;
+    const std::string wrapper_;
+    const double defaultRowHeight_;
+    const size_t capacity_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Segment>> segments_;
+    std::vector<std::thread> workers_;
+    size_t unfinished_ = 0;
+    bool stop_ = false;
 };
 
-// Reads `digits` decimal digits at s[pos]; false when they are not all digits.
-bool fixedNumber(std::string_view s, size_t pos, size_t digits, int &out)
+// Reads the part as described at the top. False when it must be read again in one piece.
+bool readInSegments(const SheetSource &source, Worksheet &sheet, unsigned threads)
 {
-    if (pos + digits > s.size())
-        return false;
-    out = 0;
-    for (size_t i = pos; i < pos + digits; ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-        out = out * 10 + (s[i] - '0');
-    }
-    return true;
-}
+    auto reader = source.archive.open(source.part, kSheetPartLimit);
+    std::string previous, current(kChunk, '\0');
+    current.resize(reader->read(current.data(), kChunk));
+    uint64_t currentStart = 0; // offset of `current` in the part
 
-// "hh:mm[:ss[.fff]]" at s[pos]; the seconds of the day, or nothing. `pos` moves past it.
-std::optional<double> timeOfDay(std::string_view s, size_t &pos)
-{
-    int h = 0, m = 0, sec = 0;
-    if (!fixedNumber(s, pos, 2, h) || pos + 2 >= s.size() || s[pos + 2] != ':' || !fixedNumber(s, pos + 3, 2, m))
-        return std::nullopt;
-    pos += 5;
-    double fraction = 0;
-    if (pos < s.size() && s[pos] == ':') {
-        if (!fixedNumber(s, pos + 1, 2, sec))
-            return std::nullopt;
-        pos += 3;
-        if (pos < s.size() && (s[pos] == '.' || s[pos] == ',')) {
-            size_t end = pos + 1;
-            while (end < s.size() && s[end] >= '0' && s[end] <= '9')
-                ++end;
-            std::string digits = "0." + std::string(s.substr(pos + 1, end - pos - 1));
-            std::from_chars(digits.data(), digits.data() + digits.size(), fraction);
-            pos = end;
-        }
+    // The first segment, with the layout before the rows.
+    CellSink direct(sheet);
+    SheetHandler::Options options;
+    options.layout = &sheet;
+    options.defaultRowHeight = sheet.defaultRowHeight();
+    const size_t segmentBytes = std::max<size_t>(source.reading.segmentBytes, 64);
+    options.splitAfter = isUtf8(current) ? segmentBytes : 0;
+    SheetHandler spine(source, direct, options);
+    XmlParser parser(source.archive, source.part, spine);
+    while (parser.feed(current.data(), current.size(), current.empty())) {
+        if (current.empty())
+            return true; // the whole part was small enough
+        currentStart += current.size();
+        previous.swap(current);
+        current.resize(kChunk);
+        current.resize(reader->read(current.data(), kChunk));
     }
-    if (h > 24 || m > 59 || sec > 60 || (h == 24 && (m > 0 || sec > 0)))
-        return std::nullopt;
-    return h * 3600.0 + m * 60.0 + sec + fraction;
+    size_t cells = spine.cellCount();
+
+    // The rest after the split, cut into segments.
+    const uint64_t previousStart = currentStart - previous.size();
+    if (spine.splitOffset() < previousStart || spine.rowName().empty())
+        return false;
+    std::string pending = spine.splitOffset() < currentStart
+                              ? previous.substr(size_t(spine.splitOffset() - previousStart)) + current
+                              : current.substr(size_t(spine.splitOffset() - currentStart));
+    ++segmentedParts;
+    const std::string rowEnd = "</" + spine.rowName() + ">";
+    const double defaultRowHeight = sheet.defaultRowHeight();
+    SegmentPool pool(source, threads, spine.sheetDataName(), defaultRowHeight);
+    std::string chunk(kChunk, '\0');
+    for (;;) {
+        const size_t got = reader->read(chunk.data(), kChunk);
+        pending.append(chunk, 0, got);
+        size_t from = 0;
+        while (pending.size() - from >= segmentBytes) {
+            const size_t at = pending.find(rowEnd, from + segmentBytes - std::min(segmentBytes, rowEnd.size()));
+            if (at == std::string::npos)
+                break;
+            const size_t cut = at + rowEnd.size();
+            if (!pool.add(pending.substr(from, cut - from), sheet, cells))
+                return false;
+            from = cut;
+        }
+        pending.erase(0, from);
+        if (pending.size() > kMaxSegmentBytes)
+            return false;
+        if (got == 0)
+            break;
+    }
+    if (!pool.finish(sheet, cells))
+        return false;
+
+    // The tail, behind the elements still open.
+    CellSink tailCells(sheet);
+    SheetHandler::Options tailOptions;
+    tailOptions.layout = &sheet;
+    tailOptions.rowsNeedAddress = true;
+    tailOptions.defaultRowHeight = defaultRowHeight;
+    SheetHandler tail(source, tailCells, tailOptions);
+    XmlParser tailParser(source.archive, source.part, tail);
+    const std::string open = "<" + spine.rootName() + "><" + spine.sheetDataName() + ">";
+    tailParser.feed(open.data(), open.size(), false);
+    tailParser.feed(pending.data(), pending.size(), true);
+    checkCellCount(source, cells + tail.cellCount());
+    return true;
 }
 
 } // namespace
 
-bool parseCellReference(std::string_view text, uint32_t &row, uint32_t &col)
+SegmentCounts segmentCounts()
 {
-    size_t i = 0;
-    uint32_t c = 0;
-    while (i < text.size() && i < 4) {
-        char ch = text[i];
-        if (ch >= 'a' && ch <= 'z')
-            ch = char(ch - 'a' + 'A');
-        if (ch < 'A' || ch > 'Z')
-            break;
-        c = c * 26 + uint32_t(ch - 'A' + 1);
-        ++i;
-    }
-    if (i == 0 || c > kMaxColumns)
-        return false;
-    uint32_t r = 0;
-    const auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), r);
-    if (ec != std::errc() || ptr != text.data() + text.size() || ptr == text.data() + i || r == 0 || r > kMaxRows)
-        return false;
-    row = r - 1;
-    col = c - 1;
-    return true;
-}
-
-std::optional<double> isoDateTimeSerial(std::string_view s, DateSystem system)
-{
-    size_t pos = 0;
-    double seconds = 0;
-    double days = 0;
-    if (s.size() >= 10 && s[4] == '-') {
-        int y = 0, mo = 0, d = 0;
-        if (!fixedNumber(s, 0, 4, y) || s[7] != '-' || !fixedNumber(s, 5, 2, mo) || !fixedNumber(s, 8, 2, d))
-            return std::nullopt;
-        static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-        if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || (mo == 2 && d == 29 && !leap))
-            return std::nullopt;
-        days = dateTimeToSerial(DateTime{y, mo, d, 0, 0, 0}, system);
-        pos = 10;
-        if (pos < s.size() && (s[pos] == 'T' || s[pos] == ' ')) {
-            ++pos;
-            const auto t = timeOfDay(s, pos);
-            if (!t)
-                return std::nullopt;
-            seconds = *t;
-        }
-    } else {
-        const auto t = timeOfDay(s, pos);
-        if (!t)
-            return std::nullopt;
-        seconds = *t;
-    }
-    // A zone designator is accepted and ignored: the format keeps local times.
-    if (pos < s.size()) {
-        const std::string_view zone = s.substr(pos);
-        int zh = 0, zm = 0;
-        const bool offset = zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && fixedNumber(zone, 1, 2, zh)
-                            && zone[3] == ':' && fixedNumber(zone, 4, 2, zm);
-        if (zone != "Z" && !offset)
-            return std::nullopt;
-    }
-    if (days < 0)
-        return std::nullopt;
-    return days + seconds / 86400.0;
+    return {segmentedParts.load(), rereadParts.load()};
 }
 
 void readSheetPart(const SheetSource &source, Worksheet &sheet)
 {
-    SheetHandler handler(source, sheet);
-    parseXmlPart(source.archive, source.part, kSheetPartLimit, handler);
+    unsigned threads = source.reading.threads;
+    if (threads == 0)
+        threads = std::min(std::thread::hardware_concurrency(), 4u);
+    if (threads >= 2) {
+        // Any failure is left to the reading in one piece, so that the error
+        // reported is the one met first in the part.
+        try {
+            if (readInSegments(source, sheet, threads))
+                return;
+        } catch (const NeedsWholePart &) {
+        } catch (const WorkbookError &) {
+        }
+        ++rereadParts;
+        // Again in one piece, from an empty sheet.
+        Worksheet fresh(sheet.name(), sheet.styles());
+        fresh.setVisibility(sheet.visibility());
+        fresh.setSharedStrings(source.sharedStrings);
+        sheet = std::move(fresh);
+    }
+    readWhole(source, sheet);
 }
 
 } // namespace tabrix::workbook::xlsx

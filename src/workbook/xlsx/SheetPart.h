@@ -4,6 +4,7 @@
 // streamed from the archive into a Worksheet.
 
 #include "workbook/Workbook.h"
+#include "workbook/xlsx/XlsxReader.h"
 #include "workbook/xlsx/ZipArchive.h"
 
 #include <memory>
@@ -20,11 +21,15 @@ struct SheetSource {
     DateSystem dateSystem = DateSystem::Date1900;
     const std::vector<uint32_t> &styleOfXf; // cellXfs index -> StyleTable index
     std::shared_ptr<const std::vector<std::string>> sharedStrings;
+    SheetReading reading = {};
 };
 
 // Reads the part into `sheet` (which carries the name and the style table).
-// Throws WorkbookError: Damaged with the part and line of a broken value,
-// TooLarge beyond the cell or merge caps.
+// Segments are read on other threads; whatever they meet that needs the part
+// read in one piece (a row without its number, a broken segment) makes the
+// part be read again in one piece, so errors and results are those of a read
+// in one piece. Throws WorkbookError: Damaged with the part and line of a
+// broken value, TooLarge beyond the cell or merge caps.
 void readSheetPart(const SheetSource &source, Worksheet &sheet);
 
 // An ISO 8601 date, date-time or time ("2021-01-01", "2021-01-01T10:10:10.5Z",

@@ -15,8 +15,9 @@ namespace {
 
 class XlsxWorkbookReader final : public WorkbookReader {
 public:
-    explicit XlsxWorkbookReader(std::unique_ptr<ZipArchive> archive)
-        : WorkbookReader(archive->path()), archive_(std::move(archive)), book_(readWorkbookPart(*archive_))
+    XlsxWorkbookReader(std::unique_ptr<ZipArchive> archive, SheetReading reading)
+        : WorkbookReader(archive->path()), archive_(std::move(archive)), book_(readWorkbookPart(*archive_)),
+          reading_(reading)
     {
         infos_.reserve(book_.sheets.size());
         for (const SheetEntry &entry : book_.sheets)
@@ -47,7 +48,7 @@ public:
         guarded([&] {
             loadStrings();
             sheet.setSharedStrings(strings_);
-            const SheetSource source{*archive_, entry.part, book_.dateSystem, styleOfXf_, strings_};
+            const SheetSource source{*archive_, entry.part, book_.dateSystem, styleOfXf_, strings_, reading_};
             readSheetPart(source, sheet);
         });
         return sheet;
@@ -85,17 +86,18 @@ private:
 
     std::unique_ptr<ZipArchive> archive_;
     WorkbookPart book_;
+    SheetReading reading_;
     std::vector<SheetInfo> infos_;
     std::shared_ptr<StyleTable> styles_;
     std::vector<uint32_t> styleOfXf_;
     std::shared_ptr<const std::vector<std::string>> strings_;
 };
 
-std::unique_ptr<WorkbookReader> open(std::unique_ptr<ZipArchive> archive)
+std::unique_ptr<WorkbookReader> open(std::unique_ptr<ZipArchive> archive, SheetReading reading)
 {
     const std::string path = archive->path();
     try {
-        return std::make_unique<XlsxWorkbookReader>(std::move(archive));
+        return std::make_unique<XlsxWorkbookReader>(std::move(archive), reading);
     } catch (const std::bad_alloc &) {
         throw WorkbookError(WorkbookErrorKind::TooLarge, path, "内存不足");
     }
@@ -103,14 +105,15 @@ std::unique_ptr<WorkbookReader> open(std::unique_ptr<ZipArchive> archive)
 
 } // namespace
 
-std::unique_ptr<WorkbookReader> openXlsxWorkbook(const std::string &path)
+std::unique_ptr<WorkbookReader> openXlsxWorkbook(const std::string &path, SheetReading reading)
 {
-    return open(ZipArchive::openFile(path));
+    return open(ZipArchive::openFile(path), reading);
 }
 
-std::unique_ptr<WorkbookReader> openXlsxBuffer(std::string bytes, const std::string &displayName)
+std::unique_ptr<WorkbookReader> openXlsxBuffer(std::string bytes, const std::string &displayName,
+                                               SheetReading reading)
 {
-    return open(ZipArchive::openBuffer(std::move(bytes), displayName));
+    return open(ZipArchive::openBuffer(std::move(bytes), displayName), reading);
 }
 
 } // namespace tabrix::workbook::xlsx

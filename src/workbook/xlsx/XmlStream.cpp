@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -20,20 +21,27 @@ constexpr XML_Index kMaxPendingBytes = 64 << 20;
 // 32,767 characters; formulas 8,192).
 constexpr size_t kMaxTextBytes = 16 << 20;
 
-struct ParserDeleter {
-    void operator()(XML_ParserStruct *p) const { XML_ParserFree(p); }
-};
+} // namespace
 
 // State shared with the expat callbacks. Exceptions never cross expat's C
 // frames: a callback catches, records and stops the parser.
-struct Context {
+struct XmlParser::State {
+    const ZipArchive &archive;
+    std::string partName;
     XML_Parser parser = nullptr;
     XmlHandler *handler = nullptr;
     std::exception_ptr error;
     std::string valueError; // an XmlValueError's text
     unsigned long errorLine = 0;
     bool entityDeclared = false;
+    uint64_t fed = 0;
 
+    State(const ZipArchive &a, std::string name) : archive(a), partName(std::move(name)) {}
+    ~State()
+    {
+        if (parser)
+            XML_ParserFree(parser);
+    }
     void capture()
     {
         errorLine = XML_GetCurrentLineNumber(parser);
@@ -48,12 +56,29 @@ struct Context {
         }
         XML_StopParser(parser, XML_FALSE);
     }
-    void afterEvent();
+    void event(const char *name, const char **attributes)
+    {
+        try {
+            handler->qualifiedName_ = name;
+            if (attributes)
+                handler->start(localName(name), attributes);
+            else
+                handler->end(localName(name));
+            if (handler->done)
+                XML_StopParser(parser, XML_FALSE);
+        } catch (...) {
+            capture();
+        }
+    }
 };
+
+namespace {
+
+using State = XmlParser::State;
 
 void XMLCALL onText(void *data, const XML_Char *s, int len)
 {
-    auto *c = static_cast<Context *>(data);
+    auto *c = static_cast<State *>(data);
     std::string *sink = c->handler->text;
     if (!sink)
         return;
@@ -68,38 +93,20 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
     sink->append(s, size_t(len));
 }
 
-void Context::afterEvent()
-{
-    if (handler->done)
-        XML_StopParser(parser, XML_FALSE);
-}
-
 void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attributes)
 {
-    auto *c = static_cast<Context *>(data);
-    try {
-        c->handler->start(localName(name), attributes);
-        c->afterEvent();
-    } catch (...) {
-        c->capture();
-    }
+    static_cast<State *>(data)->event(name, attributes);
 }
 
 void XMLCALL onEnd(void *data, const XML_Char *name)
 {
-    auto *c = static_cast<Context *>(data);
-    try {
-        c->handler->end(localName(name));
-        c->afterEvent();
-    } catch (...) {
-        c->capture();
-    }
+    static_cast<State *>(data)->event(name, nullptr);
 }
 
 void XMLCALL onEntityDecl(void *data, const XML_Char *, int, const XML_Char *, int, const XML_Char *,
                           const XML_Char *, const XML_Char *, const XML_Char *)
 {
-    auto *c = static_cast<Context *>(data);
+    auto *c = static_cast<State *>(data);
     c->entityDeclared = true;
     c->errorLine = XML_GetCurrentLineNumber(c->parser);
     XML_StopParser(c->parser, XML_FALSE);
@@ -154,48 +161,70 @@ std::optional<bool> booleanValue(const char *text)
     return std::nullopt;
 }
 
+uint64_t XmlHandler::eventEnd() const
+{
+    auto *parser = static_cast<XML_Parser>(parser_);
+    return uint64_t(XML_GetCurrentByteIndex(parser) + XML_GetCurrentByteCount(parser));
+}
+
+XmlParser::XmlParser(const ZipArchive &archive, std::string partName, XmlHandler &handler)
+    : state_(std::make_unique<State>(archive, std::move(partName)))
+{
+    State &c = *state_;
+    c.parser = XML_ParserCreate(nullptr);
+    if (!c.parser)
+        archive.fail(WorkbookErrorKind::TooLarge, "内存不足");
+    c.handler = &handler;
+    handler.parser_ = c.parser;
+    XML_SetUserData(c.parser, &c);
+    XML_SetElementHandler(c.parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(c.parser, onText);
+    XML_SetEntityDeclHandler(c.parser, onEntityDecl);
+    XML_SetParamEntityParsing(c.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+XmlParser::~XmlParser()
+{
+    state_->handler->parser_ = nullptr;
+}
+
+bool XmlParser::feed(const char *data, size_t size, bool last)
+{
+    State &c = *state_;
+    auto where = [&](unsigned long line) { return c.partName + " 第 " + std::to_string(line) + " 行："; };
+    if (size > size_t(INT32_MAX))
+        c.archive.fail(WorkbookErrorKind::TooLarge, c.partName + "：XML 块过大");
+    const XML_Status status = XML_Parse(c.parser, data, int(size), last);
+    c.fed += size;
+    if (c.error)
+        std::rethrow_exception(c.error);
+    if (!c.valueError.empty())
+        c.archive.fail(WorkbookErrorKind::Damaged, where(c.errorLine) + c.valueError);
+    if (c.entityDeclared)
+        c.archive.fail(WorkbookErrorKind::Damaged, where(c.errorLine) + "含有不允许的 XML 实体声明");
+    if (c.handler->done)
+        return false;
+    if (status != XML_STATUS_OK) {
+        const XML_Error code = XML_GetErrorCode(c.parser);
+        c.archive.fail(WorkbookErrorKind::Damaged,
+                       where(XML_GetCurrentLineNumber(c.parser)) + "XML 格式错误（" + XML_ErrorString(code) + "）");
+    }
+    // Between calls, the current index is the first byte expat has not consumed.
+    const XML_Index consumed = XML_GetCurrentByteIndex(c.parser);
+    if (!last && consumed >= 0 && XML_Index(c.fed) - consumed > kMaxPendingBytes)
+        c.archive.fail(WorkbookErrorKind::TooLarge, c.partName + "：XML 中有超长的标记");
+    return true;
+}
+
 void parseXmlPart(const ZipArchive &archive, const std::string &partName, uint64_t limit, XmlHandler &handler)
 {
     auto reader = archive.open(partName, limit);
-    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
-    if (!parser)
-        archive.fail(WorkbookErrorKind::TooLarge, "内存不足");
-    Context context;
-    context.parser = parser.get();
-    context.handler = &handler;
-    XML_SetUserData(parser.get(), &context);
-    XML_SetElementHandler(parser.get(), onStart, onEnd);
-    XML_SetCharacterDataHandler(parser.get(), onText);
-    XML_SetEntityDeclHandler(parser.get(), onEntityDecl);
-    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-
-    auto where = [&](unsigned long line) { return partName + " 第 " + std::to_string(line) + " 行："; };
+    XmlParser parser(archive, partName, handler);
+    std::string buffer(kChunk, '\0');
     for (;;) {
-        void *buffer = XML_GetBuffer(parser.get(), kChunk);
-        if (!buffer)
-            archive.fail(WorkbookErrorKind::TooLarge, partName + "：内存不足");
-        const size_t got = reader->read(static_cast<char *>(buffer), kChunk);
-        const bool last = got == 0;
-        const XML_Status status = XML_ParseBuffer(parser.get(), int(got), last);
-        if (context.error)
-            std::rethrow_exception(context.error);
-        if (!context.valueError.empty())
-            archive.fail(WorkbookErrorKind::Damaged, where(context.errorLine) + context.valueError);
-        if (context.entityDeclared)
-            archive.fail(WorkbookErrorKind::Damaged, where(context.errorLine) + "含有不允许的 XML 实体声明");
-        if (handler.done)
+        const size_t got = reader->read(buffer.data(), buffer.size());
+        if (!parser.feed(buffer.data(), got, got == 0) || got == 0)
             return;
-        if (status != XML_STATUS_OK) {
-            const XML_Error code = XML_GetErrorCode(parser.get());
-            archive.fail(WorkbookErrorKind::Damaged, where(XML_GetCurrentLineNumber(parser.get()))
-                                                         + "XML 格式错误（" + XML_ErrorString(code) + "）");
-        }
-        if (last)
-            return;
-        // Between calls, the current index is the first byte expat has not consumed.
-        const XML_Index consumed = XML_GetCurrentByteIndex(parser.get());
-        if (consumed >= 0 && XML_Index(reader->bytesRead()) - consumed > kMaxPendingBytes)
-            archive.fail(WorkbookErrorKind::TooLarge, partName + "：XML 中有超长的标记");
     }
 }
 

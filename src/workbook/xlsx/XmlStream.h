@@ -6,12 +6,16 @@
 
 #include "workbook/xlsx/ZipArchive.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace tabrix::workbook::xlsx {
+
+class XmlParser;
 
 // Thrown by a handler for a value it cannot accept; parseXmlPart turns it into a
 // WorkbookError (Damaged) naming the part and the line.
@@ -31,6 +35,36 @@ public:
     std::string *text = nullptr;
     // Set to end the parse early; the rest of the part is not read.
     bool done = false;
+
+protected:
+    // During start() and end(): the element's name as written (with its prefix),
+    // and the offset in the part just past the tag being handled.
+    const char *qualifiedName() const { return qualifiedName_; }
+    uint64_t eventEnd() const;
+
+private:
+    friend class XmlParser;
+    void *parser_ = nullptr;
+    const char *qualifiedName_ = nullptr;
+};
+
+// One expat parser with a handler: no entity declarations, errors named by
+// part and line, exceptions of the handler carried out of expat.
+class XmlParser {
+public:
+    XmlParser(const ZipArchive &archive, std::string partName, XmlHandler &handler);
+    ~XmlParser();
+    XmlParser(const XmlParser &) = delete;
+    XmlParser &operator=(const XmlParser &) = delete;
+
+    // Parses the next bytes of the part (`last` for its end). False once the
+    // handler has ended the parse. Throws what parseXmlPart throws.
+    bool feed(const char *data, size_t size, bool last);
+
+    struct State; // shared with the expat callbacks
+
+private:
+    std::unique_ptr<State> state_;
 };
 
 // The local part of a qualified name: "x:c" -> "c".
