@@ -240,6 +240,9 @@ WorkbookPart readWorkbookPart(const ZipArchive &archive)
         archive.fail(WorkbookErrorKind::NotAWorkbook, "ZIP 压缩包中没有工作簿部件");
     }
 
+    if (ZipArchive::normalize(book.part).ends_with(".bin"))
+        archive.fail(WorkbookErrorKind::Unsupported, "这是 Excel 二进制工作簿（.xlsb），请先另存为 .xlsx 或 .xls");
+
     WorkbookHandler handler(book);
     parseXmlPart(archive, book.part, kSmallPartLimit, handler);
     if (!handler.isWorkbook)
