@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reading one large .xlsx worksheet completely (100,000 rows x 20 columns of
 # mixed numbers, texts and dates, written by our writer) in the same run with:
-#   - our reader (open, list, read every cell; best of 3),
+#   - our reader (open, list, read every cell; best of 3; a large sheet is read
+#     in segments on up to 4 threads, as many as the machine has),
 #   - pandas.read_excel with python3-openpyxl from Debian (/usr/bin/python3; one run),
 #   - merely inflating the worksheet's XML with libzip (best of 3), and for
 #     reference inflating it into expat without handlers (the floor of any
@@ -19,7 +20,7 @@ file="$out/xlsx_bench_${rows}.xlsx"
 if [ ! -f "$file" ] || [ "$bin/xls_bench_generate" -nt "$file" ]; then
   "$bin/xls_bench_generate" "$file" "$rows"
 fi
-echo "workbook: $file ($(du -h "$file" | cut -f1), $rows rows x 20 columns)"
+echo "workbook: $file ($(du -h "$file" | cut -f1), $rows rows x 20 columns); $(nproc) processors, load $(cut -d' ' -f1 /proc/loadavg)"
 
 ours="$("$bin/xls_bench_read" "$file" 3)"
 inflate="$("$bin/xlsx_bench_inflate" "$file" xl/worksheets/sheet1.xml 3)"
