@@ -207,10 +207,14 @@ void SheetHandler::startCell(const char **attrs)
     const char *t = nullptr;
     for (const char **a = attrs; *a; a += 2) {
         const char *n = a[0];
-        if (const char *colon = std::strchr(n, ':'))
-            n = colon + 1;
-        if (n[0] == 0 || n[1] != 0)
+        if (n[0] == 0)
             continue;
+        if (n[1] != 0) { // not a one-letter name: perhaps a prefixed one ("x:r")
+            const char *colon = std::strchr(n, ':');
+            if (!colon || colon[1] == 0 || colon[2] != 0)
+                continue;
+            n = colon + 1;
+        }
         if (n[0] == 'r')
             r = a[1];
         else if (n[0] == 's')
@@ -297,10 +301,13 @@ void SheetHandler::commit()
         break;
     }
     case ValueType::Shared: {
-        const auto index = unsignedValue(std::string(trimmed(value_)).c_str());
-        if (!index || !source_.sharedStrings || *index >= source_.sharedStrings->size())
+        const std::string_view digits = trimmed(value_);
+        uint32_t index = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || !source_.sharedStrings
+            || index >= source_.sharedStrings->size())
             throw XmlValueError("单元格 " + address() + " 引用的共享字符串不存在：" + shortValue());
-        sink_.shared(row, col, *index, style_);
+        sink_.shared(row, col, index, style_);
         break;
     }
     case ValueType::Str:

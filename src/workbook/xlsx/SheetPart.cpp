@@ -221,7 +221,8 @@ bool readInSegments(const SheetSource &source, Worksheet &sheet, unsigned thread
     options.layout = &sheet;
     options.defaultRowHeight = sheet.defaultRowHeight();
     const size_t segmentBytes = std::max<size_t>(source.reading.segmentBytes, 64);
-    options.splitAfter = isUtf8(current) ? segmentBytes : 0;
+    // The first piece is shorter, so that the threads start early.
+    options.splitAfter = isUtf8(current) ? std::max<size_t>(segmentBytes / 4, 64) : 0;
     SheetHandler spine(source, direct, options);
     XmlParser parser(source.archive, source.part, spine);
     while (parser.feed(current.data(), current.size(), current.empty())) {
@@ -245,23 +246,30 @@ bool readInSegments(const SheetSource &source, Worksheet &sheet, unsigned thread
     const std::string rowEnd = "</" + spine.rowName() + ">";
     const double defaultRowHeight = sheet.defaultRowHeight();
     SegmentPool pool(source, threads, spine.sheetDataName(), defaultRowHeight);
-    std::string chunk(kChunk, '\0');
+    // Chunks are inflated straight into the segment being filled; a cut hands
+    // the segment over and starts the next one with what followed the cut.
+    pending.reserve(std::max(segmentBytes, pending.size()) + kChunk);
     for (;;) {
-        const size_t got = reader->read(chunk.data(), kChunk);
-        pending.append(chunk, 0, got);
-        size_t from = 0;
-        while (pending.size() - from >= segmentBytes) {
-            const size_t at = pending.find(rowEnd, from + segmentBytes - std::min(segmentBytes, rowEnd.size()));
-            if (at == std::string::npos)
+        const size_t size = pending.size();
+        pending.resize(size + kChunk);
+        const size_t got = reader->read(pending.data() + size, kChunk);
+        pending.resize(size + got);
+        while (pending.size() >= segmentBytes) {
+            const size_t at = pending.find(rowEnd, segmentBytes - std::min(segmentBytes, rowEnd.size()));
+            if (at == std::string::npos) {
+                if (pending.size() > kMaxSegmentBytes)
+                    return false;
                 break;
+            }
             const size_t cut = at + rowEnd.size();
-            if (!pool.add(pending.substr(from, cut - from), sheet, cells))
+            std::string next;
+            next.reserve(std::max(segmentBytes, pending.size() - cut) + kChunk);
+            next.append(pending, cut);
+            pending.resize(cut);
+            if (!pool.add(std::move(pending), sheet, cells))
                 return false;
-            from = cut;
+            pending = std::move(next);
         }
-        pending.erase(0, from);
-        if (pending.size() > kMaxSegmentBytes)
-            return false;
         if (got == 0)
             break;
     }
