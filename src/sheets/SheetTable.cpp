@@ -199,23 +199,21 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
                                                   workbook::DateSystem dateSystem)
 {
     // The area: rows and columns that hold values.
-    const size_t cellCount = sheet.cellCount();
     bool any = false;
     uint32_t firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
-    for (size_t i = 0; i < cellCount; ++i) {
-        const CellView cell = sheet.cellAt(i);
+    sheet.forEachCell([&](const CellView &cell) {
         if (!holdsValue(cell))
-            continue;
+            return;
         if (!any) {
             firstRow = lastRow = cell.row;
             firstCol = lastCol = cell.col;
             any = true;
-            continue;
+            return;
         }
         lastRow = std::max(lastRow, cell.row); // cells come row by row
         firstCol = std::min(firstCol, cell.col);
         lastCol = std::max(lastCol, cell.col);
-    }
+    });
     if (!any) // an empty worksheet reads as one text field F1 without records
         return std::make_shared<SheetTable>(ResultTable({Field{"F1", FieldType::ftWideString}}));
 
@@ -231,15 +229,14 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
     CellClassifier classify(sheet, dateSystem);
     std::vector<std::string> headers(columns);
     std::vector<ColumnCounts> counts(columns);
-    for (size_t i = 0; i < cellCount; ++i) {
-        const CellView cell = sheet.cellAt(i);
+    sheet.forEachCell([&](const CellView &cell) {
         if (cell.row < firstRow || cell.col < firstCol || cell.col > lastCol || !holdsValue(cell))
-            continue;
+            return;
         const size_t c = cell.col - firstCol;
         if (cell.row == firstRow) {
             headers[c] = classify.shownText(cell).value_or(
                 cell.type == CellType::Error ? std::string(workbook::cellErrorText(cell.error)) : std::string());
-            continue;
+            return;
         }
         switch (cell.type) {
         case CellType::Number:
@@ -255,7 +252,7 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
         case CellType::Boolean: ++counts[c].booleans; break;
         default: break;
         }
-    }
+    });
 
     const std::vector<std::string> names = uniqueFieldNames(std::move(headers));
     std::vector<Field> fields(columns);
@@ -266,10 +263,9 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
     table.reserveRows(rows);
     for (size_t r = 0; r < rows; ++r)
         table.appendRow();
-    for (size_t i = 0; i < cellCount; ++i) {
-        const CellView cell = sheet.cellAt(i);
+    sheet.forEachCell([&](const CellView &cell) {
         if (cell.row <= firstRow || cell.col < firstCol || cell.col > lastCol)
-            continue;
+            return;
         const size_t r = cell.row - firstRow - 1;
         const size_t c = cell.col - firstCol;
         switch (fields[c].type) {
@@ -294,7 +290,7 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
                 table.setNumber(r, c, cell.number);
             break;
         }
-    }
+    });
     return std::make_shared<SheetTable>(std::move(table));
 }
 

@@ -252,23 +252,46 @@ Worksheet::Worksheet(std::string name, std::shared_ptr<StyleTable> styles)
 {
 }
 
-void Worksheet::put(uint32_t row, uint32_t col, CellType type, uint8_t error, uint64_t payload,
-                    uint32_t style)
+namespace {
+// The two bits of type a packed cell stores; booleans and errors share one and
+// are told apart by the payload's high word.
+enum StoredType : uint32_t { StoredEmpty = 0, StoredNumber = 1, StoredText = 2, StoredOther = 3 };
+constexpr uint32_t kColumnMask = 0x3FFF;
+constexpr uint32_t kTypeShift = 14;
+constexpr uint32_t kStyleShift = 16;
+constexpr uint32_t kSharedText = 1;   // payload high word of a text from the shared-string table
+constexpr uint32_t kErrorPayload = 1; // payload high word of an error (a boolean has 0)
+
+uint32_t packedColumn(uint32_t colTypeStyle) { return colTypeStyle & kColumnMask; }
+uint32_t packedType(uint32_t colTypeStyle) { return (colTypeStyle >> kTypeShift) & 0x3; }
+uint32_t packedStyle(uint32_t colTypeStyle) { return colTypeStyle >> kStyleShift; }
+} // namespace
+
+void Worksheet::put(uint32_t row, uint32_t col, CellType type, uint64_t payload, uint32_t style)
 {
+    static_assert(kMaxColumns - 1 <= kColumnMask);
     if (row >= kMaxRows || col >= kMaxColumns)
         throw std::out_of_range("cell address beyond the worksheet limits");
     if (cells_.size() >= kMaxCells)
         throw std::length_error("too many cells in one worksheet");
+    uint32_t stored = StoredEmpty;
+    switch (type) {
+    case CellType::Empty: stored = StoredEmpty; break;
+    case CellType::Number: stored = StoredNumber; break;
+    case CellType::Text: stored = StoredText; break;
+    case CellType::Boolean:
+    case CellType::Error: stored = StoredOther; break;
+    }
     PackedCell cell;
-    cell.payload = payload;
-    cell.rowAndType = row | uint32_t(type) << 20 | uint32_t(error) << 24;
-    cell.style = style > 0xFFFF ? 0 : uint16_t(style);
-    cell.col = uint16_t(col);
-    if (!cells_.empty()) {
-        const PackedCell &last = cells_.back();
-        const uint32_t lastRow = last.rowAndType & 0xFFFFF;
-        if (row < lastRow || (row == lastRow && col <= last.col))
+    cell.payloadLow = uint32_t(payload);
+    cell.payloadHigh = uint32_t(payload >> 32);
+    cell.colTypeStyle = col | stored << kTypeShift | (style > 0xFFFF ? 0 : style) << kStyleShift;
+    if (rows_.empty() || rows_.back().row != row) {
+        if (!rows_.empty() && row < rows_.back().row)
             sorted_ = false;
+        rows_.push_back(RowRun{row, uint32_t(cells_.size())});
+    } else if (col <= packedColumn(cells_.back().colTypeStyle)) {
+        sorted_ = false;
     }
     cells_.push_back(cell);
 }
@@ -277,7 +300,7 @@ void Worksheet::setNumber(uint32_t row, uint32_t col, double value, uint32_t sty
 {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    put(row, col, CellType::Number, 0, bits, style);
+    put(row, col, CellType::Number, bits, style);
 }
 
 void Worksheet::setText(uint32_t row, uint32_t col, std::string_view utf8, uint32_t style)
@@ -285,22 +308,22 @@ void Worksheet::setText(uint32_t row, uint32_t col, std::string_view utf8, uint3
     if (row >= kMaxRows || col >= kMaxColumns)
         throw std::out_of_range("cell address beyond the worksheet limits");
     ownStrings_.emplace_back(utf8);
-    put(row, col, CellType::Text, 0, uint64_t(ownStrings_.size() - 1), style);
+    put(row, col, CellType::Text, uint64_t(ownStrings_.size() - 1), style);
 }
 
 void Worksheet::setBoolean(uint32_t row, uint32_t col, bool value, uint32_t style)
 {
-    put(row, col, CellType::Boolean, 0, value ? 1 : 0, style);
+    put(row, col, CellType::Boolean, value ? 1 : 0, style);
 }
 
 void Worksheet::setError(uint32_t row, uint32_t col, CellError error, uint32_t style)
 {
-    put(row, col, CellType::Error, static_cast<uint8_t>(error), 0, style);
+    put(row, col, CellType::Error, uint64_t(kErrorPayload) << 32 | static_cast<uint8_t>(error), style);
 }
 
 void Worksheet::setBlank(uint32_t row, uint32_t col, uint32_t style)
 {
-    put(row, col, CellType::Empty, 0, 0, style);
+    put(row, col, CellType::Empty, 0, style);
 }
 
 void Worksheet::setSharedStrings(std::shared_ptr<const std::vector<std::string>> strings)
@@ -312,7 +335,7 @@ void Worksheet::setSharedText(uint32_t row, uint32_t col, uint32_t sharedIndex, 
 {
     if (!sharedStrings_ || sharedIndex >= sharedStrings_->size())
         throw std::out_of_range("shared string index out of range");
-    put(row, col, CellType::Text, 0, kSharedFlag | sharedIndex, style);
+    put(row, col, CellType::Text, uint64_t(kSharedText) << 32 | sharedIndex, style);
 }
 
 void Worksheet::reserveCells(size_t count)
@@ -324,17 +347,33 @@ void Worksheet::normalize() const
 {
     if (sorted_)
         return;
-    auto key = [](const PackedCell &c) { return uint64_t(c.rowAndType & 0xFFFFF) << 16 | c.col; };
-    std::stable_sort(cells_.begin(), cells_.end(),
-                     [&](const PackedCell &a, const PackedCell &b) { return key(a) < key(b); });
-    // Keep the last write to each address.
-    size_t out = 0;
-    for (size_t i = 0; i < cells_.size(); ++i) {
-        if (i + 1 < cells_.size() && key(cells_[i]) == key(cells_[i + 1]))
-            continue;
-        cells_[out++] = cells_[i];
+    // Cells written out of order: sort them by address (stably, so that the
+    // last write to an address comes last), keep that last write, and rebuild
+    // the row runs.
+    struct Addressed {
+        uint64_t key; // row << 16 | column
+        PackedCell cell;
+    };
+    std::vector<Addressed> all;
+    all.reserve(cells_.size());
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const size_t end = r + 1 < rows_.size() ? rows_[r + 1].first : cells_.size();
+        for (size_t i = rows_[r].first; i < end; ++i)
+            all.push_back(Addressed{uint64_t(rows_[r].row) << 16 | packedColumn(cells_[i].colTypeStyle), cells_[i]});
     }
-    cells_.resize(out);
+    std::stable_sort(all.begin(), all.end(), [](const Addressed &a, const Addressed &b) { return a.key < b.key; });
+    cells_.clear();
+    rows_.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + 1 < all.size() && all[i].key == all[i + 1].key)
+            continue;
+        const auto row = uint32_t(all[i].key >> 16);
+        if (rows_.empty() || rows_.back().row != row)
+            rows_.push_back(RowRun{row, uint32_t(cells_.size())});
+        cells_.push_back(all[i].cell);
+    }
+    cells_.shrink_to_fit();
+    rows_.shrink_to_fit();
     sorted_ = true;
 }
 
@@ -344,30 +383,44 @@ size_t Worksheet::cellCount() const
     return cells_.size();
 }
 
-CellView Worksheet::view(const PackedCell &cell) const
+uint32_t Worksheet::rowOf(size_t index) const
+{
+    auto run = std::upper_bound(rows_.begin(), rows_.end(), index,
+                                [](size_t i, const RowRun &r) { return i < r.first; });
+    return std::prev(run)->row;
+}
+
+CellView Worksheet::view(const PackedCell &cell, uint32_t row) const
 {
     CellView v;
-    v.row = cell.rowAndType & 0xFFFFF;
-    v.col = cell.col;
-    v.type = CellType((cell.rowAndType >> 20) & 0x7);
-    v.style = cell.style;
-    switch (v.type) {
-    case CellType::Number:
-        std::memcpy(&v.number, &cell.payload, sizeof v.number);
+    v.row = row;
+    v.col = packedColumn(cell.colTypeStyle);
+    v.style = packedStyle(cell.colTypeStyle);
+    switch (packedType(cell.colTypeStyle)) {
+    case StoredNumber: {
+        const uint64_t bits = uint64_t(cell.payloadHigh) << 32 | cell.payloadLow;
+        v.type = CellType::Number;
+        std::memcpy(&v.number, &bits, sizeof v.number);
         break;
-    case CellType::Text:
-        if (cell.payload & kSharedFlag)
-            v.text = (*sharedStrings_)[size_t(cell.payload & ~kSharedFlag)];
+    }
+    case StoredText:
+        v.type = CellType::Text;
+        if (cell.payloadHigh == kSharedText)
+            v.text = (*sharedStrings_)[cell.payloadLow];
         else
-            v.text = ownStrings_[size_t(cell.payload)];
+            v.text = ownStrings_[cell.payloadLow];
         break;
-    case CellType::Boolean:
-        v.boolean = cell.payload != 0;
+    case StoredOther:
+        if (cell.payloadHigh == kErrorPayload) {
+            v.type = CellType::Error;
+            v.error = CellError(uint8_t(cell.payloadLow));
+        } else {
+            v.type = CellType::Boolean;
+            v.boolean = cell.payloadLow != 0;
+        }
         break;
-    case CellType::Error:
-        v.error = CellError(uint8_t(cell.rowAndType >> 24));
-        break;
-    case CellType::Empty:
+    default:
+        v.type = CellType::Empty;
         break;
     }
     return v;
@@ -376,39 +429,42 @@ CellView Worksheet::view(const PackedCell &cell) const
 CellView Worksheet::cellAt(size_t index) const
 {
     normalize();
-    return view(cells_.at(index));
+    if (index >= cells_.size())
+        throw std::out_of_range("cell index out of range");
+    return view(cells_[index], rowOf(index));
 }
 
 std::optional<CellView> Worksheet::find(uint32_t row, uint32_t col) const
 {
     normalize();
-    const uint64_t wanted = uint64_t(row) << 16 | col;
-    auto it = std::lower_bound(cells_.begin(), cells_.end(), wanted, [](const PackedCell &c, uint64_t k) {
-        return (uint64_t(c.rowAndType & 0xFFFFF) << 16 | c.col) < k;
-    });
-    if (it == cells_.end() || (uint64_t(it->rowAndType & 0xFFFFF) << 16 | it->col) != wanted)
+    auto run = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                [](const RowRun &r, uint32_t wanted) { return r.row < wanted; });
+    if (run == rows_.end() || run->row != row)
         return std::nullopt;
-    return view(*it);
+    const auto first = cells_.begin() + run->first;
+    const auto last = std::next(run) == rows_.end() ? cells_.end() : cells_.begin() + std::next(run)->first;
+    auto it = std::lower_bound(first, last, col,
+                               [](const PackedCell &c, uint32_t wanted) { return packedColumn(c.colTypeStyle) < wanted; });
+    if (it == last || packedColumn(it->colTypeStyle) != col)
+        return std::nullopt;
+    return view(*it, row);
 }
 
 std::optional<CellRange> Worksheet::usedRange() const
 {
-    normalize();
     std::optional<CellRange> range;
-    for (const PackedCell &c : cells_) {
-        const auto type = CellType((c.rowAndType >> 20) & 0x7);
-        if (type == CellType::Empty && c.style == 0)
-            continue;
-        const uint32_t row = c.rowAndType & 0xFFFFF;
+    forEachCell([&](const CellView &c) {
+        if (c.type == CellType::Empty && c.style == 0)
+            return;
         if (!range) {
-            range = CellRange{row, c.col, row, c.col};
-            continue;
+            range = CellRange{c.row, c.col, c.row, c.col};
+            return;
         }
-        range->firstRow = std::min(range->firstRow, row);
-        range->lastRow = std::max(range->lastRow, row);
-        range->firstCol = std::min<uint32_t>(range->firstCol, c.col);
-        range->lastCol = std::max<uint32_t>(range->lastCol, c.col);
-    }
+        range->firstRow = std::min(range->firstRow, c.row);
+        range->lastRow = std::max(range->lastRow, c.row);
+        range->firstCol = std::min(range->firstCol, c.col);
+        range->lastCol = std::max(range->lastCol, c.col);
+    });
     return range;
 }
 

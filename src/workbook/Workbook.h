@@ -235,9 +235,12 @@ public:
     template <typename F>
     void forEachCell(F &&visit) const
     {
-        const size_t n = cellCount();
-        for (size_t i = 0; i < n; ++i)
-            visit(cellAt(i));
+        normalize();
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            const size_t end = r + 1 < rows_.size() ? rows_[r + 1].first : cells_.size();
+            for (size_t i = rows_[r].first; i < end; ++i)
+                visit(view(cells_[i], rows_[r].row));
+        }
     }
 
     // The smallest range holding every cell with a value or a style other than
@@ -263,19 +266,26 @@ public:
     void setDefaultRowHeight(double points) { defaultRowHeight_ = points; }
 
 private:
-    // 16 bytes a cell: payload (number bits or string reference), row with the
-    // type and error code in its top bits, style, column.
+    // 12 bytes a cell: the payload (number bits, string reference, boolean or
+    // error code) as two words, so that the cell needs only 4-byte alignment,
+    // and one word with the column, the type and the style. The row is kept once
+    // per run of cells in the same row (RowRun), which for the row-by-row order
+    // in which files store their cells is one entry per row.
     struct PackedCell {
-        uint64_t payload;
-        uint32_t rowAndType;
-        uint16_t style;
-        uint16_t col;
+        uint32_t payloadLow;
+        uint32_t payloadHigh;
+        uint32_t colTypeStyle; // column (bits 0-13), stored type (14-15), style (16-31)
     };
-    static constexpr uint64_t kSharedFlag = uint64_t(1) << 63;
+    static_assert(sizeof(PackedCell) == 12);
+    struct RowRun {
+        uint32_t row;
+        uint32_t first; // index of the run's first cell; it runs to the next run's first
+    };
 
-    void put(uint32_t row, uint32_t col, CellType type, uint8_t error, uint64_t payload, uint32_t style);
+    void put(uint32_t row, uint32_t col, CellType type, uint64_t payload, uint32_t style);
     void normalize() const;
-    CellView view(const PackedCell &cell) const;
+    uint32_t rowOf(size_t index) const;
+    CellView view(const PackedCell &cell, uint32_t row) const;
 
     std::string name_;
     SheetVisibility visibility_ = SheetVisibility::Visible;
@@ -283,6 +293,7 @@ private:
     std::shared_ptr<const std::vector<std::string>> sharedStrings_;
     std::vector<std::string> ownStrings_;
     mutable std::vector<PackedCell> cells_;
+    mutable std::vector<RowRun> rows_;
     mutable bool sorted_ = true;
     std::vector<CellRange> merges_;
     std::map<uint32_t, double> columnWidths_;

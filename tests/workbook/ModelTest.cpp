@@ -67,6 +67,45 @@ TEST(Worksheet, CellsAreSortedAndTheLastWriteWins)
     EXPECT_THROW(sheet.setNumber(kMaxRows, 0, 1), std::out_of_range);
 }
 
+TEST(Worksheet, EveryKindOfCellKeepsItsAddressValueAndStyle)
+{
+    // In file order: a row per run, the last column, the widest style index,
+    // a false boolean next to an error with the same code number.
+    Worksheet sheet("S");
+    sheet.setText(0, 0, "姓名", 7);
+    sheet.setNumber(0, kMaxColumns - 1, -0.5, 0xFFFF);
+    sheet.setBoolean(3, 2, false, 1);
+    sheet.setError(3, 3, CellError::Null, 2);
+    sheet.setBlank(kMaxRows - 1, 5, 3);
+    struct Expected {
+        uint32_t row, col;
+        CellType type;
+        uint32_t style;
+    };
+    const Expected expected[] = {{0, 0, CellType::Text, 7},
+                                 {0, kMaxColumns - 1, CellType::Number, 0xFFFF},
+                                 {3, 2, CellType::Boolean, 1},
+                                 {3, 3, CellType::Error, 2},
+                                 {kMaxRows - 1, 5, CellType::Empty, 3}};
+    ASSERT_EQ(sheet.cellCount(), std::size(expected));
+    size_t i = 0;
+    sheet.forEachCell([&](const CellView &c) {
+        EXPECT_EQ(c.row, expected[i].row) << i;
+        EXPECT_EQ(c.col, expected[i].col) << i;
+        EXPECT_EQ(c.type, expected[i].type) << i;
+        EXPECT_EQ(c.style, expected[i].style) << i;
+        EXPECT_EQ(sheet.cellAt(i).row, c.row) << i;
+        ++i;
+    });
+    EXPECT_EQ(sheet.find(0, 0)->text, "姓名");
+    EXPECT_EQ(sheet.find(0, kMaxColumns - 1)->number, -0.5);
+    EXPECT_FALSE(sheet.find(3, 2)->boolean);
+    EXPECT_EQ(sheet.find(3, 3)->error, CellError::Null);
+    EXPECT_FALSE(sheet.find(3, 4));
+    EXPECT_FALSE(sheet.find(1, 0));
+    EXPECT_THROW(sheet.cellAt(5), std::out_of_range);
+}
+
 TEST(Worksheet, UsedRangeCountsStyledBlanksButNotPlainOnes)
 {
     Worksheet sheet("S");
