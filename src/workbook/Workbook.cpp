@@ -357,8 +357,7 @@ void Worksheet::normalize() const
     std::vector<Addressed> all;
     all.reserve(cells_.size());
     for (size_t r = 0; r < rows_.size(); ++r) {
-        const size_t end = r + 1 < rows_.size() ? rows_[r + 1].first : cells_.size();
-        for (size_t i = rows_[r].first; i < end; ++i)
+        for (size_t i = rows_[r].first, end = runEnd(r); i < end; ++i)
             all.push_back(Addressed{uint64_t(rows_[r].row) << 16 | packedColumn(cells_[i].colTypeStyle), cells_[i]});
     }
     std::stable_sort(all.begin(), all.end(), [](const Addressed &a, const Addressed &b) { return a.key < b.key; });
@@ -442,7 +441,7 @@ std::optional<CellView> Worksheet::find(uint32_t row, uint32_t col) const
     if (run == rows_.end() || run->row != row)
         return std::nullopt;
     const auto first = cells_.begin() + run->first;
-    const auto last = std::next(run) == rows_.end() ? cells_.end() : cells_.begin() + std::next(run)->first;
+    const auto last = cells_.begin() + runEnd(size_t(run - rows_.begin()));
     auto it = std::lower_bound(first, last, col,
                                [](const PackedCell &c, uint32_t wanted) { return packedColumn(c.colTypeStyle) < wanted; });
     if (it == last || packedColumn(it->colTypeStyle) != col)

@@ -232,15 +232,39 @@ public:
     size_t cellCount() const;
     CellView cellAt(size_t index) const;
     std::optional<CellView> find(uint32_t row, uint32_t col) const;
+
+    // A position in the cells that steps forward in constant time (cellAt
+    // searches for the row of its index). Valid until the worksheet changes.
+    class CellCursor {
+    public:
+        bool atEnd() const { return index_ >= sheet_->cells_.size(); }
+        uint32_t row() const { return sheet_->rows_[run_].row; }
+        CellView operator*() const { return sheet_->view(sheet_->cells_[index_], row()); }
+        CellCursor &operator++()
+        {
+            if (++index_ == runEnd_)
+                runEnd_ = sheet_->runEnd(++run_);
+            return *this;
+        }
+
+    private:
+        friend class Worksheet;
+        explicit CellCursor(const Worksheet *sheet) : sheet_(sheet), runEnd_(sheet->runEnd(0)) {}
+        const Worksheet *sheet_;
+        size_t index_ = 0;
+        size_t run_ = 0;
+        size_t runEnd_;
+    };
+    CellCursor firstCell() const
+    {
+        normalize();
+        return CellCursor(this);
+    }
     template <typename F>
     void forEachCell(F &&visit) const
     {
-        normalize();
-        for (size_t r = 0; r < rows_.size(); ++r) {
-            const size_t end = r + 1 < rows_.size() ? rows_[r + 1].first : cells_.size();
-            for (size_t i = rows_[r].first; i < end; ++i)
-                visit(view(cells_[i], rows_[r].row));
-        }
+        for (CellCursor cell = firstCell(); !cell.atEnd(); ++cell)
+            visit(*cell);
     }
 
     // The smallest range holding every cell with a value or a style other than
@@ -284,6 +308,8 @@ private:
 
     void put(uint32_t row, uint32_t col, CellType type, uint64_t payload, uint32_t style);
     void normalize() const;
+    // One past the last cell of row run `run` (the cell count past the last run).
+    size_t runEnd(size_t run) const { return run + 1 < rows_.size() ? rows_[run + 1].first : cells_.size(); }
     uint32_t rowOf(size_t index) const;
     CellView view(const PackedCell &cell, uint32_t row) const;
 

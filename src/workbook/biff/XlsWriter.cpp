@@ -165,26 +165,26 @@ void writeSheet(RecordWriter &out, const Worksheet &sheet, bool active, const bi
 
     auto heights = sheet.rowHeights().begin();
     const auto heightsEnd = sheet.rowHeights().end();
-    size_t next = 0;
-    while (next < count || heights != heightsEnd) {
+    Worksheet::CellCursor next = sheet.firstCell();
+    while (!next.atEnd() || heights != heightsEnd) {
         uint32_t first = UINT32_MAX;
-        if (next < count)
-            first = sheet.cellAt(next).row;
+        if (!next.atEnd())
+            first = next.row();
         if (heights != heightsEnd)
             first = std::min(first, heights->first);
         const uint32_t blockEnd = (first / 32 + 1) * 32;
         // ROW records of the block.
-        size_t scan = next;
+        Worksheet::CellCursor scan = next;
         for (uint32_t row = first; row < blockEnd; ++row) {
-            const bool hasCells = scan < count && sheet.cellAt(scan).row == row;
+            const bool hasCells = !scan.atEnd() && scan.row() == row;
             const bool hasHeight = heights != heightsEnd && heights->first == row;
             if (!hasCells && !hasHeight)
                 continue;
             uint16_t colFirst = 0, colLast = 0;
             if (hasCells) {
-                colFirst = uint16_t(sheet.cellAt(scan).col);
-                while (scan < count && sheet.cellAt(scan).row == row)
-                    colLast = uint16_t(sheet.cellAt(scan++).col + 1);
+                colFirst = uint16_t((*scan).col);
+                for (; !scan.atEnd() && scan.row() == row; ++scan)
+                    colLast = uint16_t((*scan).col + 1);
             }
             uint32_t flags = 0x0100 | 15u << 16;
             uint16_t height = defaultTwips;
@@ -200,15 +200,12 @@ void writeSheet(RecordWriter &out, const Worksheet &sheet, bool active, const bi
             out.begin(0x0208).u16(uint16_t(row)).u16(colFirst).u16(colLast).u16(height).u16(0).u16(0);
             out.u32(flags).end();
             // Skip further rows of this block if nothing is left there.
-            if ((scan >= count || sheet.cellAt(scan).row >= blockEnd)
-                && (heights == heightsEnd || heights->first >= blockEnd))
+            if ((scan.atEnd() || scan.row() >= blockEnd) && (heights == heightsEnd || heights->first >= blockEnd))
                 break;
         }
         // The cells of the block.
-        for (; next < count; ++next) {
-            const CellView c = sheet.cellAt(next);
-            if (c.row >= blockEnd)
-                break;
+        for (; !next.atEnd() && next.row() < blockEnd; ++next) {
+            const CellView c = *next;
             if (c.type == CellType::Empty && c.style == 0)
                 continue;
             writeCell(out, c, styles.xfOf(c.style), sst);
