@@ -1,5 +1,8 @@
 #pragma once
-// Colours and sizes of the result grid and its panels.
+// Colours and sizes of the result grid and its panels. The colours the grid
+// shares with the rest of the window name the theme's.
+
+#include "common/Theme.h"
 
 #include <QColor>
 #include <QPainter>
@@ -7,14 +10,14 @@
 
 namespace tabrix::grid::style {
 
-inline const QColor kBackground(0xE4, 0xEF, 0xF4);     // window background
-inline const QColor kText(0x00, 0x5F, 0x8C);           // dark blue texts
+inline const QColor &kBackground = theme::kBackground;     // window background
+inline const QColor &kText = theme::kDarkBlueText;         // dark blue texts
 inline const QColor kGridLine(0xD5, 0xE4, 0xEE);       // grid lines (15656149)
-inline const QColor kHeader(0xC8, 0xDF, 0xF9);         // header and footer (cxs_group1, 16375752)
+inline const QColor &kHeader = theme::kPanelTitleEnd;      // header and footer (cxs_group1, 16375752)
 inline const QColor kSelect(0xF4, 0xF9, 0xFB);         // selection, group rows, filter panel (cxStyleSelect, 16513524)
-inline const QColor kFrame(0x00, 0x80, 0xC0);          // result panel frame (12615680)
-inline const QColor kPanel(0xF8, 0xFB, 0xFE);          // floating panels (16710648)
-inline const QColor kPanelBorder(0x82, 0xC2, 0xE6);    // floating panel border (15123074)
+inline const QColor &kFrame = theme::kFrameBlue;           // result panel frame (12615680)
+inline const QColor &kPanel = theme::kPanelBackground;     // floating panels (16710648)
+inline const QColor &kPanelBorder = theme::kPanelBorder;   // floating panel border (15123074)
 inline const QColor kOverlay(0xE2, 0xEB, 0xF3);        // overlay tint (15985634)
 inline const QColor kHeaderLine(0x9C, 0xBF, 0xE3);     // header and footer separators
 inline const QColor kGroupFooter(0xE6, 0xF0, 0xFB);    // group footer rows
