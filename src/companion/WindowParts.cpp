@@ -4,7 +4,6 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace tabrix::companion {
 
@@ -65,7 +64,5 @@ void TitleImage::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, 0, width(), height() / 2), gloss);
     painter.fillRect(0, height() - 1, width(), 1, theme::kTitleLine);
 }
-
-// ---------------------------------------------------------------- CaptionButton
 
 } // namespace tabrix::companion
