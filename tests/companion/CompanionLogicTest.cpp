@@ -134,7 +134,11 @@ TEST(PageAddress, OneOrTwoArguments)
 #if defined(__x86_64__) || defined(__i386__)
     EXPECT_NE(signature.left(8), "00000000"); // leaf 1 EAX holds family, model and stepping
 #endif
-    EXPECT_EQ(CpuSignature(), signature);
+    // Stable between calls but for EBX's top byte (characters 8 and 9): the
+    // initial APIC ID of whichever processor ran the instruction.
+    const QString again = CpuSignature();
+    EXPECT_EQ(again.left(8), signature.left(8));
+    EXPECT_EQ(again.mid(10), signature.mid(10));
 
     EXPECT_EQ(PageAddress("http://h/n", {"qw_ogzn_mstqrf"}, signature),
               "http://h/n/index.php?cpuid=" + signature);
