@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTreeWidgetItem>
 
 namespace tabrix::grid {
@@ -144,9 +143,7 @@ void ResultPage::BindResultGrid(sheets::Query &query)
 void ResultPage::RzCheckTree1DblClick()
 {
     guarded(mainWindow_, [&] {
-        const std::string format = context_.rrb2007 != nullptr && context_.rrb2007->isChecked()
-                                       ? sheets::kFormatExcel2007
-                                       : sheets::kFormatExcel2003;
+        const std::string format = context_.WorkbookFormat();
         QTreeWidgetItem *node = context_.pressedNode;
         if (node != nullptr && node->parent() == nullptr) {
             if (context_.rlbInfo != nullptr)

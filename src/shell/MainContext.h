@@ -6,9 +6,11 @@
 
 #include "sheets/Connection.h"
 #include "sheets/Query.h"
+#include "sheets/SheetSource.h"
 
 #include <QList>
 #include <QPointer>
+#include <QRadioButton>
 #include <QString>
 
 #include <memory>
@@ -16,7 +18,6 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
-class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -69,6 +70,14 @@ struct MainContext {
     QPointer<QWidget> rzpnl_loading;
     // "生成数值专用格式" on the horizontal merge's result page; read at every binding.
     QPointer<QCheckBox> rzchckbx_format;
+
+    // The workbook format token: "Excel 8.0" while "Excel2003版" is selected,
+    // "Excel 12.0" while "Excel2007-2010版" is. Read from the buttons each time,
+    // never stored.
+    const char *WorkbookFormat() const
+    {
+        return rrb2007 != nullptr && rrb2007->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003;
+    }
 };
 
 } // namespace tabrix

@@ -69,11 +69,6 @@ CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
     connect(RzCheckTree1, &SheetTree::filesDropped, this, &CataloguePage::openWorkbooks);
 }
 
-QString CataloguePage::WorkbookFormat() const
-{
-    return QString::fromLatin1(rrb2007->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003);
-}
-
 QStringList CataloguePage::chooseWithDialog(QWidget *parent)
 {
     // The dialog starts where the last one ended (this session only: nothing is
@@ -118,10 +113,10 @@ void CataloguePage::openWorkbooks(const QStringList &paths)
 
 void CataloguePage::AddWorkbook(const QString &path)
 {
-    const QString format = WorkbookFormat();
+    const std::string format = context_.WorkbookFormat();
     if (!path.isEmpty()) {
         context_.adoc_Excel.close();
-        context_.adoc_Excel.setConnectionString(sheets::connectionString(path.toStdString(), format.toStdString()));
+        context_.adoc_Excel.setConnectionString(sheets::connectionString(path.toStdString(), format));
         context_.adoc_Excel.open();
         const std::vector<std::string> tables = context_.adoc_Excel.tableNames();
         QTreeWidgetItem *workbook = RzCheckTree1->addWorkbookNode(path);

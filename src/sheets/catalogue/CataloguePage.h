@@ -36,10 +36,6 @@ public:
     using FileChooser = std::function<QStringList(QWidget *parent)>;
     void setFileChooser(FileChooser chooser) { chooseFiles_ = std::move(chooser); }
 
-    // "Excel 8.0" while "Excel2003版" is selected, "Excel 12.0" while
-    // "Excel2007-2010版" is: read from the buttons each time.
-    QString WorkbookFormat() const;
-
     static const QString kDialogTitle;
     static const QString kDialogFilter;
 
