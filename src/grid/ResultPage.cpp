@@ -13,7 +13,7 @@
 #include "grid/SummaryPanel.h"
 #include "sheets/SheetSource.h"
 #include "sheets/catalogue/SheetTree.h"
-#include "shell/MainContext.h"
+#include "context/MainContext.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "grid/ResultPage.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "common/FrameImage.h"
-#include "shell/PageControl.h"
+#include "common/PageControl.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

@@ -6,7 +6,7 @@
 
 #include "common/Messages.h"
 #include "shell/FrameWindow.h"
-#include "shell/MainContext.h"
+#include "context/MainContext.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -13,7 +13,7 @@
 #include "grid/ResultPanel.h"
 #include "grid/SummaryPanel.h"
 #include "sheets/catalogue/SheetTree.h"
-#include "shell/MainContext.h"
+#include "context/MainContext.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "common/FrameImage.h"
 #include "shell/FrameWindow.h"
 #include "shell/MainWindow.h"
-#include "shell/PageControl.h"
+#include "common/PageControl.h"
 
 #include "RecordingMessages.h"
 #include "TempDir.h"

@@ -6,7 +6,7 @@
 #include "common/Theme.h"
 #include "sheets/SheetSource.h"
 #include "sheets/catalogue/SheetTree.h"
-#include "shell/MainContext.h"
+#include "context/MainContext.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "sheets/catalogue/CataloguePage.h"
 #include "sheets/catalogue/SheetTree.h"
-#include "shell/MainContext.h"
+#include "context/MainContext.h"
 #include "workbook/WorkbookWriter.h"
 
 #include "RecordingMessages.h"

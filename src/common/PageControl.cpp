@@ -1,4 +1,4 @@
-#include "shell/PageControl.h"
+#include "common/PageControl.h"
 
 #include "common/Theme.h"
 
