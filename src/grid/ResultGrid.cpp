@@ -388,16 +388,17 @@ void ResultGrid::showColumnMenu(int column, const QPoint &globalPos)
     menu.exec(globalPos);
 }
 
-ResultGrid::ExportLayout ResultGrid::exportLayout() const
+ExportView ResultGrid::exportView() const
 {
-    ExportLayout out;
+    ExportView out;
     const FilterHeader *h = header();
     for (int v = 0; v < h->count(); ++v) {
         const int logical = h->logicalIndex(v);
-        if (logical != ResultGridModel::kIndentColumn && !h->isSectionHidden(logical))
+        if (logical != ResultGridModel::kIndentColumn && !h->isSectionHidden(logical)) {
             out.columns.push_back(ResultGridModel::dataColumn(logical));
+            out.widths.push_back(h->sectionSize(logical));
+        }
     }
-    out.rows = model_->core().expandedRows();
     out.footer = footerVisible_;
     return out;
 }

@@ -9,6 +9,7 @@
 // the columns are replaced by a new result.
 
 #include "grid/core/GridData.h"
+#include "grid/core/GridExport.h"
 
 #include <QWidget>
 
@@ -80,14 +81,9 @@ public:
     // Best width for a column's header, visible cells and footer.
     void fitColumn(int column);
 
-    // The rows of the view in order as an export writes them: every group
-    // expanded, group footers and the footer row as far as the view shows them.
-    struct ExportLayout {
-        std::vector<int> columns; // data columns in the order shown
-        std::vector<ViewRow> rows;
-        bool footer = false;
-    };
-    ExportLayout exportLayout() const;
+    // What an export takes from the view: the data columns in the order shown,
+    // their widths on screen, and whether the footer row is shown.
+    ExportView exportView() const;
 
 signals:
     // The user resized a column (its width setting follows).

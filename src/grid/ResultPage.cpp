@@ -67,6 +67,11 @@ SummaryPanel *ResultPage::summaryPanel() const
     return panel_->rzpnl_sum_kz;
 }
 
+FieldEditPanel *ResultPage::fieldEditPanel() const
+{
+    return panel_->rzpnl_sum_kz->fieldEdit();
+}
+
 const SummaryLists &ResultPage::summaryLists() const
 {
     return panel_->rzpnl_sum_kz->lists();
@@ -100,9 +105,8 @@ void ResultPage::connectHandlers()
     connect(o->rzchckbx_fot_filter, &QCheckBox::toggled, this, &ResultPage::rzchckbx_fot_filterClick);
     connect(p->rzchckbx_zd_zk, &QCheckBox::toggled, this, &ResultPage::rzchckbx_zd_zkClick);
 
-    SummaryPanel *s = p->rzpnl_sum_kz;
-    connect(s->closeButton(), &QPushButton::clicked, this, &ResultPage::btn_sum_option_closeClick);
-    connect(s, &FloatingPanel::titlePressed, this, &ResultPage::rzpnl_sum_optionMouseDown);
+    connectSummaryHandlers();
+    connect(p->btn_export, &QPushButton::clicked, this, &ResultPage::btn_exportClick);
 }
 
 // ---------------------------------------------------------------- result producers' steps
@@ -132,10 +136,14 @@ void ResultPage::createColumns()
     grid()->createColumnsFromFields(context_.adoExcel.fields());
 }
 
+bool ResultPage::numericFormatsOn() const
+{
+    return forceNumericFormats_ || (context_.rzchckbx_format != nullptr && context_.rzchckbx_format->isChecked());
+}
+
 void ResultPage::BindResultGrid(sheets::Query &query)
 {
-    const bool numericFormats = context_.rzchckbx_format != nullptr && context_.rzchckbx_format->isChecked();
-    bindResultGrid(*grid(), query.fields(), numericFormats, summaryLists());
+    bindResultGrid(*grid(), query.fields(), numericFormatsOn(), summaryLists());
 }
 
 // ---------------------------------------------------------------- double click in the sheet tree
@@ -289,18 +297,6 @@ void ResultPage::rzchckbx_zd_zkClick()
         grid()->expandAll();
     else
         grid()->collapseAll();
-}
-
-// ---------------------------------------------------------------- summary panel frame
-
-void ResultPage::btn_sum_option_closeClick()
-{
-    summaryPanel()->hide();
-}
-
-void ResultPage::rzpnl_sum_optionMouseDown()
-{
-    startPanelDrag(summaryPanel(), ScMove);
 }
 
 } // namespace tabrix::grid

@@ -1,8 +1,8 @@
 #pragma once
 // The result grid's side of the main window: the floating result panel
 // rzpnl_kz_cxgrid with its grid, tool bar and floating panels, and the
-// handlers that load a worksheet, bind results to the grid and switch the
-// grid's display options.
+// handlers that load a worksheet, bind results to the grid, switch the grid's
+// display options, edit the column summaries and export the grid.
 //
 // Every producer of a result (the worksheet double click here, the join and
 // union results of the merges) follows the same steps, offered here one by one:
@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 class QPushButton;
@@ -28,6 +29,7 @@ class Query;
 
 namespace tabrix::grid {
 
+class FieldEditPanel;
 class OptionsPanel;
 class ResultGrid;
 class ResultPanel;
@@ -46,7 +48,16 @@ public:
     ResultGrid *grid() const;
     OptionsPanel *optionsPanel() const;
     SummaryPanel *summaryPanel() const;
+    FieldEditPanel *fieldEditPanel() const;
     const SummaryLists &summaryLists() const;
+
+    // The save dialog of the export: returns the chosen file name, or an empty
+    // text when the user cancels. Replaceable so that tests need no dialog.
+    using SaveFileChooser = std::function<QString(QWidget *parent)>;
+    void setSaveFileChooser(SaveFileChooser chooser) { chooseSaveFile_ = std::move(chooser); }
+    // The dialog itself: "导出为", the four types with Excel first, resizable,
+    // no question before an existing file is replaced.
+    static QString chooseExportFile(QWidget *parent);
 
     // ---- The steps every result producer takes.
     // Clears the text of adoExcel, sets `statement` and opens it. While the
@@ -98,16 +109,47 @@ public slots:
     void rzchckbx_fot_filterClick();
     void rzchckbx_zd_zkClick();
 
-    // Summary panel frame.
+    // Summary panel.
+    void btn_sum_optionClick();
     void btn_sum_option_closeClick();
     void rzpnl_sum_optionMouseDown();
+    // Selects row `index` in all six summary lists; -1 clears the selection.
+    void SelectSummaryRow(int index);
+    void lst_num_FieldClick();
+    void lst_num_Field_sum_typeClick();
+    void lst_num_Field_xswsClick();
+    void lst_num_Field_hbfhClick();
+    void lst_num_Field_alignClick();
+    // A double click in any of the five lists: opens the field edit panel on the selected row.
+    void lst_num_FieldDblClick();
+
+    // Field edit panel.
+    void rzpnl_Field_editMouseDown();
+    void btn_edit_show_closeClick();
+    void cbb_sum_typeClick();
+    void cbb_xswsClick();
+    void cbb_hbfhClick();
+    // "确定": applies the panel to the column of the selected row.
+    void btn_okClick();
+
+    // "生成统计": sums, currency formats and summary rows for every numeric column.
+    void btn_gen_sumClick();
+
+    // "导出到Excel".
+    void btn_exportClick();
 
 private:
     void connectHandlers();
+    void connectSummaryHandlers();
+    bool numericFormatsOn() const;
 
     MainContext &context_;
     QWidget *mainWindow_ = nullptr;
     ResultPanel *panel_ = nullptr;
+    SaveFileChooser chooseSaveFile_ = &ResultPage::chooseExportFile;
+    // "生成统计" binds with numeric formats also when "生成数值专用格式" is missing.
+    bool forceNumericFormats_ = false;
+    bool selectingRow_ = false;
 };
 
 } // namespace tabrix::grid

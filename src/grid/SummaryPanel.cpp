@@ -1,9 +1,12 @@
 #include "grid/SummaryPanel.h"
 
 #include "common/Theme.h"
+#include "grid/FieldEditPanel.h"
 #include "grid/GridStyle.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -37,7 +40,10 @@ QListWidget *makeList(const QString &name, int x, int width, QWidget *parent)
     list->setGeometry(x, kListTop, width, 193);
     list->setFrameShape(QFrame::NoFrame);
     list->setUniformItemSizes(true);
+    // The five lists read as one table: no scroll bars of their own; they scroll together.
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setFont(theme::interfaceFont(12));
     list->setStyleSheet(QStringLiteral(
         "QListWidget { background: white; border-top: 1px solid #C8DFF9; border-bottom: 1px solid #C8DFF9; }"
@@ -100,6 +106,24 @@ QStringList SummaryLists::row(int i) const
     return texts;
 }
 
+void SummaryLists::select(int i) const
+{
+    for (QListWidget *list : all()) {
+        if (i < 0) {
+            list->setCurrentRow(-1);
+            list->clearSelection();
+        } else {
+            list->setCurrentRow(i);
+        }
+    }
+}
+
+QString SummaryLists::selectedText(const QListWidget *list)
+{
+    const QListWidgetItem *item = list->item(list->currentRow());
+    return item != nullptr ? item->text() : QString();
+}
+
 SummaryPanel::SummaryPanel(QWidget *parent)
     : FloatingPanel(QStringLiteral("rzpnl_sum_kz"), QStringLiteral("rzpnl_sum_option"), QStringLiteral(" 统计控制"),
                     QStringLiteral("btn_sum_option_close"), parent)
@@ -125,9 +149,40 @@ SummaryPanel::SummaryPanel(QWidget *parent)
     overlay_ = new Overlay(this);
     overlay_->setObjectName(QStringLiteral("trnspnl_over"));
     overlay_->hide();
+    fieldEdit_ = new FieldEditPanel(this); // above the overlay
+
+    for (QListWidget *list : visibleLists()) {
+        list->viewport()->installEventFilter(this);
+        connect(list, &QListWidget::currentRowChanged, this, [this, list] { emit listClicked(list); });
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (scrolling_)
+                return;
+            scrolling_ = true;
+            for (QListWidget *other : visibleLists())
+                other->verticalScrollBar()->setValue(value);
+            scrolling_ = false;
+        });
+    }
 
     setGeometry(256, 144, 371, 257);
     hide();
+}
+
+QList<QListWidget *> SummaryPanel::visibleLists() const
+{
+    return {lists_.lst_num_Field, lists_.lst_num_Field_sum_type, lists_.lst_num_Field_xsws, lists_.lst_num_Field_hbfh,
+            lists_.lst_num_Field_align};
+}
+
+bool SummaryPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (QListWidget *list : visibleLists()) {
+            if (watched == list->viewport())
+                emit listDoubleClicked(list);
+        }
+    }
+    return FloatingPanel::eventFilter(watched, event);
 }
 
 void SummaryPanel::resizeEvent(QResizeEvent *event)

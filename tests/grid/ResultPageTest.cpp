@@ -1,5 +1,4 @@
-#include "RecordingMessages.h"
-#include "TempDir.h"
+#include "ResultPageFixture.h"
 
 #include "common/WaitPanel.h"
 #include "grid/FilterHeader.h"
@@ -30,83 +29,7 @@ using namespace tabrix::grid;
 
 namespace {
 
-// 工资: 金额 (numbers) 姓名 部门 数量 (numbers), three records; 空: a header row only.
-void writeBook(const std::string &path)
-{
-    workbook::Workbook book;
-    auto &pay = book.addSheet("工资");
-    const char *header[] = {"金额", "姓名", "部门", "数量"};
-    for (uint32_t c = 0; c < 4; ++c)
-        pay.setText(0, c, header[c]);
-    const struct {
-        double amount;
-        const char *name;
-        const char *dept;
-        double count;
-    } rows[] = {{1200.5, "张三", "销售部", 2}, {800, "李四", "财务部", 1}, {99.25, "王五", "销售部", 3}};
-    uint32_t r = 1;
-    for (const auto &row : rows) {
-        pay.setNumber(r, 0, row.amount);
-        pay.setText(r, 1, row.name);
-        pay.setText(r, 2, row.dept);
-        pay.setNumber(r, 3, row.count);
-        ++r;
-    }
-    auto &empty = book.addSheet("空");
-    empty.setText(0, 0, "金额");
-    empty.setText(0, 1, "姓名");
-    workbook::writeXls(book, path);
-}
-
-class ResultPageTest : public ::testing::Test {
-protected:
-    ResultPageTest()
-    {
-        window.resize(985, 648);
-        rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
-        rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
-        rrb2003->setChecked(true);
-        rlbInfo = new QLabel(QStringLiteral("表头字段"), &window);
-        format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
-        context.window = &window;
-        context.rrb2003 = rrb2003;
-        context.rrb2007 = rrb2007;
-        context.rlbInfo = rlbInfo;
-        context.rzchckbx_format = format;
-        context.rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        page = new ResultPage(context, &window);
-        tree = new SheetTree(&window);
-        writeBook(path.toStdString());
-        book = tree->addWorkbookNode(path);
-        paySheet = tree->addSheetNode(book, QStringLiteral("工资$"));
-        emptySheet = tree->addSheetNode(book, QStringLiteral("空$"));
-    }
-
-    void doubleClick(QTreeWidgetItem *node)
-    {
-        context.pressedNode = node;
-        page->RzCheckTree1DblClick();
-    }
-
-    ResultGrid &grid() { return *page->grid(); }
-    const SummaryLists &lists() { return page->summaryLists(); }
-    int shownRecords() { return grid().model()->rowCount(); }
-
-    test::MessageRecorder messages;
-    test::TempDir dir;
-    const QString path = QString::fromStdString(dir.file("工资 表.xls"));
-    MainContext context;
-    QWidget window;
-    QRadioButton *rrb2003 = nullptr;
-    QRadioButton *rrb2007 = nullptr;
-    QLabel *rlbInfo = nullptr;
-    QCheckBox *format = nullptr;
-    ResultPage *page = nullptr;
-    SheetTree *tree = nullptr;
-    QTreeWidgetItem *book = nullptr;
-    QTreeWidgetItem *paySheet = nullptr;
-    QTreeWidgetItem *emptySheet = nullptr;
-};
+using ResultPageTest = test::ResultPageFixture;
 
 TEST_F(ResultPageTest, DoubleClickOnAWorksheetShowsItsRowsWithACountFooter)
 {

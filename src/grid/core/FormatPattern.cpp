@@ -182,6 +182,59 @@ QString FormatPattern::stripLiterals(const QString &text) const
     return t.trimmed();
 }
 
+namespace {
+
+// Text of a number format code: quoted, a double quote escaped outside the quotes.
+QString quotedText(const QString &text)
+{
+    QString out;
+    QString run;
+    auto flush = [&] {
+        if (!run.isEmpty())
+            out += QLatin1Char('"') + run + QLatin1Char('"');
+        run.clear();
+    };
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            flush();
+            out += QStringLiteral("\\\"");
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+} // namespace
+
+QString FormatPattern::spreadsheetCode() const
+{
+    if (pattern_.isEmpty())
+        return QStringLiteral("General");
+    if (!hasDigits_) { // the text alone, for negative numbers too
+        const QString text = quotedText(prefix_);
+        return text + QLatin1Char(';') + text;
+    }
+    QString body;
+    QString literal;
+    for (const Token &t : body_) {
+        if (t.kind == Token::Literal) {
+            literal += t.ch;
+            continue;
+        }
+        body += quotedText(literal);
+        literal.clear();
+        body += t.kind == Token::Digit ? QLatin1Char('0') : QLatin1Char('.');
+    }
+    body += quotedText(literal);
+    const QString suffix = quotedText(suffix_);
+    if (prefix_.isEmpty())
+        return body + suffix;
+    return quotedText(prefix_) + body + suffix + QLatin1Char(';') + quotedText(prefix_ + QLatin1Char('-')) + body
+           + suffix;
+}
+
 QString formatNumber(double value, const QString &pattern)
 {
     return FormatPattern(pattern).format(value);

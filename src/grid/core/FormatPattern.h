@@ -41,6 +41,14 @@ public:
     // when it does not carry them.
     QString stripLiterals(const QString &text) const;
 
+    // The number format code of the spreadsheet formats that shows numbers as
+    // this pattern does: digit places and the point as they stand, every other
+    // character quoted as text (￥0.00 gives "￥"0.00;"￥-"0.00). A pattern with text
+    // before its digits gets a section for negative numbers, so that the minus
+    // stands before the first digit ("￥-5.00") as here, not before the text.
+    // "General" for the empty pattern.
+    QString spreadsheetCode() const;
+
 private:
     struct Token {
         enum Kind : unsigned char { Digit, Point, Literal } kind;

@@ -1,0 +1,165 @@
+#include "grid/FieldEditPanel.h"
+
+#include "common/Theme.h"
+#include "grid/FloatingPanel.h"
+#include "grid/GridStyle.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+namespace tabrix::grid {
+
+namespace {
+
+constexpr int kHeadingTop = 3;
+constexpr int kControlTop = 21;
+constexpr int kControlHeight = 20;
+
+const QString kControlStyle = QStringLiteral(
+    "QLineEdit, QComboBox { background: white; border: 1px solid #82C2E6; border-radius: 2px;"
+    " padding: 0px 1px; color: black; }"
+    "QLineEdit:focus, QComboBox:focus { border-color: #0080C0; }"
+    "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 11px;"
+    " border: none; }"
+    "QComboBox::down-arrow { width: 0px; height: 0px; border-left: 3px solid transparent;"
+    " border-right: 3px solid transparent; border-top: 4px solid #005F8C; }");
+
+void placeHeading(const QString &text, int x, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(theme::interfaceFont(12));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, style::kText);
+    label->setPalette(pal);
+    label->move(x, kHeadingTop);
+    label->adjustSize();
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QComboBox *makeSelector(const QString &name, const QStringList &items, int x, int width, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setFont(theme::interfaceFont(12));
+    box->addItems(items);
+    box->setGeometry(x, kControlTop, width, kControlHeight);
+    box->setStyleSheet(kControlStyle);
+    box->view()->setMinimumWidth(std::max(width, 64));
+    return box;
+}
+
+// The index of the item whose text the selector shows, -1 when none has it.
+int shownItem(const QComboBox *box)
+{
+    return box->findText(box->currentText(), Qt::MatchExactly);
+}
+
+void showText(QComboBox *box, const QString &text)
+{
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+    box->setEditText(text);
+}
+
+} // namespace
+
+FieldEditPanel::FieldEditPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("rzpnl_Field_edit"));
+    setFont(theme::interfaceFont(12));
+    setCursor(Qt::SizeAllCursor);
+
+    placeHeading(QStringLiteral("表头字段"), 6, this);
+    placeHeading(QStringLiteral("统计方式"), 108, this);
+    placeHeading(QStringLiteral("小数位"), 173, this);
+    placeHeading(QStringLiteral("货币符"), 213, this);
+    placeHeading(QStringLiteral("列对齐"), 255, this);
+
+    edt_field_name = new QLineEdit(this);
+    edt_field_name->setObjectName(QStringLiteral("edt_field_name"));
+    edt_field_name->setGeometry(6, kControlTop, 98, kControlHeight);
+    edt_field_name->setStyleSheet(kControlStyle);
+    edt_field_name->setCursor(Qt::IBeamCursor);
+
+    cbb_sum_type = makeSelector(QStringLiteral("cbb_sum_type"), summaryKindItems(), 108, 61, this);
+    const QStringList values = summaryKindItemValues();
+    for (int i = 0; i < values.size(); ++i)
+        cbb_sum_type->setItemData(i, values[i]);
+    cbb_xsws = makeSelector(QStringLiteral("cbb_xsws"), decimalsItems(), 173, 36, this);
+    cbb_hbfh = makeSelector(QStringLiteral("cbb_hbfh"), currencyItems(), 213, 38, this);
+    cbb_align = makeSelector(QStringLiteral("cbb_align"), alignmentItems(), 255, 38, this);
+    // Start texts: "累计", "2", "￥" (their first items), and no alignment.
+    cbb_sum_type->setCurrentIndex(0);
+    cbb_xsws->setCurrentIndex(0);
+    cbb_hbfh->setCurrentIndex(0);
+    cbb_align->setCurrentIndex(-1);
+    for (QWidget *w : {static_cast<QWidget *>(cbb_sum_type), static_cast<QWidget *>(cbb_xsws),
+                       static_cast<QWidget *>(cbb_hbfh), static_cast<QWidget *>(cbb_align)})
+        w->setCursor(Qt::ArrowCursor);
+
+    btn_ok = new QPushButton(QStringLiteral("确定"), this);
+    btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    btn_ok->setGeometry(345 - 43 - 5, 47 - 20 - 4, 43, 20);
+    btn_ok->setFont(theme::interfaceFont(12));
+    btn_ok->setCursor(Qt::PointingHandCursor);
+    btn_ok->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #005F8C; border: 1px solid #82C2E6; border-radius: 3px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 #C8DFF9); }"
+        "QPushButton:hover { border-color: #0080C0; }"
+        "QPushButton:pressed { background: #A8D4F0; }"));
+
+    btn_edit_show_close = makeCloseButton(QStringLiteral("btn_edit_show_close"), this);
+    btn_edit_show_close->setGeometry(345 - 20 - 4, 2, 20, 18);
+
+    setGeometry(16, 107, 345, 47);
+    hide();
+}
+
+void FieldEditPanel::showRow(const QString &field, const QString &sumType, const QString &decimals,
+                             const QString &currency, const QString &alignment)
+{
+    edt_field_name->setText(field);
+    showText(cbb_sum_type, sumType);
+    showText(cbb_xsws, decimals);
+    showText(cbb_hbfh, currency);
+    showText(cbb_align, alignment);
+}
+
+SummaryEdit FieldEditPanel::edit() const
+{
+    SummaryEdit e;
+    e.kindItem = shownItem(cbb_sum_type);
+    e.decimals = cbb_xsws->currentText();
+    e.currency = cbb_hbfh->currentText();
+    e.alignmentItem = shownItem(cbb_align);
+    return e;
+}
+
+void FieldEditPanel::mousePressEvent(QMouseEvent *event)
+{
+    emit pressed();
+    event->accept();
+}
+
+void FieldEditPanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, style::kHeader);
+    g.setColorAt(1, Qt::white);
+    p.fillPath(shape, g);
+    p.setPen(style::kPanelBorder);
+    p.drawPath(shape);
+}
+
+} // namespace tabrix::grid

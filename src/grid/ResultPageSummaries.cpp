@@ -1,0 +1,217 @@
+// ResultPage: the summary panel, its field edit panel and "生成统计".
+
+#include "grid/ResultPage.h"
+
+#include "common/AppError.h"
+#include "common/Messages.h"
+#include "common/WaitPanel.h"
+#include "common/WindowCommands.h"
+#include "context/MainContext.h"
+#include "grid/FieldEditPanel.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultPanel.h"
+#include "grid/SummaryPanel.h"
+#include "grid/core/SummaryEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace tabrix::grid {
+
+namespace {
+
+// Replaces item k of `list` by `text`; nothing when the list has no item k.
+void writeItem(QListWidget *list, int k, const QString &text)
+{
+    if (QListWidgetItem *item = list->item(k))
+        item->setText(text);
+}
+
+} // namespace
+
+void ResultPage::connectSummaryHandlers()
+{
+    ResultPanel *p = panel_;
+    SummaryPanel *s = p->rzpnl_sum_kz;
+    FieldEditPanel *e = s->fieldEdit();
+    connect(p->btn_gen_sum, &QPushButton::clicked, this, &ResultPage::btn_gen_sumClick);
+    connect(p->btn_sum_option, &QPushButton::clicked, this, &ResultPage::btn_sum_optionClick);
+    connect(s->closeButton(), &QPushButton::clicked, this, &ResultPage::btn_sum_option_closeClick);
+    connect(s, &FloatingPanel::titlePressed, this, &ResultPage::rzpnl_sum_optionMouseDown);
+
+    const SummaryLists &l = s->lists();
+    const std::pair<QListWidget *, void (ResultPage::*)()> clicks[] = {
+        {l.lst_num_Field, &ResultPage::lst_num_FieldClick},
+        {l.lst_num_Field_sum_type, &ResultPage::lst_num_Field_sum_typeClick},
+        {l.lst_num_Field_xsws, &ResultPage::lst_num_Field_xswsClick},
+        {l.lst_num_Field_hbfh, &ResultPage::lst_num_Field_hbfhClick},
+        {l.lst_num_Field_align, &ResultPage::lst_num_Field_alignClick},
+    };
+    connect(s, &SummaryPanel::listClicked, this, [this, clicks](QListWidget *list) {
+        for (const auto &[source, handler] : clicks) {
+            if (source == list)
+                (this->*handler)();
+        }
+    });
+    connect(s, &SummaryPanel::listDoubleClicked, this, &ResultPage::lst_num_FieldDblClick);
+
+    connect(e, &FieldEditPanel::pressed, this, &ResultPage::rzpnl_Field_editMouseDown);
+    connect(e->btn_edit_show_close, &QPushButton::clicked, this, &ResultPage::btn_edit_show_closeClick);
+    connect(e->cbb_sum_type, &QComboBox::activated, this, &ResultPage::cbb_sum_typeClick);
+    connect(e->cbb_xsws, &QComboBox::activated, this, &ResultPage::cbb_xswsClick);
+    connect(e->cbb_hbfh, &QComboBox::activated, this, &ResultPage::cbb_hbfhClick);
+    connect(e->btn_ok, &QPushButton::clicked, this, &ResultPage::btn_okClick);
+}
+
+// ---------------------------------------------------------------- the summary panel
+
+void ResultPage::btn_sum_optionClick()
+{
+    summaryPanel()->show();
+    summaryPanel()->raise();
+}
+
+void ResultPage::btn_sum_option_closeClick()
+{
+    summaryPanel()->hide();
+}
+
+void ResultPage::rzpnl_sum_optionMouseDown()
+{
+    startPanelDrag(summaryPanel(), ScMove);
+}
+
+void ResultPage::SelectSummaryRow(int index)
+{
+    // Each list reports its own change of row; those reports come back here and are ignored.
+    if (selectingRow_)
+        return;
+    selectingRow_ = true;
+    summaryLists().select(index);
+    selectingRow_ = false;
+}
+
+void ResultPage::lst_num_FieldClick()
+{
+    SelectSummaryRow(summaryLists().lst_num_Field->currentRow());
+}
+
+void ResultPage::lst_num_Field_sum_typeClick()
+{
+    SelectSummaryRow(summaryLists().lst_num_Field_sum_type->currentRow());
+}
+
+void ResultPage::lst_num_Field_xswsClick()
+{
+    SelectSummaryRow(summaryLists().lst_num_Field_xsws->currentRow());
+}
+
+void ResultPage::lst_num_Field_hbfhClick()
+{
+    SelectSummaryRow(summaryLists().lst_num_Field_hbfh->currentRow());
+}
+
+void ResultPage::lst_num_Field_alignClick()
+{
+    SelectSummaryRow(summaryLists().lst_num_Field_align->currentRow());
+}
+
+void ResultPage::lst_num_FieldDblClick()
+{
+    SummaryPanel *s = summaryPanel();
+    QWidget *overlay = s->overlay();
+    const int title = s->titleBar()->height();
+    overlay->setGeometry(0, title, s->width(), s->height() - title);
+    FieldEditPanel *e = fieldEditPanel();
+    e->show();
+    overlay->show();
+    e->raise();
+    const SummaryLists &l = summaryLists();
+    e->showRow(SummaryLists::selectedText(l.lst_num_Field), SummaryLists::selectedText(l.lst_num_Field_sum_type),
+               SummaryLists::selectedText(l.lst_num_Field_xsws), SummaryLists::selectedText(l.lst_num_Field_hbfh),
+               SummaryLists::selectedText(l.lst_num_Field_align));
+}
+
+// ---------------------------------------------------------------- the field edit panel
+
+void ResultPage::rzpnl_Field_editMouseDown()
+{
+    startPanelDrag(fieldEditPanel(), ScMove);
+}
+
+void ResultPage::btn_edit_show_closeClick()
+{
+    fieldEditPanel()->hide();
+    summaryPanel()->overlay()->hide();
+}
+
+void ResultPage::cbb_sum_typeClick()
+{
+    const QListWidget *list = summaryLists().lst_num_Field_sum_type;
+    writeItem(summaryLists().lst_num_Field_sum_type, list->currentRow(), fieldEditPanel()->cbb_sum_type->currentText());
+}
+
+void ResultPage::cbb_xswsClick()
+{
+    // The row selected in the kind list: all six lists share one selected row.
+    const int k = summaryLists().lst_num_Field_sum_type->currentRow();
+    writeItem(summaryLists().lst_num_Field_xsws, k, fieldEditPanel()->cbb_xsws->currentText());
+}
+
+void ResultPage::cbb_hbfhClick()
+{
+    const QListWidget *list = summaryLists().lst_num_Field_hbfh;
+    writeItem(summaryLists().lst_num_Field_hbfh, list->currentRow(), fieldEditPanel()->cbb_hbfh->currentText());
+}
+
+void ResultPage::btn_okClick()
+{
+    guarded(mainWindow_, [&] {
+        const SummaryLists &l = summaryLists();
+        const int n = StrToInt(SummaryLists::selectedText(l.lst_num_Field_id));
+        ColumnSettings column = grid()->column(n);
+        const FieldEditPanel *e = fieldEditPanel();
+        const SummaryEdit edit = e->edit();
+        try {
+            applySummaryEdit(column, edit);
+        } catch (...) {
+            grid()->setColumn(n, column); // what was applied before the failure stays applied
+            throw;
+        }
+        grid()->setColumn(n, column);
+        if (edit.alignmentItem >= 0)
+            writeItem(l.lst_num_Field_align, l.lst_num_Field_align->currentRow(), e->cbb_align->currentText());
+        btn_edit_show_closeClick();
+    });
+}
+
+// ---------------------------------------------------------------- "生成统计"
+
+void ResultPage::btn_gen_sumClick()
+{
+    guarded(mainWindow_, [&] {
+        WaitGuard waiting(context_.rzpnl_loading);
+        QCheckBox *option = context_.rzchckbx_format;
+        // The option is unticked afterwards whatever its state before, also after a failure.
+        struct Untick {
+            ResultPage *page;
+            QCheckBox *option;
+            ~Untick()
+            {
+                if (option != nullptr)
+                    option->setChecked(false);
+                page->forceNumericFormats_ = false;
+            }
+        } untick{this, option};
+        if (option != nullptr)
+            option->setChecked(true);
+        else
+            forceNumericFormats_ = true;
+        clearSummaryLists();
+        BindResultGrid(context_.adoExcel);
+    });
+}
+
+} // namespace tabrix::grid
