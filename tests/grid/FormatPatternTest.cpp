@@ -67,6 +67,29 @@ TEST(FormatPattern, DecimalsAndLiteralsForEditing)
     EXPECT_EQ(FormatPattern(QStringLiteral("0.00元")).stripLiterals(QStringLiteral("3元")), "3");
 }
 
+// The number format codes an export gives the spreadsheet for the patterns.
+TEST(FormatPattern, SpreadsheetCodes)
+{
+    const struct {
+        const char *pattern;
+        const char *code;
+    } cases[] = {
+        {"", "General"},
+        {"0", "0"},
+        {"0.000", "0.000"},
+        {"￥0.00", R"("￥"0.00;"￥-"0.00)"},
+        {"个数:0", R"("个数:"0;"个数:-"0)"},
+        {"0.00元", R"(0.00"元")"},
+        {"0,0.0%", R"(0","0.0"%")"},
+        {".00", ".00"},
+        {"Rs.0.00", R"("Rs."0.00;"Rs.-"0.00)"},
+        {"合计", R"("合计";"合计")"},
+        {"a\"b0", R"("a"\""b"0;"a"\""b-"0)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatPattern(QString::fromUtf8(c.pattern)).spreadsheetCode().toStdString(), c.code) << c.pattern;
+}
+
 TEST(SummaryKind, ValuesAndNames)
 {
     const struct {

@@ -2,6 +2,7 @@
 // The result page in a bare window with the controls it shares through the
 // context, over a small workbook written for the tests and opened in a sheet tree.
 
+#include "QtPrinters.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
@@ -20,18 +21,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable texts in the messages of failed expectations.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &texts, std::ostream *os)
-{
-    *os << "{\"" << texts.join(QStringLiteral("\", \"")).toStdString() << "\"}";
-}
 
 namespace tabrix::test {
 

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tabrix::test {
 
@@ -29,12 +30,13 @@ inline std::string shellQuote(const std::string &s)
     return q + "'";
 }
 
-// Runs tests/workbook/<script> on `file` and returns the JSON object it prints;
-// {"error": ...} when it cannot be run or prints no JSON.
-inline QJsonObject runPythonOracle(const std::string &script, const std::string &file)
+// Runs the Python script at `scriptPath` with `arguments` and returns the JSON
+// object it prints; {"error": ...} when it cannot be run or prints no JSON.
+inline QJsonObject runPythonScript(const std::string &scriptPath, const std::vector<std::string> &arguments)
 {
-    const std::string path = std::string(TABRIX_SOURCE_DIR) + "/tests/workbook/" + script;
-    const std::string command = std::string(kSystemPython) + " " + shellQuote(path) + " " + shellQuote(file);
+    std::string command = std::string(kSystemPython) + " " + shellQuote(scriptPath);
+    for (const std::string &argument : arguments)
+        command += " " + shellQuote(argument);
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
         return QJsonObject{{"error", "cannot start the oracle"}};
@@ -48,6 +50,12 @@ inline QJsonObject runPythonOracle(const std::string &script, const std::string 
     if (!doc.isObject())
         return QJsonObject{{"error", "the oracle printed no JSON"}};
     return doc.object();
+}
+
+// Runs tests/workbook/<script> on `file`.
+inline QJsonObject runPythonOracle(const std::string &script, const std::string &file)
+{
+    return runPythonScript(std::string(TABRIX_SOURCE_DIR) + "/tests/workbook/" + script, {file});
 }
 
 // The first sheet of `workbook` as LibreOffice shows it (UTF-8 CSV, cells as
