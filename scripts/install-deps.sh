@@ -9,6 +9,7 @@ packages=(
   libgsf-1-dev libzip-dev libexpat1-dev libsqlite3-dev libxlsxwriter-dev
   libgtest-dev fonts-noto-cjk qt6-translations-l10n
   python3-xlrd python3-openpyxl
+  libreoffice-calc-nogui
   "$@"
 )
 

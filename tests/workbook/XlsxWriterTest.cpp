@@ -107,6 +107,41 @@ TEST(XlsxWriter, RoundTripKeepsValuesFormatsAndLayout)
         expectSameSheet(again.sheets()[i], read.sheets()[i]);
 }
 
+// A workbook of a million cells goes to disk row by row (texts inline) and
+// comes back the same.
+TEST(XlsxWriter, LargeWorkbooksAreStreamedRowByRow)
+{
+    Workbook book;
+    CellStyle money;
+    money.numberFormat = "\"￥\"0.00";
+    CellStyle filled;
+    filled.fillColor = 0xE6F0FB;
+    filled.font.bold = true;
+    const uint32_t sMoney = book.styles()->add(money), sFilled = book.styles()->add(filled);
+    Worksheet &sheet = book.addSheet("大表");
+    const char *texts[] = {"张三", "销售一部", "_x0041_ 与 <&> \"引号\"", "", "财务部"};
+    for (uint32_t r = 0; r < 50000; ++r) {
+        for (uint32_t c = 0; c < 20; ++c) {
+            switch ((r + c) % 6) {
+            case 0: sheet.setText(r, c, texts[(r * 7 + c) % 5]); break;
+            case 1: sheet.setNumber(r, c, r * 0.25 - c, sMoney); break;
+            case 2: sheet.setText(r, c, "编号" + std::to_string(r * 20 + c)); break;
+            case 3: sheet.setBlank(r, c, sFilled); break;
+            case 4: sheet.setBoolean(r, c, r % 2 == 0); break;
+            default: sheet.setNumber(r, c, 45000 + r % 365); break;
+            }
+        }
+    }
+    sheet.setError(17, 3, CellError::NA);
+    sheet.setColumnWidth(1, 20);
+    ASSERT_GE(sheet.cellCount(), 1000000u);
+    TempDir dir;
+    writeXlsx(book, dir.file("大表.xlsx"));
+    const Workbook read = readWorkbook(dir.file("大表.xlsx"));
+    ASSERT_EQ(read.sheets().size(), 1u);
+    expectSameSheet(read.sheets()[0], sheet);
+}
+
 TEST(XlsxWriter, TextsMergesAndDatesThatNeedCare)
 {
     Workbook book;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace tabrix::workbook {
@@ -21,6 +22,24 @@ using xlsx::XlsxFormats;
 
 // Days between the 1904 and the 1900 date systems' day zero.
 constexpr double k1904Offset = 1462;
+
+// From this many cells on, a workbook without merges and row heights is written
+// in libxlsxwriter's constant-memory mode: each row goes to disk as soon as the
+// next one starts (texts inline instead of in a shared-string table), so that a
+// large export needs a fraction of the memory and time. Merges and row heights
+// must be set before the cells and so cannot be streamed.
+constexpr size_t kStreamingCells = 1000000;
+
+bool streamable(const Workbook &book)
+{
+    size_t cells = 0;
+    for (const Worksheet &sheet : book.sheets()) {
+        if (!sheet.merges().empty() || !sheet.rowHeights().empty())
+            return false;
+        cells += sheet.cellCount();
+    }
+    return cells >= kStreamingCells;
+}
 
 // libxlsxwriter takes the width the application shows and stores it with the
 // cell padding, in whole pixels of a 7-pixel digit: ((int)(w*7+0.5) + 5) / 7,
@@ -210,7 +229,13 @@ void writeXlsx(const Workbook &book, const std::string &path)
     const auto &sheets = book.sheets();
 
     TempOutput temp(path);
-    std::unique_ptr<lxw_workbook, BookFree> lxw(workbook_new(temp.path().c_str()));
+    // libxlsxwriter's own temporary files go beside the target too, not into a
+    // temporary folder that may live in memory.
+    std::string folder = std::filesystem::path(temp.path()).parent_path().string();
+    lxw_workbook_options options{};
+    options.constant_memory = streamable(book) ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = folder.empty() ? nullptr : folder.data();
+    std::unique_ptr<lxw_workbook, BookFree> lxw(workbook_new_opt(temp.path().c_str(), &options));
     if (!lxw)
         throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "libxlsxwriter 无法创建工作簿");
     XlsxFormats formats(lxw.get(), *book.styles());
