@@ -4,7 +4,7 @@
 // through the same code as "导出到Excel": .xls, or .xlsx past 65,536 rows.
 //
 //   export_bench csv ROWS OUT.csv    writes the same records as CSV for the peers
-//   export_bench export ROWS OUT.xls exports and prints seconds, rows, peak memory
+//   export_bench export ROWS OUT.xls exports and prints wall and CPU seconds, rows, peak memory
 //
 // The records are the same on every run (fixed seed).
 
@@ -108,6 +108,16 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
+// CPU seconds of this process so far (user and system): on a shared machine a
+// fairer measure than the wall clock.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long currentRssKb()
 {
     std::ifstream status("/proc/self/status");
@@ -170,11 +180,12 @@ int main(int argc, char **argv)
         view.widths.push_back(100);
     }
     view.footer = true;
+    const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const ExportOutcome outcome = exportGrid(data, view, QString::fromLocal8Bit(argv[3]));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("seconds=%.3f rows=%zu columns=%zu format=%s peak_rss_kb=%ld baseline_rss_kb=%ld file=%s\n", seconds,
-                outcome.size.rows, outcome.size.columns, outcome.xlsx ? "xlsx" : "xls", peakRssKb(), baseline,
-                outcome.path.c_str());
+    std::printf("seconds=%.3f cpu_seconds=%.3f rows=%zu columns=%zu format=%s peak_rss_kb=%ld baseline_rss_kb=%ld\n",
+                seconds, cpuSeconds() - cpuStart, outcome.size.rows, outcome.size.columns,
+                outcome.xlsx ? "xlsx" : "xls", peakRssKb(), baseline);
     return 0;
 }

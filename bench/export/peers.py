@@ -6,7 +6,8 @@ export_bench writes, before the clock starts) written with a Python library.
 
 Numbers are written as numbers with the format "￥0.00", dates as dates, texts
 as texts, a bold header row; openpyxl in its fast write-only mode. Prints
-seconds=..., peak_rss_kb=... and baseline_rss_kb=... (after reading the CSV).
+seconds=..., cpu_seconds=..., peak_rss_kb=... and baseline_rss_kb=... (after
+reading the CSV).
 Run with Debian's /usr/bin/python3.
 """
 import csv
@@ -108,6 +109,7 @@ def main():
     header, rows = read(source)
     baseline = rss_kb()
     start = time.perf_counter()
+    cpu = time.process_time()
     if peer == "openpyxl":
         with_openpyxl(header, rows, out)
     elif peer == "xlwt":
@@ -119,8 +121,9 @@ def main():
     else:
         sys.exit("unknown peer " + peer)
     seconds = time.perf_counter() - start
+    cpu = time.process_time() - cpu
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    print("seconds=%.3f peak_rss_kb=%d baseline_rss_kb=%d" % (seconds, peak, baseline))
+    print("seconds=%.3f cpu_seconds=%.3f peak_rss_kb=%d baseline_rss_kb=%d" % (seconds, cpu, peak, baseline))
 
 
 if __name__ == "__main__":

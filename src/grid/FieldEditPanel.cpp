@@ -25,10 +25,23 @@ const QString kControlStyle = QStringLiteral(
     "QLineEdit, QComboBox { background: white; border: 1px solid #82C2E6; border-radius: 2px;"
     " padding: 0px 1px; color: black; }"
     "QLineEdit:focus, QComboBox:focus { border-color: #0080C0; }"
-    "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 11px;"
+    "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 13px;"
     " border: none; }"
-    "QComboBox::down-arrow { width: 0px; height: 0px; border-left: 3px solid transparent;"
-    " border-right: 3px solid transparent; border-top: 4px solid #005F8C; }");
+    "QComboBox::down-arrow { image: none; }");
+
+// An editable selector whose drop-down mark is drawn here, in the panel's colours.
+class Selector : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        style::drawArrow(&p, QPointF(width() - 7.5, height() / 2.0 + 0.5), true, style::kText, 3.5);
+    }
+};
 
 void placeHeading(const QString &text, int x, QWidget *parent)
 {
@@ -44,7 +57,7 @@ void placeHeading(const QString &text, int x, QWidget *parent)
 
 QComboBox *makeSelector(const QString &name, const QStringList &items, int x, int width, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
+    auto *box = new Selector(parent);
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);

@@ -8,6 +8,7 @@
 #include "grid/core/GridExport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -15,8 +16,12 @@ namespace tabrix::grid {
 
 QString ResultPage::chooseExportFile(QWidget *parent)
 {
-    // The dialog starts where the last export went (this session only: nothing is stored).
-    static QString lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The dialog starts where the last export went (this session only: nothing
+    // is stored), at first in the user's documents, or home when there are none.
+    static QString lastFolder = [] {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QDir(documents).exists() ? documents : QDir::homePath();
+    }();
     QFileDialog dialog(parent, QStringLiteral("导出为"), lastFolder,
                        QStringLiteral("Excel文件(*.xls);;XML文件(*.xml);;文本文件(*.txt);;网页文件(*.html)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -28,6 +28,16 @@ constexpr uint32_t kLine = 0x9CBFE3;
 
 // Pixels of one character of column width (the width of a digit of the default font).
 constexpr double kPixelsPerCharacter = 7.0;
+// The grid's rows are 23 pixels high: 17.25 points.
+constexpr double kRowHeightPoints = 23 * 0.75;
+
+// Every cell of the export is centred vertically in its row, as in the grid.
+CellStyle cellStyle()
+{
+    CellStyle s;
+    s.vertical = workbook::VerticalAlignment::Center;
+    return s;
+}
 
 HorizontalAlignment spreadsheetAlignment(HorzAlignment a)
 {
@@ -94,6 +104,7 @@ public:
     void build(const std::vector<ViewRow> &rows)
     {
         const size_t columns = view_.columns.size();
+        sheet_.setDefaultRowHeight(kRowHeightPoints);
         for (size_t i = 0; i < columns; ++i) {
             const int px = i < view_.widths.size() ? view_.widths[i] : kDefaultColumnWidth;
             sheet_.setColumnWidth(uint32_t(i), std::max(0, px) / kPixelsPerCharacter);
@@ -117,7 +128,7 @@ public:
 private:
     static CellStyle filled(uint32_t fill)
     {
-        CellStyle s;
+        CellStyle s = cellStyle();
         s.fillColor = fill;
         s.top = s.bottom = s.left = s.right = {workbook::BorderStyle::Thin, kLine};
         return s;
@@ -150,7 +161,7 @@ private:
         RecordStyles &r = records_[i];
         if (!r.ready) {
             const CellPresentation &p = data_.column(view_.columns[i]).presentation;
-            CellStyle s;
+            CellStyle s = cellStyle();
             if (p.isCurrency())
                 s.horizontal = spreadsheetAlignment(p.alignment);
             r.general = addStyle(s);
@@ -168,7 +179,7 @@ private:
         const auto k = size_t(shape);
         if (!r.dateReady[k]) {
             const CellPresentation &p = data_.column(view_.columns[i]).presentation;
-            CellStyle s;
+            CellStyle s = cellStyle();
             if (p.isCurrency())
                 s.horizontal = spreadsheetAlignment(p.alignment);
             s.numberFormat = dateCode(shape);
