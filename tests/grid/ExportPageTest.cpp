@@ -2,7 +2,7 @@
 // writes, the view it writes (read back by python3-xlrd and opened by
 // LibreOffice), failures, and the .xlsx fallback.
 
-#include "ExternalTools.h"
+#include "ExportOracle.h"
 #include "ResultPageFixture.h"
 
 #include "grid/FieldEditPanel.h"
@@ -11,7 +11,6 @@
 #include "workbook/WorkbookReader.h"
 
 #include <QComboBox>
-#include <QJsonArray>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -45,29 +44,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    QJsonObject readBack(const std::string &file)
-    {
-        return test::runPythonScript(std::string(TABRIX_SOURCE_DIR) + "/tests/grid/export_oracle.py", {file});
-    }
-    // The cells of the read-back file as "row,col kind value [format] bold fill" lines.
-    static QStringList cellLines(const QJsonObject &read)
-    {
-        QStringList lines;
-        for (const QJsonValue &v : read["cells"].toArray()) {
-            const QJsonArray c = v.toArray();
-            const QString kind = c[2].toString();
-            const QString value = kind == "blank" ? QString()
-                                  : c[3].isString() ? " " + c[3].toString()
-                                                    : " " + QString::number(c[3].toDouble(), 'g', 15);
-            lines << QStringLiteral("%1,%2 %3%4 [%5]%6%7")
-                         .arg(c[0].toInt())
-                         .arg(c[1].toInt())
-                         .arg(kind, value, c[4].toString(), c[5].toBool() ? " bold" : "",
-                              c[6].isNull() ? QString() : " " + c[6].toString());
-        }
-        return lines;
-    }
-
     fs::path out = dir.path() / "out";
     QString chosen;
     int dialogs = 0;
@@ -166,7 +142,7 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
     EXPECT_EQ(int(context.adoExcel.recordCount()), recordsBefore);
     const std::string file = (out / "明细.xls").string();
 
-    const QJsonObject read = readBack(file);
+    const QJsonObject read = test::readExport(file);
     ASSERT_FALSE(read.contains("error")) << read["error"].toString().toStdString();
     EXPECT_EQ(read["rows"].toInt(), 13);
     EXPECT_EQ(read["columns"].toInt(), 5);
@@ -208,7 +184,7 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
     QStringList footer = groupFooter(12, 5, 5010.05);
     footer.replaceInStrings(QStringLiteral("E6F0FB"), QStringLiteral("C8DFF9"));
     expected << footer;
-    EXPECT_EQ(cellLines(read), expected);
+    EXPECT_EQ(test::exportCellLines(read), expected);
 
     // LibreOffice opens the file and shows what the grid shows.
     const auto shown = test::libreOfficeCsv(file, dir.path());
@@ -279,11 +255,11 @@ TEST_F(ExportPageTest, AViewWiderThanAnXlsSheetIsWrittenAsXlsxWithOneWarning)
     EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("256 列"))) << messages->shown[0].text.toStdString();
     EXPECT_EQ(exported(), std::vector<std::string>{"wide.xlsx"});
 
-    const QJsonObject read = readBack(written.toStdString());
+    const QJsonObject read = test::readExport(written.toStdString());
     ASSERT_FALSE(read.contains("error")) << read["error"].toString().toStdString();
     EXPECT_EQ(read["rows"].toInt(), 3);
     EXPECT_EQ(read["columns"].toInt(), 300);
-    const QStringList lines = cellLines(read);
+    const QStringList lines = test::exportCellLines(read);
     EXPECT_TRUE(lines.contains("0,299 text 列300 [General] bold C8DFF9")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("1,299 number 299.5 [General]")) << lines.join('\n').toStdString();
 }

@@ -2,7 +2,7 @@
 // fallback for views larger than an .xls worksheet (read back by openpyxl),
 // and a failed write that leaves an existing file as it was.
 
-#include "ExternalTools.h"
+#include "ExportOracle.h"
 #include "QtPrinters.h"
 #include "TempDir.h"
 
@@ -10,7 +10,6 @@
 #include "grid/core/GridExport.h"
 #include "workbook/WorkbookError.h"
 
-#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -111,33 +110,24 @@ TEST(GridExport, AViewLargerThanAnXlsSheetIsWrittenAsXlsx)
     EXPECT_EQ(outcome.size.columns, 3u);
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"big.xlsx", "fits.xls"}));
 
-    const QJsonObject read = test::runPythonScript(std::string(TABRIX_SOURCE_DIR) + "/tests/grid/export_oracle.py",
-                                                   {outcome.path, "2"});
+    const QJsonObject read = test::readExport(outcome.path, 2);
     ASSERT_FALSE(read.contains("error")) << read["error"].toString().toStdString();
     EXPECT_EQ(read["rows"].toInt(), 65537);
     EXPECT_EQ(read["columns"].toInt(), 3);
-    QStringList cells;
-    for (const QJsonValue &v : read["cells"].toArray()) {
-        const QJsonArray c = v.toArray();
-        const QString kind = c[2].toString();
-        const QString value = kind == "blank" ? QString()
-                              : c[3].isString() ? " " + c[3].toString()
-                                                : " " + QString::number(c[3].toDouble(), 'g', 15);
-        cells << QStringLiteral("%1,%2 %3%4 [%5]").arg(c[0].toInt()).arg(c[1].toInt()).arg(kind, value, c[4].toString());
-    }
+    const QStringList cells = test::exportCellLines(read);
     EXPECT_EQ(cells, QStringList({
-                         "0,0 text 姓名 [General]",
-                         "0,1 text 金额 [General]",
-                         "0,2 text 日期 [General]",
+                         "0,0 text 姓名 [General] bold C8DFF9",
+                         "0,1 text 金额 [General] bold C8DFF9",
+                         "0,2 text 日期 [General] bold C8DFF9",
                          "1,0 text 李四 [General]",
                          "1,1 number 0.5 [\"￥\"0.00;\"￥-\"0.00]",
                          "1,2 date 45000 [yyyy-mm-dd]",
                          "65535,0 text 李四 [General]",
                          "65535,1 number 65534.5 [\"￥\"0.00;\"￥-\"0.00]",
                          "65535,2 date 45199 [yyyy-mm-dd]",
-                         "65536,0 number 65535 [\"个数:\"0;\"个数:-\"0]",
-                         "65536,1 blank [General]",
-                         "65536,2 blank [General]",
+                         "65536,0 number 65535 [\"个数:\"0;\"个数:-\"0] C8DFF9",
+                         "65536,1 blank [General] C8DFF9",
+                         "65536,2 blank [General] C8DFF9",
                      }))
         << cells.join('\n').toStdString();
 }
