@@ -84,9 +84,14 @@ TEST_F(ExportPageTest, TheChosenNameGetsTheExtensionXls)
     }
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(exported(), (std::vector<std::string>{"a.b/report.xls", "a.b/汇总.xls", "report.xls"}));
+    // An existing file is replaced without a question.
+    grid().model()->setFilter(1, ColumnFilter{{FilterValue{sheets::ValueKind::Text, 0, "张三"}}, false});
+    chosen = QString::fromStdString((out / "report.htm").string());
+    pressExport();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     const workbook::Workbook book = workbook::readWorkbook((out / "report.xls").string());
     ASSERT_EQ(book.sheets().size(), 1u);
-    EXPECT_EQ(book.sheets()[0].usedRangeAddress(), "$A$1:$D$5"); // header, three records, footer
+    EXPECT_EQ(book.sheets()[0].usedRangeAddress(), "$A$1:$D$3"); // header, the one record left, footer
 }
 
 TEST_F(ExportPageTest, AFilterThatHidesEveryRowStillExportsTheHeaders)

@@ -9,6 +9,7 @@
 #include "grid/ResultPanel.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -189,6 +190,14 @@ TEST_F(SummaryPanelTest, DoubleClickOpensTheEditPanelOnTheRowOverTheOverlay)
     // Typing writes nothing.
     type(edit()->cbb_xsws, QStringLiteral("5"));
     EXPECT_EQ(lists().row(1)[2], QStringLiteral("3"));
+
+    // A press on the edit panel outside its controls moves it inside the summary panel.
+    const QPoint editStart = edit()->pos();
+    QCursor::setPos(edit()->mapToGlobal(QPoint(150, 44)));
+    QTest::mousePress(edit(), Qt::LeftButton, {}, QPoint(150, 44));
+    QTest::mouseMove(panel(), editStart + QPoint(150 - 6, 44 + 20));
+    QTest::mouseRelease(panel(), Qt::LeftButton, {}, editStart + QPoint(150, 44));
+    EXPECT_EQ(edit()->pos(), editStart + QPoint(-6, 20));
 
     QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
     EXPECT_FALSE(edit()->isVisible());
