@@ -335,15 +335,6 @@ std::string localPath(const QString &path)
 
 } // namespace
 
-workbook::Workbook exportWorkbook(GridData &data, const ExportView &view)
-{
-    const Layout layout = layOut(data, view);
-    checkFits(layout.size, std::string());
-    workbook::Workbook book;
-    SheetBuilder(data, view, book).build(layout.rows);
-    return book;
-}
-
 QString xlsFileName(const QString &chosen)
 {
     const qsizetype slash = std::max(chosen.lastIndexOf(QLatin1Char('/')), chosen.lastIndexOf(QDir::separator()));
@@ -365,6 +356,7 @@ ExportOutcome exportGrid(GridData &data, const ExportView &view, const QString &
     outcome.xlsx = layout.size.rows > workbook::kXlsMaxRows || layout.size.columns > workbook::kXlsMaxColumns;
     outcome.path = localPath(outcome.xlsx ? xlsxFileName(xlsPath) : xlsPath);
     checkFits(layout.size, outcome.path);
+    // The layout as a workbook model, then the file through the format's writer.
     workbook::Workbook book;
     SheetBuilder(data, view, book).build(layout.rows);
     if (outcome.xlsx)

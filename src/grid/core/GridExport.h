@@ -39,10 +39,6 @@ struct ExportSize {
     size_t columns = 0;
 };
 
-// The view as a workbook of one worksheet "Sheet1" (layout above). Throws
-// WorkbookError CannotWrite when it exceeds even the .xlsx limits.
-workbook::Workbook exportWorkbook(GridData &data, const ExportView &view);
-
 // The name an export writes for the name chosen in the save dialog: the part
 // of the file name from its last dot on replaced by ".xls", or ".xls"
 // appended when the file name has no dot; dots in folder names do not count.
@@ -56,10 +52,12 @@ struct ExportOutcome {
     ExportSize size;
 };
 
-// Lays out the view and writes it to `xlsPath`, or, when it has more rows or
-// columns than an .xls worksheet holds, to the same name with ".xlsx". The file
-// is written beside the target and renamed over it only when complete, so a
-// failure leaves an existing file as it was. Throws WorkbookError.
+// Lays out the view as a workbook of one worksheet "Sheet1" (layout above) and
+// writes it to `xlsPath`, or, when it has more rows or columns than an .xls
+// worksheet holds, to the same name with ".xlsx". The file is written beside
+// the target and renamed over it only when complete, so a failure leaves an
+// existing file as it was. Throws WorkbookError (CannotWrite also for a view
+// beyond even the .xlsx limits).
 ExportOutcome exportGrid(GridData &data, const ExportView &view, const QString &xlsPath);
 
 } // namespace tabrix::grid
