@@ -16,9 +16,12 @@ function(tabrix_add_gtest name)
     TABRIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Test properties pass through gtest_discover_tests as one flat list, so no
   # value may itself be a list: one variable per property, LABELS only when given.
+  # A test that skips itself (GTEST_SKIP, e.g. a LibreOffice check without
+  # LibreOffice) is reported as skipped, not as passed.
   set(properties
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     ENVIRONMENT_MODIFICATION "QTWEBENGINE_DISABLE_SANDBOX=set:1"
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
     TIMEOUT 600)
   list(LENGTH T_LABELS label_count)
   if(label_count EQUAL 1)
