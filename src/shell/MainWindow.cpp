@@ -7,17 +7,16 @@
 #include "common/Theme.h"
 #include "common/WaitPanel.h"
 #include "grid/ResultPage.h"
+#include "hmerge/HMergePage.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "common/FrameImage.h"
 #include "common/PageControl.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -61,6 +60,11 @@ TfmMain::TfmMain(QWidget *parent) : TForm1(parent)
     buildPages();
     buildStatusBar();
     buildFloatingPanels();
+    // The merge pages produce results, so they come after the result panel.
+    horizontal_ = new hmerge::HMergePage(context_, tsHX, *results_, this);
+    rzpg_fenxi = horizontal_->rzpg_fenxi;
+    rzchckbx_format = horizontal_->rzchckbx_format;
+    mmoTest = horizontal_->mmoTest;
 
     connect(RzLabel1, &PressLabel::pressed, this, &TForm1::Image3MouseDown);
     FormCreate();
@@ -112,21 +116,6 @@ void TfmMain::buildPages()
     tsHX = RzPageControl1->addPage(QStringLiteral("tsHX"), kModeHorizontal);
     tsZx = RzPageControl1->addPage(QStringLiteral("tsZx"), kModeVertical);
 
-    // The step pages of the horizontal merge; their contents come with that mode.
-    rzpg_fenxi = new PageControl(QStringLiteral("rzpg_fenxi"), tsHX);
-    rzpg_fenxi->setGeometry(462, 56, 289, 425);
-    anchorBottom(rzpg_fenxi, 25);
-    rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_select_field_1"), QStringLiteral("选择表头"));
-    rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_field_set"), QStringLiteral("共有字段"));
-    QWidget *testResult =
-        rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_test_result"), QStringLiteral("测试结果"));
-    rzpg_fenxi->setActivePage(testResult);
-    rzchckbx_format = new QCheckBox(QStringLiteral("生成数值专用格式"), testResult);
-    rzchckbx_format->setObjectName(QStringLiteral("rzchckbx_format"));
-    rzchckbx_format->setGeometry(8, 176, 250, 20);
-    setTextColor(rzchckbx_format, theme::kDarkBlueText);
-    context_.rzchckbx_format = rzchckbx_format;
-
     // The method pages of the vertical merge.
     rzpg_ver_hb = new PageControl(QStringLiteral("rzpg_ver_hb"), tsZx);
     rzpg_ver_hb->setGeometry(8, 50, 744, 440);
@@ -159,10 +148,6 @@ void TfmMain::buildFloatingPanels()
 
     rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), this);
     context_.rzpnl_loading = rzpnl_loading;
-
-    mmoTest = new QPlainTextEdit(this);
-    mmoTest->setObjectName(QStringLiteral("mmoTest"));
-    mmoTest->hide();
 }
 
 QString TfmMain::companionPath()

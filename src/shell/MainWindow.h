@@ -22,6 +22,9 @@ class WaitPanel;
 namespace grid {
 class ResultPage;
 }
+namespace hmerge {
+class HMergePage;
+}
 
 class TfmMain : public TForm1 {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
     MainContext &context() { return context_; }
     CataloguePage *catalogue() const { return catalogue_; }
     grid::ResultPage *results() const { return results_; }
+    hmerge::HMergePage *horizontalMerge() const { return horizontal_; }
 
     // Mode bar.
     GradientButton *RzBmpButton6 = nullptr; // "  查询汇总"
@@ -43,8 +47,9 @@ public:
     QWidget *tsFind = nullptr;
     QWidget *tsHX = nullptr;
     QWidget *tsZx = nullptr;
-    PageControl *rzpg_fenxi = nullptr;
     PageControl *rzpg_ver_hb = nullptr;
+    // The horizontal merge's step pages and numeric-format option (its page owns them).
+    PageControl *rzpg_fenxi = nullptr;
     QCheckBox *rzchckbx_format = nullptr;
     // Status bar, waiting panel, hidden memo.
     QLabel *rlbInfo = nullptr;
@@ -84,6 +89,7 @@ private:
     MainContext context_;
     CataloguePage *catalogue_ = nullptr;
     grid::ResultPage *results_ = nullptr;
+    hmerge::HMergePage *horizontal_ = nullptr;
     QButtonGroup *modeGroup_ = nullptr;
     bool shownOnce_ = false;
     bool destroyed_ = false;
