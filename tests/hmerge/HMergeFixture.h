@@ -12,6 +12,7 @@
 #include "context/MainContext.h"
 #include "grid/FooterBar.h"
 #include "grid/ResultGrid.h"
+#include "grid/ResultGridModel.h"
 #include "grid/ResultPage.h"
 #include "grid/SummaryPanel.h"
 #include "hmerge/HMergePage.h"
