@@ -214,6 +214,7 @@ void HMergePage::btn_EnterClick()
         context_.joinSql = build.texts.sql;
         for (const QString &line : build.analysis)
             mmo_fxjg->appendPlainText(line);
+        mmo_fxjg->moveCursor(QTextCursor::Start); // the list of worksheets first
         btn_left_right->setVisible(build.offersOuterJoin());
         // Enabled again at every complete build, so that the outer variant can
         // be run again (its own press disables it).

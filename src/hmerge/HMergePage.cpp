@@ -81,7 +81,7 @@ QPlainTextEdit *memo(const char *name, QWidget *parent, bool readOnly)
     auto *m = named(new QPlainTextEdit(parent), name);
     m->setReadOnly(readOnly);
     m->setFont(theme::interfaceFont(12));
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     return m;
 }
 
