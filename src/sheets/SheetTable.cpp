@@ -45,6 +45,19 @@ const SheetTable::ColumnIndex &SheetTable::index(size_t column) const
         }
         return a < b;
     });
+    // The texts sort after the numbers, equal texts next to each other.
+    for (size_t i = 0; i < ix.rows.size();) {
+        if (data_.kind(ix.rows[i], column) != ValueKind::Text) {
+            ++i;
+            continue;
+        }
+        const std::string_view text = data_.text(ix.rows[i], column);
+        size_t end = i + 1;
+        while (end < ix.rows.size() && data_.text(ix.rows[end], column) == text)
+            ++end;
+        ix.textRuns.emplace(text, std::make_pair(uint32_t(i), uint32_t(end)));
+        i = end;
+    }
     ix.built = true;
     return ix;
 }
@@ -64,19 +77,21 @@ std::span<const uint32_t> SheetTable::rowsWithNumber(size_t column, double value
 std::span<const uint32_t> SheetTable::rowsWithText(size_t column, std::string_view text) const
 {
     const ColumnIndex &ix = index(column);
-    auto lower = std::partition_point(ix.rows.begin(), ix.rows.end(), [&](uint32_t r) {
-        return data_.kind(r, column) != ValueKind::Text || data_.text(r, column) < text;
-    });
-    auto upper = std::partition_point(lower, ix.rows.end(),
-                                      [&](uint32_t r) { return data_.text(r, column) == text; });
-    return {lower, upper};
+    const auto run = ix.textRuns.find(text);
+    if (run == ix.textRuns.end())
+        return {};
+    return std::span<const uint32_t>(ix.rows).subspan(run->second.first, run->second.second - run->second.first);
 }
 
 size_t SheetTable::memoryUsage() const
 {
     size_t bytes = data_.memoryUsage();
-    for (const ColumnIndex &ix : indexes_)
+    for (const ColumnIndex &ix : indexes_) {
         bytes += ix.rows.capacity() * sizeof(uint32_t);
+        // A node of the run map: the key, the run and the chaining pointer and hash.
+        bytes += ix.textRuns.size() * (sizeof(std::string_view) + 2 * sizeof(uint32_t) + 2 * sizeof(void *))
+                 + ix.textRuns.bucket_count() * sizeof(void *);
+    }
     return bytes;
 }
 

@@ -24,6 +24,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tabrix::sheets {
@@ -56,6 +58,9 @@ private:
     struct ColumnIndex {
         bool built = false;
         std::vector<uint32_t> rows; // non-null rows, ordered by value
+        // Each text's run in `rows` [first, end): a lookup without comparing
+        // its way through the sorted rows (joins look up every row's key).
+        std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> textRuns;
     };
     const ColumnIndex &index(size_t column) const;
 
