@@ -6,7 +6,8 @@
 #   - the outer variant on two such worksheets with 10% of the keys missing on
 #     each side, against pandas reading the two and merging them outer.
 # Prints both sides, the ratios (target: at least 5x) and what each run adds
-# over reading the worksheets (target: under 1 s).
+# over reading the worksheets (target: under 1 s), in wall-clock seconds and in
+# processor seconds (which a machine busy with other work disturbs less).
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -38,18 +39,19 @@ for key in join_rows outer_rows; do
   fi
 done
 awk -v r="$(value read_seconds "$ours")" -v j="$(value join_seconds "$ours")" -v jf="$(value join_format_seconds "$ours")" \
-    -v pj="$(value join_seconds "$peer")" \
+    -v jc="$(value join_cpu "$ours")" -v jfc="$(value join_format_cpu "$ours")" -v pj="$(value join_seconds "$peer")" \
     -v orr="$(value outer_read_seconds "$ours")" -v o="$(value outer_seconds "$ours")" \
-    -v of="$(value outer_format_seconds "$ours")" -v po="$(value outer_seconds "$peer")" '
-function row(name, t, p) { printf "%-44s tabrix %7.3f s   pandas %7.3f s   ratio %6.1fx %s\n", name, t, p, p / t, (p / t >= 5 ? "ok" : "BELOW 5x") }
-function adds(name, t, base) { printf "%-44s adds %.3f s over reading (%.3f s) %s\n", name, t, base, (t < 1 ? "ok" : "ABOVE 1 s") }
+    -v of="$(value outer_format_seconds "$ours")" -v oc="$(value outer_cpu "$ours")" \
+    -v ofc="$(value outer_format_cpu "$ours")" -v po="$(value outer_seconds "$peer")" '
+function row(name, t, p) { printf "%-40s tabrix %7.3f s   pandas %7.3f s   ratio %6.1fx %s\n", name, t, p, p / t, (p / t >= 5 ? "ok" : "BELOW 5x") }
+function adds(name, t, c, base) { printf "%-40s adds %.3f s (processor %.3f s) over reading (%.3f s) %s\n", name, t, c, base, (t < 1 ? "ok" : "ABOVE 1 s") }
 BEGIN {
   row("3 x 100,000 rows on a text key", r + j, pj)
   row("3 x 100,000 rows, numeric format", r + jf, pj)
   row("outer, 2 x 100,000 rows, 10% unmatched", orr + o, po)
   row("outer, numeric format", orr + of, po)
-  adds("④ (unticked)", j, r)
-  adds("④ (numeric format)", jf, r)
-  adds("outer variant (unticked)", o, orr)
-  adds("outer variant (numeric format)", of, orr)
+  adds("④ (unticked)", j, jc, r)
+  adds("④ (numeric format)", jf, jfc, r)
+  adds("outer variant (unticked)", o, oc, orr)
+  adds("outer variant (numeric format)", of, ofc, orr)
 }'

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -31,13 +32,28 @@ using namespace tabrix;
 
 namespace {
 
-double seconds(const std::function<void()> &work)
+double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The wall-clock seconds of a step; also the processor seconds of the whole
+// process (reading uses several threads), which a busy machine disturbs less.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing seconds(const std::function<void()> &work)
 {
     QElapsedTimer timer;
+    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     timer.start();
     work();
     QApplication::processEvents(); // whatever painting is still pending
-    return double(timer.nsecsElapsed()) / 1e9;
+    return {double(timer.nsecsElapsed()) / 1e9, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu};
 }
 
 struct Bench {
@@ -65,7 +81,7 @@ struct Bench {
     }
 
     // Opens the workbooks, ticks their worksheets and times ①.
-    double collect(const std::vector<std::string> &paths)
+    Timing collect(const std::vector<std::string> &paths)
     {
         for (const std::string &path : paths)
             catalogue->AddWorkbook(QString::fromStdString(path));
@@ -125,25 +141,27 @@ int main(int argc, char **argv)
     auto file = [&](const char *name) { return (folder / std::filesystem::u8path(name)).string(); };
     Bench bench;
     if (std::strcmp(argv[2], "three") == 0) {
-        const double read = bench.collect({file("工资.xlsx"), file("考勤.xlsx"), file("社保.xlsx")});
+        const Timing read = bench.collect({file("工资.xlsx"), file("考勤.xlsx"), file("社保.xlsx")});
         bench.buildJoin();
-        const double join = seconds([&] { bench.page->btn_GenClick(); });
+        const Timing join = seconds([&] { bench.page->btn_GenClick(); });
         const size_t rows = bench.rows();
         const int columns = bench.columns();
         bench.page->rzchckbx_format->setChecked(true);
-        const double joinFormat = seconds([&] { bench.page->btn_GenClick(); });
-        std::printf("read_seconds=%.4f join_seconds=%.4f join_format_seconds=%.4f join_rows=%zu join_columns=%d\n",
-                    read, join, joinFormat, rows, columns);
+        const Timing joinFormat = seconds([&] { bench.page->btn_GenClick(); });
+        std::printf("read_seconds=%.4f join_seconds=%.4f join_format_seconds=%.4f read_cpu=%.4f join_cpu=%.4f "
+                    "join_format_cpu=%.4f join_rows=%zu join_columns=%d\n",
+                    read.wall, join.wall, joinFormat.wall, read.cpu, join.cpu, joinFormat.cpu, rows, columns);
     } else {
-        const double read = bench.collect({file("工资.xlsx"), file("考勤B.xlsx")});
+        const Timing read = bench.collect({file("工资.xlsx"), file("考勤B.xlsx")});
         bench.buildJoin();
-        const double outer = seconds([&] { bench.page->btn_left_rightClick(); });
+        const Timing outer = seconds([&] { bench.page->btn_left_rightClick(); });
         const size_t rows = bench.rows();
         bench.page->rzchckbx_format->setChecked(true);
         bench.page->btn_EnterClick();
-        const double outerFormat = seconds([&] { bench.page->btn_left_rightClick(); });
-        std::printf("outer_read_seconds=%.4f outer_seconds=%.4f outer_format_seconds=%.4f outer_rows=%zu\n", read,
-                    outer, outerFormat, rows);
+        const Timing outerFormat = seconds([&] { bench.page->btn_left_rightClick(); });
+        std::printf("outer_read_seconds=%.4f outer_seconds=%.4f outer_format_seconds=%.4f outer_read_cpu=%.4f "
+                    "outer_cpu=%.4f outer_format_cpu=%.4f outer_rows=%zu\n",
+                    read.wall, outer.wall, outerFormat.wall, read.cpu, outer.cpu, outerFormat.cpu, rows);
     }
     return 0;
 }

@@ -23,40 +23,43 @@ const SheetTable::ColumnIndex &SheetTable::index(size_t column) const
     ColumnIndex &ix = indexes_.at(column);
     if (ix.built)
         return ix;
+    // Numbers first, by value; then the texts, each text's rows in one run.
+    // Rows ascend within equal values. Texts need no order among themselves:
+    // they are found through textRuns, so they are grouped, not sorted.
     const size_t n = data_.rowCount();
     ix.rows.reserve(n);
-    for (size_t r = 0; r < n; ++r)
-        if (data_.kind(r, column) != ValueKind::Null)
+    constexpr uint32_t kUnplaced = UINT32_MAX;
+    size_t texts = 0;
+    for (size_t r = 0; r < n; ++r) {
+        const ValueKind kind = data_.kind(r, column);
+        if (kind == ValueKind::Text) {
+            // Counted in .second until the run is placed.
+            auto [run, added] = ix.textRuns.try_emplace(data_.text(r, column), kUnplaced, 0);
+            ++run->second.second;
+            ++texts;
+        } else if (kind != ValueKind::Null) {
             ix.rows.push_back(uint32_t(r));
-    // Numbers before texts; numbers by value, texts by bytes, rows ascending within equals.
+        }
+    }
     std::sort(ix.rows.begin(), ix.rows.end(), [&](uint32_t a, uint32_t b) {
-        const bool ta = data_.kind(a, column) == ValueKind::Text;
-        const bool tb = data_.kind(b, column) == ValueKind::Text;
-        if (ta != tb)
-            return tb;
-        if (!ta) {
-            const double x = data_.number(a, column), y = data_.number(b, column);
-            if (x != y)
-                return x < y;
-        } else {
-            const int c = data_.text(a, column).compare(data_.text(b, column));
-            if (c != 0)
-                return c < 0;
-        }
-        return a < b;
+        const double x = data_.number(a, column), y = data_.number(b, column);
+        return x != y ? x < y : a < b;
     });
-    // The texts sort after the numbers, equal texts next to each other.
-    for (size_t i = 0; i < ix.rows.size();) {
-        if (data_.kind(ix.rows[i], column) != ValueKind::Text) {
-            ++i;
+    // Each run is placed where its first row comes and filled in row order;
+    // .second walks from the run's start to its end.
+    size_t next = ix.rows.size();
+    ix.rows.resize(next + texts);
+    for (size_t r = 0; r < n && texts > 0; ++r) {
+        if (data_.kind(r, column) != ValueKind::Text)
             continue;
+        auto &run = ix.textRuns.find(data_.text(r, column))->second;
+        if (run.first == kUnplaced) {
+            const uint32_t count = run.second;
+            run.first = uint32_t(next);
+            run.second = run.first;
+            next += count;
         }
-        const std::string_view text = data_.text(ix.rows[i], column);
-        size_t end = i + 1;
-        while (end < ix.rows.size() && data_.text(ix.rows[end], column) == text)
-            ++end;
-        ix.textRuns.emplace(text, std::make_pair(uint32_t(i), uint32_t(end)));
-        i = end;
+        ix.rows[run.second++] = uint32_t(r);
     }
     ix.built = true;
     return ix;
