@@ -16,7 +16,9 @@
 #include "vmerge/VerticalMergePage.h"
 #include "workbook/WorkbookWriter.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -410,6 +412,26 @@ TEST_F(RegularMergePageTest, AnUnreadableWorksheetStopsTheCollectionThere)
     EXPECT_EQ(texts(page->lst_ver_hb_1), (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
     EXPECT_EQ(texts(page->lst_Field_order_shtname), QStringList{"一月$"});
     EXPECT_FALSE(context.rzpnl_loading->isVisible());
+}
+
+TEST_F(RegularMergePageTest, ThePanelMovesByItsTitleBarAndStaysOnThePage)
+{
+    openPanel(-1);
+    QWidget *title = panel().titleBar();
+    const QPoint before = panel().pos();
+    auto drag = [&](QPoint by) {
+        QCursor::setPos(title->mapToGlobal(QPoint(40, 10)));
+        QTest::mousePress(title, Qt::RightButton, {}, QPoint(40, 10)); // any button
+        const QPoint to = QPoint(40, 10) + by;
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), title->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::RightButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(title, &move);
+        QTest::mouseRelease(title, Qt::RightButton, {}, to);
+    };
+    drag(QPoint(30, 20));
+    EXPECT_EQ(panel().pos(), before + QPoint(30, 20));
+    drag(QPoint(5000, 5000));
+    EXPECT_TRUE(merge->page1()->rect().contains(panel().geometry()));
 }
 
 TEST_F(RegularMergePageTest, RowsOfTheThreeFieldListsAreChosenTogether)
