@@ -304,6 +304,15 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
 
+    // The method buttons lie outside the overlay: collecting again while the
+    // panel is open leaves it nothing to write back to.
+    openPanel(0);
+    selectInPanel(QStringLiteral("备注"));
+    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    collect();
+    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "5"}));
+
     // Up and down stop at the ends; without a selected row they do nothing.
     openPanel(0);
     EXPECT_EQ(texts(&panelList()).value(4), QStringLiteral("备注"));
