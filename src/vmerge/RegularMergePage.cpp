@@ -209,6 +209,8 @@ void RegularMergePage::setFieldRow(int row, const QStringList &names)
 void RegularMergePage::btn_verhb_btn2Click()
 {
     rzpg_ver_hb_->setActivePage(page_);
+    // A field-order panel left open edits a row that is gone: its "确定" writes nothing.
+    editedRow_ = -1;
     lst_ver_hb_1->clear();
     edt_ver_hb_text->clear();
     lst_Field_order_shtname->clear();

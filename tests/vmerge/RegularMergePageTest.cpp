@@ -16,7 +16,9 @@
 #include "vmerge/VerticalMergePage.h"
 #include "workbook/WorkbookWriter.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -302,6 +304,15 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
 
+    // The method buttons lie outside the overlay: collecting again while the
+    // panel is open leaves it nothing to write back to.
+    openPanel(0);
+    selectInPanel(QStringLiteral("备注"));
+    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    collect();
+    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "5"}));
+
     // Up and down stop at the ends; without a selected row they do nothing.
     openPanel(0);
     EXPECT_EQ(texts(&panelList()).value(4), QStringLiteral("备注"));
@@ -410,6 +421,26 @@ TEST_F(RegularMergePageTest, AnUnreadableWorksheetStopsTheCollectionThere)
     EXPECT_EQ(texts(page->lst_ver_hb_1), (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
     EXPECT_EQ(texts(page->lst_Field_order_shtname), QStringList{"一月$"});
     EXPECT_FALSE(context.rzpnl_loading->isVisible());
+}
+
+TEST_F(RegularMergePageTest, ThePanelMovesByItsTitleBarAndStaysOnThePage)
+{
+    openPanel(-1);
+    QWidget *title = panel().titleBar();
+    const QPoint before = panel().pos();
+    auto drag = [&](QPoint by) {
+        QCursor::setPos(title->mapToGlobal(QPoint(40, 10)));
+        QTest::mousePress(title, Qt::RightButton, {}, QPoint(40, 10)); // any button
+        const QPoint to = QPoint(40, 10) + by;
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), title->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::RightButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(title, &move);
+        QTest::mouseRelease(title, Qt::RightButton, {}, to);
+    };
+    drag(QPoint(30, 20));
+    EXPECT_EQ(panel().pos(), before + QPoint(30, 20));
+    drag(QPoint(5000, 5000));
+    EXPECT_TRUE(merge->page1()->rect().contains(panel().geometry()));
 }
 
 TEST_F(RegularMergePageTest, RowsOfTheThreeFieldListsAreChosenTogether)
