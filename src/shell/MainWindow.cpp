@@ -9,6 +9,7 @@
 #include "grid/ResultPage.h"
 #include "hmerge/HMergePage.h"
 #include "sheets/catalogue/CataloguePage.h"
+#include "vmerge/VerticalMergePage.h"
 #include "common/FrameImage.h"
 #include "common/PageControl.h"
 
@@ -60,11 +61,7 @@ TfmMain::TfmMain(QWidget *parent) : TForm1(parent)
     buildPages();
     buildStatusBar();
     buildFloatingPanels();
-    // The merge pages produce results, so they come after the result panel.
-    horizontal_ = new hmerge::HMergePage(context_, tsHX, *results_, this);
-    rzpg_fenxi = horizontal_->rzpg_fenxi;
-    rzchckbx_format = horizontal_->rzchckbx_format;
-    mmoTest = horizontal_->mmoTest;
+    buildMergePages(); // the merges show their results in the result panel
 
     connect(RzLabel1, &PressLabel::pressed, this, &TForm1::Image3MouseDown);
     FormCreate();
@@ -115,13 +112,16 @@ void TfmMain::buildPages()
     tsFind = RzPageControl1->addPage(QStringLiteral("tsFind"), kModeFind);
     tsHX = RzPageControl1->addPage(QStringLiteral("tsHX"), kModeHorizontal);
     tsZx = RzPageControl1->addPage(QStringLiteral("tsZx"), kModeVertical);
+}
 
-    // The method pages of the vertical merge.
-    rzpg_ver_hb = new PageControl(QStringLiteral("rzpg_ver_hb"), tsZx);
-    rzpg_ver_hb->setGeometry(8, 50, 744, 440);
-    anchorToAllSides(rzpg_ver_hb);
-    rzpg_ver_hb->addPage(QStringLiteral("rztbs_ver_hb_Tab_1"), QStringLiteral("规则表头合并"));
-    rzpg_ver_hb->addPage(QStringLiteral("rztbs_ver_hb_Tab_2"), QStringLiteral("不规则表头合并"));
+void TfmMain::buildMergePages()
+{
+    horizontalMerge_ = new hmerge::HMergePage(context_, tsHX, *results_, this);
+    rzpg_fenxi = horizontalMerge_->rzpg_fenxi;
+    rzchckbx_format = horizontalMerge_->rzchckbx_format;
+    mmoTest = horizontalMerge_->mmoTest;
+    verticalMerge_ = new vmerge::VerticalMergePage(context_, *results_, tsZx, this);
+    rzpg_ver_hb = verticalMerge_->pageControl();
 }
 
 void TfmMain::buildStatusBar()

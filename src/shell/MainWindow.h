@@ -25,6 +25,9 @@ class ResultPage;
 namespace hmerge {
 class HMergePage;
 }
+namespace vmerge {
+class VerticalMergePage;
+}
 
 class TfmMain : public TForm1 {
     Q_OBJECT
@@ -35,7 +38,8 @@ public:
     MainContext &context() { return context_; }
     CataloguePage *catalogue() const { return catalogue_; }
     grid::ResultPage *results() const { return results_; }
-    hmerge::HMergePage *horizontalMerge() const { return horizontal_; }
+    hmerge::HMergePage *horizontalMerge() const { return horizontalMerge_; }
+    vmerge::VerticalMergePage *verticalMerge() const { return verticalMerge_; }
 
     // Mode bar.
     GradientButton *RzBmpButton6 = nullptr; // "  查询汇总"
@@ -83,13 +87,15 @@ private:
     void buildPages();
     void buildStatusBar();
     void buildFloatingPanels();
+    void buildMergePages();
     void setModeCaption(const QString &mode);
     void dockResultPanel();
 
     MainContext context_;
     CataloguePage *catalogue_ = nullptr;
     grid::ResultPage *results_ = nullptr;
-    hmerge::HMergePage *horizontal_ = nullptr;
+    hmerge::HMergePage *horizontalMerge_ = nullptr;
+    vmerge::VerticalMergePage *verticalMerge_ = nullptr;
     QButtonGroup *modeGroup_ = nullptr;
     bool shownOnce_ = false;
     bool destroyed_ = false;
