@@ -15,6 +15,7 @@
 #include "hmerge/HMergePage.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "sheets/catalogue/SheetTree.h"
+#include "../support/FailOnMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,25 +106,6 @@ struct Bench {
     int columns() const { return results->grid()->columnCount(); }
 };
 
-// Errors would be shown in message boxes; a benchmark must fail loudly instead.
-class FailingMessages final : public MessageService {
-public:
-    void warning(QWidget *, const QString &text, const QString &) override { fail(text); }
-    DialogResult confirm(QWidget *, const QString &text, const QString &) override
-    {
-        fail(text);
-        return DialogResult::Cancel;
-    }
-    void information(QWidget *, const QString &text, const QString &) override { fail(text); }
-    void error(QWidget *, const QString &text) override { fail(text); }
-
-private:
-    [[noreturn]] static void fail(const QString &text)
-    {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        std::exit(1);
-    }
-};
 
 } // namespace
 
@@ -135,7 +117,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s FOLDER three|outer\n", argv[0]);
         return 2;
     }
-    FailingMessages failing;
+    tabrix::bench::FailOnMessage failing;
     ScopedMessageService messages(&failing);
     const std::filesystem::path folder = argv[1];
     auto file = [&](const char *name) { return (folder / std::filesystem::u8path(name)).string(); };
