@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-webengine-dev
-  libgsf-1-dev libzip-dev libexpat1-dev libsqlite3-dev libxlsxwriter-dev
+  libgsf-1-dev libzip-dev libexpat1-dev libsqlite3-dev libxlsxwriter-dev libicu-dev
   libgtest-dev fonts-noto-cjk qt6-translations-l10n
   python3-xlrd python3-openpyxl
+  # LibreOffice, so that the checks that open our files in it run
   libreoffice-calc-nogui
+  # the icon's sizes, the Debian package (scripts/package.sh) and its check
+  librsvg2-bin dpkg-dev file desktop-file-utils
   "$@"
 )
 
