@@ -5,6 +5,7 @@
 #include "TempDir.h"
 
 #include "vmerge/automation/Clipboard.h"
+#include "vmerge/automation/SheetCache.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
@@ -107,6 +108,37 @@ TEST_F(SpreadsheetApplicationTest, OpenReadsAndNeverWrites)
     std::ofstream(junk) << "not a workbook";
     EXPECT_TRUE(errorOf([&] { app.WorkBooks().Open(QString::fromStdString(junk)); })
                     .contains(QString::fromStdString(junk)));
+}
+
+// A worksheet read once is read from memory while its file is unchanged, and
+// afresh once the file changed; a paste into an opened workbook changes a copy.
+TEST_F(SpreadsheetApplicationTest, WorksheetsAreReadAgainOnlyWhenTheirFileChanged)
+{
+    SheetCache::shared().clear();
+    auto usedOfB = [&] {
+        SpreadsheetApplication app(clipboard);
+        app.WorkBooks().Open(path);
+        return app.WorkSheets(QStringLiteral("B")).UsedRange().Address();
+    };
+    EXPECT_EQ(usedOfB(), QStringLiteral("$A$1:$F$15"));
+    const size_t cached = SheetCache::shared().cells();
+    EXPECT_GT(cached, 0u);
+    {
+        SpreadsheetApplication app(clipboard);
+        app.WorkBooks().Open(path);
+        app.WorkSheets(QStringLiteral("A")).Range(QStringLiteral("A1:F20")).Copy();
+        app.WorkSheets(QStringLiteral("B")).Range(QStringLiteral("A30")).Select();
+        app.WorkSheets(QStringLiteral("B")).Paste();
+        EXPECT_EQ(app.WorkSheets(QStringLiteral("B")).UsedRange().Address(), QStringLiteral("$A$1:$F$49"));
+    }
+    EXPECT_EQ(usedOfB(), QStringLiteral("$A$1:$F$15"));
+
+    Workbook book;
+    const auto styles = test::addHeaderStyles(book);
+    test::addIrregularSheet(book, "A", 5, styles);
+    test::addIrregularSheet(book, "B", 40, styles);
+    writeXlsx(book, path.toStdString());
+    EXPECT_EQ(usedOfB(), QStringLiteral("$A$1:$F$40"));
 }
 
 TEST_F(SpreadsheetApplicationTest, CopyAndPasteCarryTheLookOfTheRegion)
@@ -247,6 +279,33 @@ TEST_F(SpreadsheetApplicationTest, SaveCopyAsWritesTheWorkbookAsItIs)
 
     EXPECT_TRUE(errorOf([&] { merged.SaveCopyAs(QStringLiteral("/nonexistent-folder/x.xlsx")); })
                     .contains(QStringLiteral("/nonexistent-folder/x.xlsx")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SheetCache, KeepsTheMostRecentlyUsedWithinItsBound)
+{
+    auto sheetOf = [](uint32_t cells) {
+        auto sheet = std::make_shared<Worksheet>("S");
+        for (uint32_t c = 0; c < cells; ++c)
+            sheet->setNumber(0, c, c);
+        return std::shared_ptr<const Worksheet>(sheet);
+    };
+    SheetCache cache(10);
+    const SheetCache::Stamp stamp{100, 1};
+    cache.put("/a.xlsx", stamp, 0, sheetOf(4));
+    cache.put("/a.xlsx", stamp, 1, sheetOf(4));
+    EXPECT_NE(cache.find("/a.xlsx", stamp, 0), nullptr); // now the most recent
+    cache.put("/b.xlsx", stamp, 0, sheetOf(4));           // pushes out /a.xlsx sheet 1
+    EXPECT_EQ(cache.find("/a.xlsx", stamp, 1), nullptr);
+    EXPECT_NE(cache.find("/a.xlsx", stamp, 0), nullptr);
+    EXPECT_EQ(cache.cells(), 8u);
+    cache.put("/c.xlsx", stamp, 0, sheetOf(11)); // larger than the cache: not kept
+    EXPECT_EQ(cache.find("/c.xlsx", stamp, 0), nullptr);
+    EXPECT_EQ(cache.find("/b.xlsx", SheetCache::Stamp{100, 2}, 0), nullptr); // the file changed
+    EXPECT_EQ(cache.cells(), 4u);
 }
 
 } // namespace

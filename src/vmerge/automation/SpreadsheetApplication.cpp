@@ -1,12 +1,14 @@
 #include "vmerge/automation/SpreadsheetApplication.h"
 
 #include "vmerge/automation/Clipboard.h"
+#include "vmerge/automation/SheetCache.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -21,11 +23,15 @@ struct BookState {
     uint64_t id = 0;
     QString name;
     QString path; // empty for a new workbook
-    // An opened workbook reads its worksheets on first use through its reader;
-    // a new one keeps them in `created`.
+    // An opened workbook reads its worksheets on first use through its reader
+    // (or takes them from the cache while the file is unchanged) and copies
+    // one before the first change; a new one keeps them in `created`.
     std::unique_ptr<WorkbookReader> reader;
+    std::string cacheKey;
+    std::optional<SheetCache::Stamp> stamp;
     std::vector<size_t> readerIndex; // worksheet -> sheet of the reader
-    std::vector<std::optional<Worksheet>> opened;
+    std::vector<std::shared_ptr<const Worksheet>> opened;
+    std::vector<std::unique_ptr<Worksheet>> changed;
     Workbook created;
     std::vector<QString> names;
     std::vector<CellRange> selections;
@@ -34,18 +40,44 @@ struct BookState {
 
     DateSystem dateSystem() const { return reader ? reader->dateSystem() : created.dateSystem(); }
 
-    Worksheet &sheet(size_t index)
+    const Worksheet &sheet(size_t index)
     {
         if (!reader)
             return created.sheets()[index];
-        if (!opened[index]) {
-            try {
-                opened[index] = reader->readSheet(readerIndex[index]);
-            } catch (const WorkbookError &e) {
-                throw AutomationError(std::string(e.what()));
-            }
-        }
+        if (changed[index])
+            return *changed[index];
+        if (!opened[index])
+            opened[index] = read(index);
         return *opened[index];
+    }
+
+    Worksheet &changeSheet(size_t index)
+    {
+        if (!reader)
+            return created.sheets()[index];
+        if (!changed[index])
+            changed[index] = std::make_unique<Worksheet>(sheet(index));
+        return *changed[index];
+    }
+
+private:
+    std::shared_ptr<const Worksheet> read(size_t index)
+    {
+        SheetCache &cache = SheetCache::shared();
+        if (stamp) {
+            if (auto kept = cache.find(cacheKey, *stamp, readerIndex[index]))
+                return kept;
+        }
+        std::shared_ptr<const Worksheet> fresh;
+        try {
+            fresh = std::make_shared<const Worksheet>(reader->readSheet(readerIndex[index]));
+        } catch (const WorkbookError &e) {
+            throw AutomationError(std::string(e.what()));
+        }
+        // Kept only when the file did not change while it was read.
+        if (stamp && SheetCache::stampOf(path.toStdString()) == stamp)
+            cache.put(cacheKey, *stamp, readerIndex[index], fresh);
+        return fresh;
     }
 };
 
@@ -96,8 +128,14 @@ BookState &activeBook(AppState &app)
 std::unique_ptr<BookState> openBook(const QString &path)
 {
     auto book = std::make_unique<BookState>();
+    const std::string file = path.toStdString();
+    book->stamp = SheetCache::stampOf(file);
+    std::error_code ec;
+    book->cacheKey = std::filesystem::weakly_canonical(std::filesystem::path(file), ec).string();
+    if (ec)
+        book->stamp.reset();
     try {
-        book->reader = openWorkbook(path.toStdString());
+        book->reader = openWorkbook(file);
     } catch (const WorkbookError &e) {
         throw AutomationError(std::string(e.what()));
     }
@@ -109,6 +147,7 @@ std::unique_ptr<BookState> openBook(const QString &path)
         book->names.push_back(QString::fromStdString(sheets[i].name));
     }
     book->opened.resize(book->names.size());
+    book->changed.resize(book->names.size());
     book->selections.resize(book->names.size());
     book->path = path;
     book->name = QFileInfo(path).fileName();
@@ -165,7 +204,7 @@ void SheetRef::Paste() const
     const CellRange &at = book.selections.at(sheet_);
     if (!fitsAt(*region, at.firstRow, at.firstCol))
         throw AutomationError(QStringLiteral("粘贴区域超出了工作表的范围（%1 行，%2 列）").arg(kMaxRows).arg(kMaxColumns));
-    Worksheet &target = book.sheet(sheet_);
+    Worksheet &target = book.changeSheet(sheet_);
     try {
         pasteRegion(*region, target, book.dateSystem(), at.firstRow, at.firstCol);
     } catch (const std::length_error &) {
