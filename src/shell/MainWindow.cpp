@@ -8,6 +8,7 @@
 #include "common/WaitPanel.h"
 #include "grid/ResultPage.h"
 #include "sheets/catalogue/CataloguePage.h"
+#include "vmerge/VerticalMergePage.h"
 #include "common/FrameImage.h"
 #include "common/PageControl.h"
 
@@ -61,6 +62,7 @@ TfmMain::TfmMain(QWidget *parent) : TForm1(parent)
     buildPages();
     buildStatusBar();
     buildFloatingPanels();
+    buildMergePages(); // the merges show their results in the result panel
 
     connect(RzLabel1, &PressLabel::pressed, this, &TForm1::Image3MouseDown);
     FormCreate();
@@ -126,13 +128,12 @@ void TfmMain::buildPages()
     rzchckbx_format->setGeometry(8, 176, 250, 20);
     setTextColor(rzchckbx_format, theme::kDarkBlueText);
     context_.rzchckbx_format = rzchckbx_format;
+}
 
-    // The method pages of the vertical merge.
-    rzpg_ver_hb = new PageControl(QStringLiteral("rzpg_ver_hb"), tsZx);
-    rzpg_ver_hb->setGeometry(8, 50, 744, 440);
-    anchorToAllSides(rzpg_ver_hb);
-    rzpg_ver_hb->addPage(QStringLiteral("rztbs_ver_hb_Tab_1"), QStringLiteral("规则表头合并"));
-    rzpg_ver_hb->addPage(QStringLiteral("rztbs_ver_hb_Tab_2"), QStringLiteral("不规则表头合并"));
+void TfmMain::buildMergePages()
+{
+    verticalMerge_ = new vmerge::VerticalMergePage(context_, *results_, tsZx, this);
+    rzpg_ver_hb = verticalMerge_->pageControl();
 }
 
 void TfmMain::buildStatusBar()

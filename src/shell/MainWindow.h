@@ -22,6 +22,9 @@ class WaitPanel;
 namespace grid {
 class ResultPage;
 }
+namespace vmerge {
+class VerticalMergePage;
+}
 
 class TfmMain : public TForm1 {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
     MainContext &context() { return context_; }
     CataloguePage *catalogue() const { return catalogue_; }
     grid::ResultPage *results() const { return results_; }
+    vmerge::VerticalMergePage *verticalMerge() const { return verticalMerge_; }
 
     // Mode bar.
     GradientButton *RzBmpButton6 = nullptr; // "  查询汇总"
@@ -78,12 +82,14 @@ private:
     void buildPages();
     void buildStatusBar();
     void buildFloatingPanels();
+    void buildMergePages();
     void setModeCaption(const QString &mode);
     void dockResultPanel();
 
     MainContext context_;
     CataloguePage *catalogue_ = nullptr;
     grid::ResultPage *results_ = nullptr;
+    vmerge::VerticalMergePage *verticalMerge_ = nullptr;
     QButtonGroup *modeGroup_ = nullptr;
     bool shownOnce_ = false;
     bool destroyed_ = false;

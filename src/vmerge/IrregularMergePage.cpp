@@ -1,12 +1,14 @@
 #include "vmerge/IrregularMergePage.h"
 
 #include "common/AppError.h"
+#include "common/GradientButton.h"
 #include "common/Messages.h"
 #include "common/PageControl.h"
 #include "common/Theme.h"
 #include "common/WaitPanel.h"
 #include "context/MainContext.h"
 #include "sheets/catalogue/SheetTree.h"
+#include "vmerge/FieldOrderPanel.h"
 #include "vmerge/MergeRegion.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
 
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTextEdit>
 
 namespace tabrix::vmerge {
@@ -89,11 +90,11 @@ QLineEdit *edit(const char *name, const QString &text, QWidget *parent)
     return e;
 }
 
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
+GradientButton *button(const char *name, const QString &caption, QWidget *parent)
 {
-    auto *b = new QPushButton(caption, parent);
+    auto *b = new GradientButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setMinimumWidth(96);
+    b->setFixedSize(120, 33);
     return b;
 }
 
@@ -101,7 +102,7 @@ QListWidget *list(const char *name, QWidget *parent)
 {
     auto *l = new QListWidget(parent);
     l->setObjectName(QLatin1String(name));
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    styleMergeList(l);
     return l;
 }
 
@@ -113,8 +114,8 @@ IrregularMergePage::IrregularMergePage(MainContext &context, PageControl *rzpg_v
       createApp_([] { return std::make_unique<SpreadsheetApplication>(); })
 {
     buildControls();
-    connect(btn_ver_hb_bgz_1, &QPushButton::clicked, this, &IrregularMergePage::btn_ver_hb_bgz_1Click);
-    connect(btn_vert_hb_entry, &QPushButton::clicked, this, &IrregularMergePage::btn_vert_hb_entryClick);
+    connect(btn_ver_hb_bgz_1, &QAbstractButton::clicked, this, &IrregularMergePage::btn_ver_hb_bgz_1Click);
+    connect(btn_vert_hb_entry, &QAbstractButton::clicked, this, &IrregularMergePage::btn_vert_hb_entryClick);
     connect(lst_vert_hb2_stName, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_stNameClick);
     connect(lst_vert_hb2_regioninfo, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_regioninfoClick);
 }

@@ -24,11 +24,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-class QPushButton;
 class QTextEdit;
 class QWidget;
 
 namespace tabrix {
+class GradientButton;
 class PageControl;
 struct MainContext;
 }
@@ -54,10 +54,10 @@ public:
     QListWidget *lst_vert_hb2_regioninfo = nullptr;
     QLabel *lbl_hshead = nullptr;
     QLineEdit *edt_field_hs = nullptr;
-    QPushButton *btn_ver_hb_bgz_1 = nullptr;
+    GradientButton *btn_ver_hb_bgz_1 = nullptr;
     QLabel *lbl_KKhh = nullptr;
     QLineEdit *edt_ver_hb_kh = nullptr;
-    QPushButton *btn_vert_hb_entry = nullptr;
+    GradientButton *btn_vert_hb_entry = nullptr;
 
     // Creates a spreadsheet application; throws when none can be created.
     // Tests replace it.

@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
+#include "common/GradientButton.h"
 #include <QTest>
 #include <QTextEdit>
 

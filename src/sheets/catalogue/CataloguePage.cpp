@@ -10,9 +10,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace tabrix {
 
@@ -130,6 +133,19 @@ void CataloguePage::AddWorkbook(const QString &path)
 void CataloguePage::RzCheckTree1MouseDown(QTreeWidgetItem *node)
 {
     context_.pressedNode = node;
+}
+
+void CataloguePage::openGivenWorkbooks(const QStringList &arguments)
+{
+    QStringList paths;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        paths << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    }
+    openWorkbooks(paths);
 }
 
 } // namespace tabrix
