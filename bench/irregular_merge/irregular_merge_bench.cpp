@@ -142,7 +142,12 @@ int main(int argc, char **argv)
     const int sheets = argc > 3 ? std::atoi(argv[3]) : 10;
     const int runs = argc > 4 ? std::atoi(argv[4]) : 3;
     const QString path = QDir(folder).filePath(QStringLiteral("irregular_%1x%2.xlsx").arg(sheets).arg(rows));
-    writeSheets(path.toStdString(), rows, sheets);
+    try {
+        writeSheets(path.toStdString(), rows, sheets);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 
     Answering answers;
     ScopedMessageService guard(&answers);

@@ -129,6 +129,10 @@ void IrregularMergePage::buildControls()
     edt_ver_hb_22->setReadOnly(true);
     edt_ver_hb_22->setPlainText(kUsageLines.join(QLatin1Char('\n')));
     edt_ver_hb_22->setFixedHeight(76);
+    QPalette pal = edt_ver_hb_22->palette();
+    pal.setColor(QPalette::Text, theme::kDarkBlueText);
+    edt_ver_hb_22->setPalette(pal);
+    edt_ver_hb_22->setStyleSheet(QStringLiteral("QTextEdit { background: #F8FBFE; border: 1px solid #82C2E6; }"));
     lbl_ver_hb_2bb = label("lbl_ver_hb_2bb", QStringLiteral("本次参与合并的工作表信息:"), page2_);
     lbl_xls_name = label("lbl_xls_name", QStringLiteral("工作表信息"), page2_);
     lbl_regon_lab = label("lbl_regon_lab", QStringLiteral("数据区域"), page2_);
@@ -143,7 +147,7 @@ void IrregularMergePage::buildControls()
     btn_vert_hb_entry->setEnabled(false);
 
     auto *page = new QVBoxLayout(page2_);
-    page->setContentsMargins(8, 8, 8, 8);
+    page->setContentsMargins(8, 6, 8, 8);
     page->setSpacing(4);
     page->addWidget(lbl_ver_hb_2);
     page->addWidget(edt_ver_hb_22);

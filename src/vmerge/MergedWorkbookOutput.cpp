@@ -89,7 +89,8 @@ bool MergedWorkbookOutput::openWithDesktop(const QString &path)
 
 QString MergedWorkbookOutput::chooseWithDialog(QWidget *parent, const QString &suggestedPath)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("保存合并表"), suggestedPath,
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("没有找到可以打开合并表的电子表格程序,请选择保存位置"),
+                                        suggestedPath,
                                         QStringLiteral("Excel 工作簿 (*.xlsx)"));
 }
 

@@ -27,7 +27,7 @@ public:
 
     explicit SheetCache(size_t maxCells = kDefaultMaxCells) : maxCells_(maxCells) {}
     static SheetCache &shared();
-    static constexpr size_t kDefaultMaxCells = 4u * 1024u * 1024u;
+    static constexpr size_t kDefaultMaxCells = 2u * 1024u * 1024u;
 
     // The file's current stamp; nothing when it cannot be examined.
     static std::optional<Stamp> stampOf(const std::string &path);
