@@ -218,6 +218,20 @@ TEST_F(SpreadsheetApplicationTest, PasteReplacesWhatTheAreaHeld)
               QStringLiteral("粘贴区域超出了工作表的范围（1048576 行，16384 列）"));
 }
 
+// A range as large as the worksheet pastes its few cells; its text would be
+// gigabytes of tabs and is left off the system clipboard.
+TEST_F(SpreadsheetApplicationTest, AWholeWorksheetRangeCopiesWithoutItsText)
+{
+    SpreadsheetApplication app(clipboard);
+    app.WorkBooks().Open(path);
+    app.WorkSheets(QStringLiteral("B")).Range(QStringLiteral("A1:XFD1048576")).Copy();
+    ASSERT_EQ(clipboardTexts.size(), 1);
+    EXPECT_EQ(clipboardTexts[0], QString());
+    app.WorkBooks().Add();
+    app.ActiveSheet().Paste();
+    EXPECT_EQ(app.ActiveSheet().UsedRange().Address(), QStringLiteral("$A$1:$F$15"));
+}
+
 TEST_F(SpreadsheetApplicationTest, DatesKeepTheirDayAcrossDateSystems)
 {
     Workbook book;

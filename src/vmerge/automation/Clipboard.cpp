@@ -23,8 +23,8 @@ Clipboard::TextSink Clipboard::systemClipboard()
 
 void Clipboard::put(std::shared_ptr<const CopiedRegion> region)
 {
-    if (sink_ && region)
-        sink_(QString::fromStdString(regionText(*region)));
+    if (sink_ && region) // too large a region leaves no stale text behind
+        sink_(QString::fromStdString(regionText(*region).value_or(std::string())));
     region_ = std::move(region);
 }
 

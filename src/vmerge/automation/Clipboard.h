@@ -15,8 +15,9 @@ namespace tabrix::automation {
 
 class Clipboard {
 public:
-    // Receives the text of every copy; the default writes the system
-    // clipboard when the program has a GUI application object.
+    // Receives the text of every copy (empty for a region too large to be
+    // text); the default writes the system clipboard when the program has a
+    // GUI application object.
     using TextSink = std::function<void(const QString &text)>;
 
     explicit Clipboard(TextSink sink = systemClipboard());

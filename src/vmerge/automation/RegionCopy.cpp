@@ -115,8 +115,10 @@ CopiedRegion copyRegion(const Worksheet &sheet, const CellRange &range, DateSyst
     return out;
 }
 
-std::string regionText(const CopiedRegion &region)
+std::optional<std::string> regionText(const CopiedRegion &region)
 {
+    if (uint64_t(region.rowCount()) * region.columnCount() > kMaxTextPositions)
+        return std::nullopt;
     std::string out;
     out.reserve(size_t(region.cells.cellCount()) * 8 + region.rowCount());
     DateStyles dates(*region.cells.styles());

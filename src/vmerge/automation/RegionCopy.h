@@ -7,6 +7,7 @@
 #include "workbook/Workbook.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ CopiedRegion copyRegion(const workbook::Worksheet &sheet, const workbook::CellRa
 // spreadsheet puts it on the clipboard: numbers in the General format, dates
 // as "YYYY-MM-DD" (with the time when there is one), booleans TRUE/FALSE,
 // errors as their text; a cell holding a tab, a line break or a double quote
-// is quoted with its quotes doubled.
-std::string regionText(const CopiedRegion &region);
+// is quoted with its quotes doubled. Nothing for a region of more than
+// kMaxTextPositions cells (a used range stretched by one far-away formatted
+// cell would otherwise give gigabytes of tabs).
+std::optional<std::string> regionText(const CopiedRegion &region);
+inline constexpr uint64_t kMaxTextPositions = 16u * 1024u * 1024u;
 
 // Pastes the region with its top-left cell at (row, col) of `target`: what
 // the area held before is cleared (cells and merges), the cells are written
