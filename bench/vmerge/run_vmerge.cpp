@@ -20,6 +20,7 @@
 #include "sheets/catalogue/SheetTree.h"
 #include "vmerge/RegularMergePage.h"
 #include "vmerge/VerticalMergePage.h"
+#include "../support/FailOnMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,25 +37,6 @@
 using namespace tabrix;
 
 namespace {
-// Any message box is a failure of the run.
-class FailOnMessage final : public MessageService {
-public:
-    void warning(QWidget *, const QString &text, const QString &) override { fail(text); }
-    DialogResult confirm(QWidget *, const QString &text, const QString &) override
-    {
-        fail(text);
-        return DialogResult::Cancel;
-    }
-    void information(QWidget *, const QString &text, const QString &) override { fail(text); }
-    void error(QWidget *, const QString &text) override { fail(text); }
-
-private:
-    [[noreturn]] static void fail(const QString &text)
-    {
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-        std::exit(1);
-    }
-};
 
 double processCpuSeconds()
 {
@@ -89,7 +71,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    FailOnMessage failOnMessage;
+    bench::FailOnMessage failOnMessage;
     ScopedMessageService messages(&failOnMessage);
     const std::filesystem::path folder = argv[1];
     const char *const months[] = {"一月", "二月", "三月", "四月", "五月", "六月",

@@ -7,6 +7,7 @@
 #include "common/Theme.h"
 #include "common/WaitPanel.h"
 #include "grid/ResultPage.h"
+#include "hmerge/HMergePage.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "vmerge/VerticalMergePage.h"
 #include "common/FrameImage.h"
@@ -14,11 +15,9 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -113,25 +112,14 @@ void TfmMain::buildPages()
     tsFind = RzPageControl1->addPage(QStringLiteral("tsFind"), kModeFind);
     tsHX = RzPageControl1->addPage(QStringLiteral("tsHX"), kModeHorizontal);
     tsZx = RzPageControl1->addPage(QStringLiteral("tsZx"), kModeVertical);
-
-    // The step pages of the horizontal merge; their contents come with that mode.
-    rzpg_fenxi = new PageControl(QStringLiteral("rzpg_fenxi"), tsHX);
-    rzpg_fenxi->setGeometry(462, 56, 289, 425);
-    anchorBottom(rzpg_fenxi, 25);
-    rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_select_field_1"), QStringLiteral("选择表头"));
-    rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_field_set"), QStringLiteral("共有字段"));
-    QWidget *testResult =
-        rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_test_result"), QStringLiteral("测试结果"));
-    rzpg_fenxi->setActivePage(testResult);
-    rzchckbx_format = new QCheckBox(QStringLiteral("生成数值专用格式"), testResult);
-    rzchckbx_format->setObjectName(QStringLiteral("rzchckbx_format"));
-    rzchckbx_format->setGeometry(8, 176, 250, 20);
-    setTextColor(rzchckbx_format, theme::kDarkBlueText);
-    context_.rzchckbx_format = rzchckbx_format;
 }
 
 void TfmMain::buildMergePages()
 {
+    horizontalMerge_ = new hmerge::HMergePage(context_, tsHX, *results_, this);
+    rzpg_fenxi = horizontalMerge_->rzpg_fenxi;
+    rzchckbx_format = horizontalMerge_->rzchckbx_format;
+    mmoTest = horizontalMerge_->mmoTest;
     verticalMerge_ = new vmerge::VerticalMergePage(context_, *results_, tsZx, this);
     rzpg_ver_hb = verticalMerge_->pageControl();
 }
@@ -160,10 +148,6 @@ void TfmMain::buildFloatingPanels()
 
     rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), this);
     context_.rzpnl_loading = rzpnl_loading;
-
-    mmoTest = new QPlainTextEdit(this);
-    mmoTest->setObjectName(QStringLiteral("mmoTest"));
-    mmoTest->hide();
 }
 
 QString TfmMain::companionPath()

@@ -132,7 +132,9 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
     EXPECT_FALSE(w.rzpnl_loading->isVisible());
     EXPECT_FALSE(w.mmoTest->isVisible());
     EXPECT_EQ(PageControl::caption(w.rzpg_fenxi->activePage()), QStringLiteral("测试结果"));
-    EXPECT_TRUE(w.findChildren<QTabBar *>().isEmpty()); // no page tab is ever shown
+    // No page tab is ever shown; only the field tabs of the horizontal merge have them.
+    for (const QTabBar *bar : w.findChildren<QTabBar *>())
+        EXPECT_EQ(bar->parent()->objectName(), QStringLiteral("rzpg_fields"));
 
     struct Step {
         GradientButton *button;
