@@ -3,9 +3,11 @@
 // to the merged workbook written (the desktop application is not started).
 // The workbook: SHEETS worksheets of ROWS rows each, eight columns, each with
 // a three-row header of merged, styled cells, written by our .xlsx writer.
-// Prints one line of key=value pairs (best of the runs) and checks the result.
+// Prints one line of key=value pairs (best of the runs) and checks the result;
+// any message box but the merge's question ends the run as a failure.
 // Usage: irregular_merge_bench FOLDER [ROWS] [SHEETS] [RUNS]
 
+#include "../support/FailOnMessage.h"
 #include "common/Messages.h"
 #include "common/PageControl.h"
 #include "context/MainContext.h"
@@ -46,23 +48,6 @@ long peakKb()
             return std::atol(line.c_str() + 6);
     return 0;
 }
-
-// Answers every question with OK and prints every other message.
-class Answering final : public MessageService {
-public:
-    void warning(QWidget *, const QString &text, const QString &) override { report(text); }
-    DialogResult confirm(QWidget *, const QString &, const QString &) override { return DialogResult::Ok; }
-    void information(QWidget *, const QString &text, const QString &) override { report(text); }
-    void error(QWidget *, const QString &text) override { report(text); }
-    int reported = 0;
-
-private:
-    void report(const QString &text)
-    {
-        ++reported;
-        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-    }
-};
 
 void writeSheets(const std::string &path, uint32_t rows, int sheets)
 {
@@ -149,8 +134,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Answering answers;
-    ScopedMessageService guard(&answers);
+    bench::FailOnMessage failOnMessage(true); // the merge's question is answered with OK
+    ScopedMessageService guard(&failOnMessage);
     QWidget window;
     MainContext context;
     context.window = &window;
@@ -195,7 +180,7 @@ int main(int argc, char **argv)
     const Worksheet merged = reader->readSheet(1);
     const uint32_t expectedRows = rows + uint32_t(sheets - 1) * (rows - 3 + 1);
     const auto used = merged.usedRange();
-    const bool ok = answers.reported == 0 && used && used->lastRow + 1 == expectedRows && merged.merges().size() == 3;
+    const bool ok = used && used->lastRow + 1 == expectedRows && merged.merges().size() == 3;
     std::printf("collect_seconds=%.4f merge_seconds=%.4f rows_written=%u ok=%d peak_rss_kb=%ld baseline_rss_kb=%ld "
                 "file=%s\n",
                 collect, merge, used ? used->lastRow + 1 : 0, ok ? 1 : 0, peak, baseline,
