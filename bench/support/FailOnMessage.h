@@ -1,6 +1,7 @@
 #pragma once
 // For benchmarks that drive a page: any message box is a failure of the run,
-// reported on stderr with the box's text, never a dialog that blocks.
+// reported on stderr with the box's text, never a dialog that blocks. A run
+// whose step asks a question (OK or Cancel) may have it answered with OK.
 
 #include "common/Messages.h"
 
@@ -13,11 +14,14 @@ namespace tabrix::bench {
 
 class FailOnMessage final : public MessageService {
 public:
+    explicit FailOnMessage(bool answerQuestionsWithOk = false) : answerOk_(answerQuestionsWithOk) {}
+
     void warning(QWidget *, const QString &text, const QString &) override { fail(text); }
     DialogResult confirm(QWidget *, const QString &text, const QString &) override
     {
-        fail(text);
-        return DialogResult::Cancel;
+        if (!answerOk_)
+            fail(text);
+        return DialogResult::Ok;
     }
     void information(QWidget *, const QString &text, const QString &) override { fail(text); }
     void error(QWidget *, const QString &text) override { fail(text); }
@@ -28,6 +32,8 @@ private:
         std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
         std::exit(1);
     }
+
+    bool answerOk_;
 };
 
 } // namespace tabrix::bench

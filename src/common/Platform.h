@@ -16,4 +16,9 @@ QString executableName(const QString &baseName);
 // Starts `program` with `arguments`, detached, without waiting; true when started.
 bool startDetached(const QString &program, const QStringList &arguments);
 
+// Whether the desktop names an application for files of `mimeType`. On
+// freedesktop systems asks xdg-mime (false when it names none, true when it
+// cannot be asked, so that the open itself decides); elsewhere true.
+bool desktopHasApplicationFor(const QString &mimeType);
+
 } // namespace tabrix

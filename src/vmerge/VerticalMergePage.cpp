@@ -2,6 +2,7 @@
 
 #include "common/GradientButton.h"
 #include "common/PageControl.h"
+#include "vmerge/IrregularMergePage.h"
 #include "vmerge/RegularMergePage.h"
 
 #include <QBoxLayout>
@@ -54,7 +55,8 @@ VerticalMergePage::VerticalMergePage(MainContext &context, grid::ResultPage &res
 
     regular_ = new RegularMergePage(context, results, rzpg_ver_hb, rztbs_ver_hb_Tab_1, mainWindow);
     connect(btn_verhb_btn2, &QAbstractButton::clicked, regular_, &RegularMergePage::btn_verhb_btn2Click);
-    connect(btn_ver_hbbtn3, &QAbstractButton::clicked, this, &VerticalMergePage::showIrregularPage);
+    irregular_ = new IrregularMergePage(context, rzpg_ver_hb, rztbs_ver_hb_Tab_2, mainWindow);
+    connect(btn_ver_hbbtn3, &QAbstractButton::clicked, irregular_, &IrregularMergePage::btn_ver_hbbtn3Click);
 }
 
 QAbstractButton *VerticalMergePage::regularButton() const
@@ -65,11 +67,6 @@ QAbstractButton *VerticalMergePage::regularButton() const
 QAbstractButton *VerticalMergePage::irregularButton() const
 {
     return btn_ver_hbbtn3;
-}
-
-void VerticalMergePage::showIrregularPage()
-{
-    rzpg_ver_hb->setActivePage(rztbs_ver_hb_Tab_2);
 }
 
 } // namespace tabrix::vmerge

@@ -4,10 +4,7 @@
 // start) over the inner page control rzpg_ver_hb, whose pages carry no tabs:
 //   rztbs_ver_hb_Tab_1  regular headers: one union query (RegularMergePage)
 //   rztbs_ver_hb_Tab_2  irregular headers: data regions copied under one another
-//
-// The irregular-header page is built on page2() by its own class, which
-// connects irregularButton()'s clicks to its collection. Until it is there,
-// "不规则表头合并" only shows page 2.
+//                       (IrregularMergePage)
 
 #include <QObject>
 
@@ -26,6 +23,7 @@ class ResultPage;
 
 namespace tabrix::vmerge {
 
+class IrregularMergePage;
 class RegularMergePage;
 
 class VerticalMergePage : public QObject {
@@ -41,6 +39,7 @@ public:
     QAbstractButton *regularButton() const;
     QAbstractButton *irregularButton() const;
     RegularMergePage *regular() const { return regular_; }
+    IrregularMergePage *irregular() const { return irregular_; }
 
     GradientButton *btn_verhb_btn2 = nullptr; // "规则表头合并"
     GradientButton *btn_ver_hbbtn3 = nullptr; // "不规则表头合并"
@@ -48,12 +47,10 @@ public:
     QWidget *rztbs_ver_hb_Tab_1 = nullptr;
     QWidget *rztbs_ver_hb_Tab_2 = nullptr;
 
-private slots:
-    void showIrregularPage();
-
 private:
     QButtonGroup *methods_ = nullptr;
     RegularMergePage *regular_ = nullptr;
+    IrregularMergePage *irregular_ = nullptr;
 };
 
 } // namespace tabrix::vmerge

@@ -346,9 +346,16 @@ public:
     std::vector<Worksheet> &sheets() { return sheets_; }
     const std::vector<Worksheet> &sheets() const { return sheets_; }
 
+    // The sheet a spreadsheet application shows on opening the written file.
+    // Writers fall back to the first visible sheet when this index names no
+    // sheet or a hidden one.
+    size_t activeSheet() const { return activeSheet_; }
+    void setActiveSheet(size_t index) { activeSheet_ = index; }
+
 private:
     std::shared_ptr<StyleTable> styles_;
     DateSystem dateSystem_ = DateSystem::Date1900;
+    size_t activeSheet_ = 0;
     std::vector<Worksheet> sheets_;
 };
 

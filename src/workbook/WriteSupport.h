@@ -40,8 +40,8 @@ inline std::string foldAscii(std::string s)
 
 // Checks what both formats require of the sheets: at least one, names that
 // can be used and do not repeat, texts of at most 32,767 characters and a
-// visible sheet. Returns the index of the first visible sheet (the one shown
-// on opening). `format` (".xls", ".xlsx") goes into the messages. Throws
+// visible sheet. Returns the index of the sheet shown on opening: the
+// workbook's active sheet when it is visible, otherwise the first visible one. `format` (".xls", ".xlsx") goes into the messages. Throws
 // WorkbookError (CannotWrite, TooLarge) naming `path`.
 inline size_t checkSheets(const Workbook &book, const std::string &path, const char *format)
 {
@@ -68,6 +68,9 @@ inline size_t checkSheets(const Workbook &book, const std::string &path, const c
                                       [](const Worksheet &s) { return s.visibility() == SheetVisibility::Visible; });
     if (visible == sheets.end())
         throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作簿中没有可见的工作表");
+    const size_t active = book.activeSheet();
+    if (active < sheets.size() && sheets[active].visibility() == SheetVisibility::Visible)
+        return active;
     return size_t(visible - sheets.begin());
 }
 

@@ -9,6 +9,7 @@
 #include "workbook/NumberFormat.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
+#include "workbook/xlsx/ZipArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,33 @@ TEST(XlsxWriter, ChecksLimitsBeforeWritingAnything)
         ADD_FAILURE() << "written";
     } catch (const WorkbookError &e) {
         EXPECT_EQ(e.kind(), WorkbookErrorKind::CannotWrite);
+    }
+}
+
+// The workbook's active sheet is the one the application shows on opening;
+// a hidden one cannot be, so the first visible sheet is shown instead.
+TEST(XlsxWriter, OpensOnTheActiveSheet)
+{
+    auto part = [](const std::string &path, const char *name) {
+        const auto zip = xlsx::ZipArchive::openFile(path);
+        const auto reader = zip->open(name, 1 << 20);
+        std::string text(1 << 16, '\0');
+        text.resize(reader->read(text.data(), text.size()));
+        return text;
+    };
+    TempDir dir;
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "visible");
+        Workbook book;
+        for (const char *name : {"Sheet1", "Sheet2", "Sheet3"})
+            book.addSheet(name).setNumber(0, 0, 1);
+        book.sheets()[1].setVisibility(hidden ? SheetVisibility::Hidden : SheetVisibility::Visible);
+        book.setActiveSheet(1);
+        const std::string path = dir.file(hidden ? "hidden.xlsx" : "visible.xlsx");
+        writeXlsx(book, path);
+        EXPECT_EQ(part(path, "xl/workbook.xml").find("activeTab=\"1\"") != std::string::npos, !hidden);
+        EXPECT_EQ(part(path, "xl/worksheets/sheet2.xml").find("tabSelected=\"1\"") != std::string::npos, !hidden);
+        EXPECT_EQ(part(path, "xl/worksheets/sheet1.xml").find("tabSelected=\"1\"") != std::string::npos, hidden);
     }
 }
 

@@ -10,7 +10,7 @@ tabrix_add_gtest(workbook_xlsx_cells_tests
   LIBS tabrix_workbook PkgConfig::LIBZIP)
 tabrix_add_gtest(workbook_xlsx_writer_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxWriterTest.cpp
-  LIBS tabrix_workbook Qt6::Core)
+  LIBS tabrix_workbook Qt6::Core PkgConfig::LIBZIP)
 tabrix_add_gtest(workbook_xlsx_segments_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxSegmentsTest.cpp
   LIBS tabrix_workbook PkgConfig::LIBZIP)

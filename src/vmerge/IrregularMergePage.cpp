@@ -1,0 +1,392 @@
+#include "vmerge/IrregularMergePage.h"
+
+#include "common/AppError.h"
+#include "common/GradientButton.h"
+#include "common/Messages.h"
+#include "common/PageControl.h"
+#include "common/Theme.h"
+#include "common/WaitPanel.h"
+#include "context/MainContext.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "vmerge/FieldOrderPanel.h"
+#include "vmerge/MergeRegion.h"
+#include "vmerge/automation/SpreadsheetApplication.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextEdit>
+
+namespace tabrix::vmerge {
+
+using automation::SpreadsheetApplication;
+
+const QString IrregularMergePage::kNoApplication = QStringLiteral("您的电脑未安装Excel!");
+const QString IrregularMergePage::kHeaderRowsZero = QStringLiteral("表头行数不能为0,请设置一个具体的数值!");
+const QString IrregularMergePage::kChooseCarrier = QStringLiteral("请您在上框中选择一项作为最终合并数据承载表!");
+
+namespace {
+
+// The two parts of a row's SheetKey, kept as data behind the row.
+constexpr int kWorkbookPathRole = Qt::UserRole;
+constexpr int kSheetNameRole = Qt::UserRole + 1;
+
+const QStringList kUsageLines = {
+    QStringLiteral("不规则表头合并使用说明:如果您的电子表格的表头格式制作得相当精美并且结构复杂,要改成单一表头并放在第一行的改变工作量大"),
+    QStringLiteral("不适合用规则表头进行合并的可以使用本种方式,该方式在保持您表头不变的情况下利用复制方式把其它类似的表内容追加起来形成一"),
+    QStringLiteral("张大表!期间需要您指定表头占用的行数等相信息！"),
+};
+
+// The spreadsheet application of the merge as the main window holds it: the
+// window closes its workbooks and quits it when it is destroyed.
+class TargetApplication final : public AutomationApp {
+public:
+    explicit TargetApplication(std::unique_ptr<SpreadsheetApplication> app) : app_(std::move(app)) {}
+    void closeAllWorkbooks() override { app_->WorkBooks().Close(); }
+    void quit() override { app_->Quit(); }
+    SpreadsheetApplication *app() const { return app_.get(); }
+
+private:
+    std::unique_ptr<SpreadsheetApplication> app_;
+};
+
+// The main window's wait cursor for the lifetime of the guard.
+class WaitCursor {
+public:
+    explicit WaitCursor(QWidget *window) : window_(window)
+    {
+        if (window_)
+            window_->setCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (window_)
+            window_->unsetCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    QWidget *window_;
+};
+
+QLabel *label(const char *name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, theme::kDarkBlueText);
+    l->setPalette(pal);
+    return l;
+}
+
+QLineEdit *edit(const char *name, const QString &text, QWidget *parent)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedWidth(48);
+    return e;
+}
+
+GradientButton *button(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *b = new GradientButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(120, 33);
+    return b;
+}
+
+QListWidget *list(const char *name, QWidget *parent)
+{
+    auto *l = new QListWidget(parent);
+    l->setObjectName(QLatin1String(name));
+    styleMergeList(l);
+    return l;
+}
+
+} // namespace
+
+IrregularMergePage::IrregularMergePage(MainContext &context, PageControl *rzpg_ver_hb, QWidget *page2,
+                                       QWidget *mainWindow)
+    : QObject(page2), context_(context), rzpg_ver_hb_(rzpg_ver_hb), page2_(page2), mainWindow_(mainWindow),
+      createApp_([] { return std::make_unique<SpreadsheetApplication>(); })
+{
+    buildControls();
+    connect(btn_ver_hb_bgz_1, &QAbstractButton::clicked, this, &IrregularMergePage::btn_ver_hb_bgz_1Click);
+    connect(btn_vert_hb_entry, &QAbstractButton::clicked, this, &IrregularMergePage::btn_vert_hb_entryClick);
+    connect(lst_vert_hb2_stName, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_stNameClick);
+    connect(lst_vert_hb2_regioninfo, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_regioninfoClick);
+}
+
+void IrregularMergePage::buildControls()
+{
+    page2_->setFont(theme::interfaceFont(12));
+    lbl_ver_hb_2 = label("lbl_ver_hb_2", QStringLiteral("不规则合并方式使用说明:"), page2_);
+    edt_ver_hb_22 = new QTextEdit(page2_);
+    edt_ver_hb_22->setObjectName(QStringLiteral("edt_ver_hb_22"));
+    edt_ver_hb_22->setReadOnly(true);
+    edt_ver_hb_22->setPlainText(kUsageLines.join(QLatin1Char('\n')));
+    edt_ver_hb_22->setFixedHeight(76);
+    QPalette pal = edt_ver_hb_22->palette();
+    pal.setColor(QPalette::Text, theme::kDarkBlueText);
+    edt_ver_hb_22->setPalette(pal);
+    edt_ver_hb_22->setStyleSheet(QStringLiteral("QTextEdit { background: #F8FBFE; border: 1px solid #82C2E6; }"));
+    lbl_ver_hb_2bb = label("lbl_ver_hb_2bb", QStringLiteral("本次参与合并的工作表信息:"), page2_);
+    lbl_xls_name = label("lbl_xls_name", QStringLiteral("工作表信息"), page2_);
+    lbl_regon_lab = label("lbl_regon_lab", QStringLiteral("数据区域"), page2_);
+    lst_vert_hb2_stName = list("lst_vert_hb2_stName", page2_);
+    lst_vert_hb2_regioninfo = list("lst_vert_hb2_regioninfo", page2_);
+    lbl_hshead = label("lbl_hshead", QStringLiteral("表头占用行数:"), page2_);
+    edt_field_hs = edit("edt_field_hs", QStringLiteral("1"), page2_);
+    btn_ver_hb_bgz_1 = button("btn_ver_hb_bgz_1", QStringLiteral("设置行数"), page2_);
+    lbl_KKhh = label("lbl_KKhh", QStringLiteral("各表数据间空几行"), page2_);
+    edt_ver_hb_kh = edit("edt_ver_hb_kh", QStringLiteral("1"), page2_);
+    btn_vert_hb_entry = button("btn_vert_hb_entry", QStringLiteral("生成合并表"), page2_);
+    btn_vert_hb_entry->setEnabled(false);
+
+    auto *page = new QVBoxLayout(page2_);
+    page->setContentsMargins(8, 6, 8, 8);
+    page->setSpacing(4);
+    page->addWidget(lbl_ver_hb_2);
+    page->addWidget(edt_ver_hb_22);
+    page->addSpacing(6);
+    page->addWidget(lbl_ver_hb_2bb);
+    auto *headings = new QHBoxLayout;
+    headings->addWidget(lbl_xls_name, 3);
+    headings->addWidget(lbl_regon_lab, 1);
+    page->addLayout(headings);
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(lst_vert_hb2_stName, 3);
+    lists->addWidget(lst_vert_hb2_regioninfo, 1);
+    page->addLayout(lists, 1);
+    auto *steps = new QHBoxLayout;
+    steps->setSpacing(6);
+    steps->addWidget(lbl_hshead);
+    steps->addWidget(edt_field_hs);
+    steps->addWidget(btn_ver_hb_bgz_1);
+    steps->addSpacing(24);
+    steps->addWidget(lbl_KKhh);
+    steps->addWidget(edt_ver_hb_kh);
+    steps->addStretch(1);
+    steps->addWidget(btn_vert_hb_entry);
+    page->addSpacing(4);
+    page->addLayout(steps);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+std::unique_ptr<SpreadsheetApplication> IrregularMergePage::createApp() const
+{
+    auto app = createApp_ ? createApp_() : nullptr;
+    if (!app)
+        throw automation::AutomationError(kNoApplication);
+    return app;
+}
+
+SpreadsheetApplication *IrregularMergePage::targetApplication() const
+{
+    const auto *target = dynamic_cast<const TargetApplication *>(context_.targetApp.get());
+    return target != nullptr ? target->app() : nullptr;
+}
+
+SheetKey IrregularMergePage::sheetKeyOf(const QListWidgetItem *item)
+{
+    if (item == nullptr)
+        return {};
+    const QVariant path = item->data(kWorkbookPathRole);
+    if (!path.isValid())
+        return SheetKey::split(item->text());
+    return SheetKey{path.toString(), item->data(kSheetNameRole).toString()};
+}
+
+QString IrregularMergePage::carrierQuestion(const QString &sheetKeyText)
+{
+    return QStringLiteral("当前选中的表为[") + sheetKeyText + QStringLiteral("],") + QLatin1Char('\n')
+           + QStringLiteral("最后的合并表需要一个做为数据粘贴表,目前所选表") + QLatin1Char('\n')
+           + QStringLiteral("是您要作为最终合并数据承载表吗?");
+}
+
+void IrregularMergePage::setStatus(const QString &text)
+{
+    if (context_.rlbInfo)
+        context_.rlbInfo->setText(text);
+}
+
+// ---------------------------------------------------------------------------
+// Step 1: collect the ticked worksheets and their used ranges
+
+void IrregularMergePage::btn_ver_hbbtn3Click()
+{
+    rzpg_ver_hb_->setActivePage(page2_);
+    lst_vert_hb2_stName->clear();
+    lst_vert_hb2_regioninfo->clear();
+    auto *tree = qobject_cast<SheetTree *>(context_.RzCheckTree1.data());
+    if (tree == nullptr)
+        return;
+    guarded(mainWindow_, [&] {
+        for (QTreeWidgetItem *node : tree->tickedSheetNodes()) {
+            const SheetKey key{node->parent()->text(0), node->text(0)};
+            auto *item = new QListWidgetItem(key.text());
+            item->setData(kWorkbookPathRole, key.workbookPath);
+            item->setData(kSheetNameRole, key.sheetName);
+            lst_vert_hb2_stName->addItem(item);
+            WaitGuard wait(context_.rzpnl_loading);
+            WaitCursor cursor(mainWindow_);
+            ReadUsedRegion(key.workbookPath, key.sheetName);
+        }
+    });
+}
+
+void IrregularMergePage::ReadUsedRegion(const QString &workbookPath, const QString &tableName)
+{
+    std::unique_ptr<SpreadsheetApplication> app;
+    try {
+        app = createApp();
+    } catch (const std::exception &) {
+        ShowWarning(kNoApplication, kInfoCaption, mainWindow_);
+        return;
+    }
+    app->WorkBooks().Open(workbookPath);
+    lst_vert_hb2_regioninfo->addItem(app->WorkSheets(worksheetNameOf(tableName)).UsedRange().Address());
+    app->ActiveWorkBook().setSaved(true);
+    app->WorkBooks().Close();
+    app->Quit();
+}
+
+// ---------------------------------------------------------------------------
+// Step 2: move every region below the header rows
+
+void IrregularMergePage::btn_ver_hb_bgz_1Click()
+{
+    guarded(mainWindow_, [&] {
+        const int headerRows = StrToInt(edt_field_hs->text());
+        if (headerRows <= 0) {
+            ShowWarning(kHeaderRowsZero, kInfoCaption, mainWindow_);
+            return;
+        }
+        for (int i = 0; i < lst_vert_hb2_regioninfo->count(); ++i) {
+            QListWidgetItem *row = lst_vert_hb2_regioninfo->item(i);
+            row->setText(shiftRegionStart(row->text(), headerRows));
+        }
+        btn_vert_hb_entry->setEnabled(true);
+    });
+}
+
+QString IrregularMergePage::NextPasteCell()
+{
+    SpreadsheetApplication *target = targetApplication();
+    if (target == nullptr)
+        throw automation::AutomationError(QStringLiteral("还没有合并表"));
+    const QString used = target->ActiveSheet().UsedRange().Address();
+    const int blankRows = StrToInt(edt_ver_hb_kh->text());
+    return nextPasteCell(used, blankRows);
+}
+
+// ---------------------------------------------------------------------------
+// Step 3: build the merged worksheet
+
+void IrregularMergePage::copyBlock(SpreadsheetApplication &target, const SheetKey &key, const QString &region,
+                                   const QString &targetCell)
+{
+    auto source = createApp();
+    source->WorkBooks().Open(key.workbookPath);
+    source->WorkSheets(worksheetNameOf(key.sheetName)).Activate();
+    const QString range = region.isEmpty() ? source->ActiveSheet().UsedRange().Address() : region;
+    source->ActiveSheet().Range(range).Copy();
+    const QString cell = targetCell.isEmpty() ? NextPasteCell() : targetCell;
+    target.ActiveSheet().Range(cell).Select();
+    target.ActiveSheet().Paste();
+    source->ActiveWorkBook().setSaved(true);
+    source->WorkBooks().Close();
+    source->Quit();
+}
+
+void IrregularMergePage::btn_vert_hb_entryClick()
+{
+    QListWidgetItem *chosen = lst_vert_hb2_stName->currentItem();
+    if (chosen == nullptr || !chosen->isSelected()) {
+        ShowWarning(kChooseCarrier, kInfoCaption, mainWindow_);
+        return;
+    }
+    if (AskConfirm(carrierQuestion(chosen->text()), kInfoCaption, mainWindow_) != DialogResult::Ok)
+        return;
+    const int carrier = lst_vert_hb2_stName->row(chosen);
+    const SheetKey carrierKey = sheetKeyOf(chosen);
+
+    // The target, and the carrier's whole used range at A1.
+    SpreadsheetApplication *target = nullptr;
+    try {
+        WaitGuard wait(context_.rzpnl_loading);
+        auto app = createApp();
+        target = app.get();
+        context_.targetApp = std::make_unique<TargetApplication>(std::move(app));
+        target->WorkBooks().Add();
+        target->WorkSheets(2).Activate();
+        target->setVisible(true);
+        copyBlock(*target, carrierKey, QString(), QStringLiteral("A1"));
+    } catch (const std::exception &e) {
+        ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+        return;
+    }
+
+    // The other worksheets' regions under it, in list order.
+    lst_vert_hb2_stName->setCurrentRow(0);
+    bool complete = true;
+    {
+        WaitGuard wait(context_.rzpnl_loading);
+        WaitCursor cursor(mainWindow_);
+        try {
+            for (int i = 0; i < lst_vert_hb2_stName->count(); ++i) {
+                if (i == carrier)
+                    continue;
+                CheckListIndex(i, lst_vert_hb2_regioninfo->count());
+                const QString region = lst_vert_hb2_regioninfo->item(i)->text();
+                // Header rows that take every row of a worksheet leave nothing to append.
+                if (regionIsEmpty(region))
+                    continue;
+                copyBlock(*target, sheetKeyOf(lst_vert_hb2_stName->item(i)), region, QString());
+            }
+        } catch (const std::exception &e) {
+            complete = false;
+            ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+        }
+    }
+    publish(*target, complete);
+}
+
+void IrregularMergePage::publish(SpreadsheetApplication &target, bool complete)
+{
+    QStringList sources;
+    for (int i = 0; i < lst_vert_hb2_stName->count(); ++i)
+        sources << sheetKeyOf(lst_vert_hb2_stName->item(i)).workbookPath;
+    try {
+        const auto outcome = output_.publish(target.ActiveWorkBook(), sources, mainWindow_);
+        const QString where = QDir::toNativeSeparators(outcome.path);
+        if (!complete)
+            setStatus(QStringLiteral("合并未完成,已合并的部分保存在: ") + where);
+        else if (outcome.refusedSource)
+            setStatus(QStringLiteral("不能覆盖参与合并的工作簿,合并表保存在: ") + where);
+        else
+            setStatus(QStringLiteral("合并表已保存到: ") + where);
+    } catch (const std::exception &e) {
+        ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Row coupling of the two lists
+
+void IrregularMergePage::lst_vert_hb2_stNameClick()
+{
+    lst_vert_hb2_regioninfo->setCurrentRow(lst_vert_hb2_stName->currentRow());
+}
+
+void IrregularMergePage::lst_vert_hb2_regioninfoClick()
+{
+    lst_vert_hb2_stName->setCurrentRow(lst_vert_hb2_regioninfo->currentRow());
+}
+
+} // namespace tabrix::vmerge

@@ -1,0 +1,114 @@
+#pragma once
+// The irregular-header merge: page 2 of the vertical merge. It keeps the
+// header of one worksheet the user chooses and appends the data regions of
+// the other collected worksheets under it, by driving the in-process
+// spreadsheet application (copy and paste between two applications), then
+// writes the merged workbook and opens it for the user.
+//
+// Three steps: "不规则表头合并" collects the ticked worksheets with the
+// address of each one's used range; "设置行数" moves the first row of every
+// region below the header rows; "生成合并表" builds the merged worksheet.
+// Each row of the worksheet list keeps its SheetKey as data, so that a table
+// name holding ">" still names its worksheet.
+
+#include "vmerge/MergedWorkbookOutput.h"
+#include "vmerge/SheetKey.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTextEdit;
+class QWidget;
+
+namespace tabrix {
+class GradientButton;
+class PageControl;
+struct MainContext;
+}
+namespace tabrix::automation {
+class SpreadsheetApplication;
+}
+
+namespace tabrix::vmerge {
+
+class IrregularMergePage : public QObject {
+    Q_OBJECT
+public:
+    // Builds the controls of `page2` (a page of `rzpg_ver_hb`); `mainWindow`
+    // gets the wait cursor during the long steps.
+    IrregularMergePage(MainContext &context, PageControl *rzpg_ver_hb, QWidget *page2, QWidget *mainWindow);
+
+    QLabel *lbl_ver_hb_2 = nullptr;
+    QTextEdit *edt_ver_hb_22 = nullptr;
+    QLabel *lbl_ver_hb_2bb = nullptr;
+    QLabel *lbl_xls_name = nullptr;
+    QLabel *lbl_regon_lab = nullptr;
+    QListWidget *lst_vert_hb2_stName = nullptr;
+    QListWidget *lst_vert_hb2_regioninfo = nullptr;
+    QLabel *lbl_hshead = nullptr;
+    QLineEdit *edt_field_hs = nullptr;
+    GradientButton *btn_ver_hb_bgz_1 = nullptr;
+    QLabel *lbl_KKhh = nullptr;
+    QLineEdit *edt_ver_hb_kh = nullptr;
+    GradientButton *btn_vert_hb_entry = nullptr;
+
+    // Creates a spreadsheet application; throws when none can be created.
+    // Tests replace it.
+    using AppFactory = std::function<std::unique_ptr<automation::SpreadsheetApplication>()>;
+    void setAppFactory(AppFactory factory) { createApp_ = std::move(factory); }
+    // Where the merged workbook is written and how it is opened.
+    MergedWorkbookOutput &output() { return output_; }
+
+    // The application holding the merged workbook (the context's targetApp),
+    // or null when there is none.
+    automation::SpreadsheetApplication *targetApplication() const;
+    // The SheetKey behind a row of lst_vert_hb2_stName.
+    static SheetKey sheetKeyOf(const QListWidgetItem *item);
+
+    // Opens the workbook in a new, hidden application, appends the address of
+    // the worksheet's used range to lst_vert_hb2_regioninfo and closes the
+    // application. Throws what the application throws once it exists.
+    void ReadUsedRegion(const QString &workbookPath, const QString &tableName);
+    // The cell of the target's active worksheet where the next block goes.
+    QString NextPasteCell();
+
+    static const QString kNoApplication;
+    static const QString kHeaderRowsZero;
+    static const QString kChooseCarrier;
+    // The question before the merge, for the chosen row's SheetKey text.
+    static QString carrierQuestion(const QString &sheetKeyText);
+
+public slots:
+    void btn_ver_hbbtn3Click();
+    void btn_ver_hb_bgz_1Click();
+    void btn_vert_hb_entryClick();
+    void lst_vert_hb2_stNameClick();
+    void lst_vert_hb2_regioninfoClick();
+
+private:
+    void buildControls();
+    std::unique_ptr<automation::SpreadsheetApplication> createApp() const;
+    // Opens a source worksheet in a new application, copies `region` of it (its
+    // whole used range when empty) and pastes it at `targetCell` of the
+    // target's active worksheet (NextPasteCell() when empty).
+    void copyBlock(automation::SpreadsheetApplication &target, const SheetKey &key, const QString &region,
+                   const QString &targetCell);
+    void publish(automation::SpreadsheetApplication &target, bool complete);
+    void setStatus(const QString &text);
+
+    MainContext &context_;
+    PageControl *rzpg_ver_hb_;
+    QWidget *page2_;
+    QWidget *mainWindow_;
+    AppFactory createApp_;
+    MergedWorkbookOutput output_;
+};
+
+} // namespace tabrix::vmerge

@@ -1,0 +1,97 @@
+#include "vmerge/MergedWorkbookOutput.h"
+
+#include "common/Platform.h"
+#include "vmerge/automation/SpreadsheetApplication.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace tabrix::vmerge {
+
+namespace {
+
+const QString kFolderName = QStringLiteral("不规则表头合并");
+const QString kXlsxMimeType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+} // namespace
+
+MergedWorkbookOutput::MergedWorkbookOutput()
+    : documents_(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+      open_(&MergedWorkbookOutput::openWithDesktop),
+      chooseSave_(&MergedWorkbookOutput::chooseWithDialog),
+      now_(&QDateTime::currentDateTime)
+{
+}
+
+QString MergedWorkbookOutput::folder() const
+{
+    const QString documents = documents_.isEmpty() ? QDir::homePath() : documents_;
+    return QDir(documents).filePath(kFolderName);
+}
+
+QString MergedWorkbookOutput::freshPath() const
+{
+    const QDir dir(folder());
+    const QString stem = QStringLiteral("合并表_") + now_().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString path = dir.filePath(stem + QStringLiteral(".xlsx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(stem + QStringLiteral("_%1.xlsx").arg(n));
+    return path;
+}
+
+MergedWorkbookOutput::Outcome MergedWorkbookOutput::publish(const automation::WorkbookRef &book,
+                                                            const QStringList &sources, QWidget *parent) const
+{
+    if (!QDir().mkpath(folder()))
+        throw automation::AutomationError(QStringLiteral("无法创建文件夹“%1”").arg(folder()));
+    Outcome outcome;
+    outcome.path = freshPath();
+    book.SaveCopyAs(outcome.path);
+    if (open_ && open_(outcome.path)) {
+        outcome.opened = true;
+        return outcome;
+    }
+    QString chosen = chooseSave_ ? chooseSave_(parent, outcome.path) : QString();
+    if (chosen.isEmpty() || sameFile(chosen, outcome.path))
+        return outcome;
+    if (!chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        chosen += QStringLiteral(".xlsx");
+    for (const QString &source : sources) {
+        if (sameFile(chosen, source)) {
+            outcome.refusedSource = true;
+            return outcome;
+        }
+    }
+    book.SaveCopyAs(chosen);
+    QFile::remove(outcome.path);
+    outcome.path = chosen;
+    return outcome;
+}
+
+bool MergedWorkbookOutput::openWithDesktop(const QString &path)
+{
+    return desktopHasApplicationFor(kXlsxMimeType) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString MergedWorkbookOutput::chooseWithDialog(QWidget *parent, const QString &suggestedPath)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("没有找到可以打开合并表的电子表格程序,请选择保存位置"),
+                                        suggestedPath,
+                                        QStringLiteral("Excel 工作簿 (*.xlsx)"));
+}
+
+} // namespace tabrix::vmerge

@@ -1,0 +1,483 @@
+// Page 2 of the vertical merge: collection, "设置行数", "生成合并表" and the
+// merged workbook written, read back here as the user would open it.
+
+#include "MergeFixtures.h"
+#include "RecordingMessages.h"
+#include "TempDir.h"
+
+#include "common/PageControl.h"
+#include "common/WaitPanel.h"
+#include "context/MainContext.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "vmerge/IrregularMergePage.h"
+#include "vmerge/automation/SpreadsheetApplication.h"
+#include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookWriter.h"
+#include "workbook/xlsx/ZipArchive.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include "common/GradientButton.h"
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::vmerge;
+using namespace tabrix::workbook;
+using Shown = tabrix::test::RecordingMessages::Shown;
+
+namespace {
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+class IrregularMergePageTest : public ::testing::Test {
+protected:
+    IrregularMergePageTest()
+    {
+        {
+            Workbook book;
+            const auto styles = test::addHeaderStyles(book);
+            test::addIrregularSheet(book, "A", 20, styles);
+            test::addIrregularSheet(book, "B", 15, styles);
+            test::addIrregularSheet(book, "C", 9, styles);
+            writeXlsx(book, abcPath.toStdString());
+        }
+        {
+            Workbook book;
+            const auto styles = test::addHeaderStyles(book);
+            test::addIrregularSheet(book, "A$B", 6, styles);
+            book.addSheet("单格").setText(1, 1, "x");
+            writeXls(book, oddPath.toStdString());
+        }
+        sources = readWorkbook(abcPath.toStdString());
+        hashes = {test::fileHash(abcPath), test::fileHash(oddPath)};
+
+        window.resize(985, 648);
+        rlbInfo = new QLabel(&window);
+        loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
+        tree = new SheetTree(&window);
+        context.window = &window;
+        context.rlbInfo = rlbInfo;
+        context.rzpnl_loading = loading;
+        context.RzCheckTree1 = tree;
+        pages = new PageControl(QStringLiteral("rzpg_ver_hb"), &window);
+        pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_1"), QStringLiteral("规则表头合并"));
+        page2 = pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_2"), QStringLiteral("不规则表头合并"));
+        page = new IrregularMergePage(context, pages, page2, &window);
+        page->setAppFactory([this] {
+            ++appsCreated;
+            return std::make_unique<automation::SpreadsheetApplication>();
+        });
+        page->output().setDocumentsFolder(QString::fromStdString(dir.file("文档")));
+        page->output().setOpener([this](const QString &path) {
+            opened << path;
+            return openerAnswer;
+        });
+        page->output().setSaveChooser([this](QWidget *, const QString &suggested) {
+            suggestedPaths << suggested;
+            return chosenPath;
+        });
+
+        QTreeWidgetItem *abc = tree->addWorkbookNode(abcPath);
+        a = tree->addSheetNode(abc, QStringLiteral("A$"));
+        b = tree->addSheetNode(abc, QStringLiteral("B$"));
+        c = tree->addSheetNode(abc, QStringLiteral("C$"));
+        QTreeWidgetItem *odd = tree->addWorkbookNode(oddPath);
+        dollar = tree->addSheetNode(odd, QStringLiteral("A$B$"));
+        single = tree->addSheetNode(odd, QStringLiteral("单格$"));
+    }
+
+    ~IrregularMergePageTest() override
+    {
+        EXPECT_EQ(test::fileHash(abcPath), hashes[0]) << "a source workbook was changed";
+        EXPECT_EQ(test::fileHash(oddPath), hashes[1]) << "a source workbook was changed";
+    }
+
+    void collect(std::initializer_list<QTreeWidgetItem *> nodes)
+    {
+        for (QTreeWidgetItem *node : nodes)
+            node->setCheckState(0, Qt::Checked);
+        page->btn_ver_hbbtn3Click();
+    }
+    void setRows(const QString &headerRows)
+    {
+        page->edt_field_hs->setText(headerRows);
+        page->btn_ver_hb_bgz_1Click();
+    }
+    // Chooses a carrier, answers OK and returns the merged worksheet written.
+    Worksheet merge(int carrier, const QString &blankRows = QStringLiteral("1"))
+    {
+        page->edt_ver_hb_kh->setText(blankRows);
+        page->lst_vert_hb2_stName->setCurrentRow(carrier);
+        page->btn_vert_hb_entryClick();
+        if (opened.isEmpty()) {
+            ADD_FAILURE() << "nothing opened; " << messages->texts().join('\n').toStdString();
+            return Worksheet();
+        }
+        Workbook book = readWorkbook(opened.last().toStdString());
+        EXPECT_EQ(book.sheets().size(), 3u);
+        return std::move(book.sheets().at(1));
+    }
+    const Worksheet &source(const char *name)
+    {
+        for (const Worksheet &s : sources.sheets())
+            if (s.name() == name)
+                return s;
+        throw std::runtime_error(name);
+    }
+    // Rows first..last (1-based) of `from` are rows at.. of `to`, styles included.
+    void expectBlock(const Worksheet &to, const Worksheet &from, uint32_t first, uint32_t last, uint32_t at)
+    {
+        for (uint32_t r = first - 1; r < last; ++r) {
+            for (uint32_t col = 0; col < 6; ++col) {
+                const uint32_t tr = at - 1 + r - (first - 1);
+                const std::string where = from.name() + " " + cellAddress(r, col, false) + " at " + cellAddress(tr, col, false);
+                const auto s = from.find(r, col);
+                const auto t = to.find(tr, col);
+                ASSERT_EQ(s.has_value(), t.has_value()) << where;
+                if (!s)
+                    continue;
+                EXPECT_EQ(s->type, t->type) << where;
+                EXPECT_EQ(s->number, t->number) << where;
+                EXPECT_EQ(s->text, t->text) << where;
+                EXPECT_EQ(from.styleOf(*s), to.styleOf(*t)) << where;
+            }
+        }
+    }
+    void expectBlankRow(const Worksheet &sheet, uint32_t row)
+    {
+        for (uint32_t col = 0; col < 6; ++col) {
+            const auto cell = sheet.find(row - 1, col);
+            EXPECT_FALSE(cell && (cell->type != CellType::Empty || cell->style != 0)) << cellAddress(row - 1, col, false);
+        }
+    }
+    QStringList writtenFiles() const
+    {
+        return QDir(page->output().folder()).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    test::MessageRecorder messages;
+    test::TempDir dir;
+    const QString abcPath = QString::fromStdString(dir.file("分店 工资.xlsx"));
+    const QString oddPath = QString::fromStdString(dir.file("特殊.xls"));
+    Workbook sources;
+    std::vector<QByteArray> hashes;
+    MainContext context;
+    QWidget window;
+    QLabel *rlbInfo = nullptr;
+    WaitPanel *loading = nullptr;
+    SheetTree *tree = nullptr;
+    PageControl *pages = nullptr;
+    QWidget *page2 = nullptr;
+    IrregularMergePage *page = nullptr;
+    QTreeWidgetItem *a = nullptr, *b = nullptr, *c = nullptr, *dollar = nullptr, *single = nullptr;
+    int appsCreated = 0;
+    QStringList opened;
+    bool openerAnswer = true;
+    QStringList suggestedPaths;
+    QString chosenPath;
+};
+
+TEST_F(IrregularMergePageTest, StartState)
+{
+    EXPECT_EQ(page->lbl_ver_hb_2->text(), QStringLiteral("不规则合并方式使用说明:"));
+    EXPECT_EQ(page->edt_ver_hb_22->toPlainText().split('\n').size(), 3);
+    EXPECT_TRUE(page->edt_ver_hb_22->toPlainText().startsWith(QStringLiteral("不规则表头合并使用说明:如果您的电子表格")));
+    EXPECT_TRUE(page->edt_ver_hb_22->isReadOnly());
+    EXPECT_EQ(page->lbl_ver_hb_2bb->text(), QStringLiteral("本次参与合并的工作表信息:"));
+    EXPECT_EQ(page->lbl_xls_name->text(), QStringLiteral("工作表信息"));
+    EXPECT_EQ(page->lbl_regon_lab->text(), QStringLiteral("数据区域"));
+    EXPECT_EQ(page->lbl_hshead->text(), QStringLiteral("表头占用行数:"));
+    EXPECT_EQ(page->edt_field_hs->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->btn_ver_hb_bgz_1->text(), QStringLiteral("设置行数"));
+    EXPECT_EQ(page->lbl_KKhh->text(), QStringLiteral("各表数据间空几行"));
+    EXPECT_EQ(page->edt_ver_hb_kh->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->btn_vert_hb_entry->text(), QStringLiteral("生成合并表"));
+    EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
+    EXPECT_EQ(page->lst_vert_hb2_stName->count(), 0);
+    for (const char *name : {"lst_vert_hb2_stName", "lst_vert_hb2_regioninfo", "btn_vert_hb_entry", "edt_ver_hb_kh"})
+        EXPECT_NE(page2->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+}
+
+// Three worksheets A ($A$1:$F$20), B ($A$1:$F$15) and C ($A$1:$F$9) with three
+// header rows, one blank row, A carrying the header.
+TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
+{
+    collect({a, b, c});
+    EXPECT_EQ(pages->activePage(), page2);
+    EXPECT_EQ(texts(page->lst_vert_hb2_stName),
+              QStringList({abcPath + ">A$", abcPath + ">B$", abcPath + ">C$"}));
+    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo),
+              QStringList({"$A$1:$F$20", "$A$1:$F$15", "$A$1:$F$9"}));
+    EXPECT_TRUE(loading->isHidden());
+    setRows(QStringLiteral("3"));
+    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
+    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+    const int appsBefore = appsCreated;
+
+    const Worksheet merged = merge(0);
+    ASSERT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(messages->shown[0].kind, Shown::Confirm);
+    EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
+    EXPECT_EQ(messages->shown[0].text,
+              QStringLiteral("当前选中的表为[") + abcPath
+                  + QStringLiteral(">A$],\n最后的合并表需要一个做为数据粘贴表,目前所选表\n是您要作为最终合并数据承载表吗?"));
+    EXPECT_EQ(appsCreated - appsBefore, 4); // the target and one source per worksheet
+
+    EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
+    expectBlock(merged, source("A"), 1, 20, 1);
+    expectBlankRow(merged, 21);
+    expectBlock(merged, source("B"), 4, 15, 22);
+    expectBlankRow(merged, 34);
+    expectBlock(merged, source("C"), 4, 9, 35);
+    // The carrier's header as it looks in the source.
+    EXPECT_EQ(merged.merges(), source("A").merges());
+    EXPECT_EQ(merged.columnWidths(), source("A").columnWidths());
+    EXPECT_EQ(merged.rowHeight(0), 28);
+    EXPECT_EQ(merged.styleOf(*merged.find(0, 0)).font.name, "黑体");
+    EXPECT_EQ(merged.styleOf(*merged.find(1, 2)).fillColor, 0xFCE4D6u);
+    EXPECT_EQ(merged.styleOf(*merged.find(21, 2)).numberFormat, "#,##0.00");
+
+    // Written into the documents folder, opened on the merged worksheet, path in the status bar.
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QStringLiteral("合并表_")));
+    EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), page->output().folder());
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
+    const auto zip = xlsx::ZipArchive::openFile(opened[0].toStdString());
+    std::string workbookXml(4096, '\0');
+    workbookXml.resize(zip->open("xl/workbook.xml", 1 << 20)->read(workbookXml.data(), workbookXml.size()));
+    EXPECT_NE(workbookXml.find("activeTab=\"1\""), std::string::npos) << workbookXml;
+    EXPECT_EQ(suggestedPaths.size(), 0);
+
+    // The clipboard holds the last region copied: C's rows 4-9.
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("C-4\t"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("C-9\t"))) << lines[5].toStdString();
+    EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 0);
+    EXPECT_NE(page->targetApplication(), nullptr);
+}
+
+TEST_F(IrregularMergePageTest, BlankRowsOfZeroOrLessJoinTheBlocks)
+{
+    collect({a, b});
+    setRows(QStringLiteral("3"));
+    for (const char *blank : {"0", "-2"}) {
+        SCOPED_TRACE(blank);
+        const Worksheet merged = merge(0, QString::fromLatin1(blank));
+        EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$32");
+        expectBlock(merged, source("B"), 4, 15, 21);
+    }
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_NE(opened[0], opened[1]); // every run has its own file
+}
+
+TEST_F(IrregularMergePageTest, TheLastRowAsCarrierAppendsTheOthersFromTheFirst)
+{
+    collect({a, b, c});
+    setRows(QStringLiteral("3"));
+    const Worksheet merged = merge(2);
+    EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
+    expectBlock(merged, source("C"), 1, 9, 1);
+    expectBlock(merged, source("A"), 4, 20, 11);
+    expectBlock(merged, source("B"), 4, 15, 29);
+}
+
+TEST_F(IrregularMergePageTest, SetRowsChecksItsTextAndAddsUpOnEveryPress)
+{
+    collect({a, b});
+    setRows(QStringLiteral("abc"));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, Shown::Error);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("'abc' is not a valid integer value"));
+    for (const char *zero : {"0", "-1"}) {
+        setRows(QString::fromLatin1(zero));
+        EXPECT_EQ(messages->shown.back().kind, Shown::Warning);
+        EXPECT_EQ(messages->shown.back().text, QStringLiteral("表头行数不能为0,请设置一个具体的数值!"));
+        EXPECT_EQ(messages->shown.back().caption, QStringLiteral("信息提示"));
+    }
+    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
+    EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
+
+    setRows(QStringLiteral("1"));
+    setRows(QStringLiteral("1"));
+    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$3:$F$20", "$A$3:$F$15"}));
+    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+
+    // A new collection restores the used ranges and leaves the button enabled.
+    page->btn_ver_hbbtn3Click();
+    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
+    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+}
+
+// "A$B" is found as "A$B"; a worksheet with one used cell is a one-cell region.
+TEST_F(IrregularMergePageTest, DollarInANameAndASingleCellWorksheet)
+{
+    collect({dollar, single});
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$6", "$B$2"}));
+    setRows(QStringLiteral("1"));
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$2:$F$6", "$B$3:$B$2"}));
+    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+
+    // The single cell carries: it lands at A1, the next block under one blank row.
+    Worksheet merged = merge(1);
+    EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$7");
+    EXPECT_EQ(merged.find(0, 0)->text, "x");
+    EXPECT_EQ(merged.find(2, 0)->text, "员工信息"); // one header row: A$B's rows 2-6 follow
+    EXPECT_EQ(merged.find(6, 0)->text, "A$B-6");
+
+    // "A$B" carries: the single cell's region is empty under one header row and adds nothing.
+    merged = merge(0);
+    EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$6");
+}
+
+TEST_F(IrregularMergePageTest, WithoutASelectionOrOnCancelNothingStarts)
+{
+    collect({a, b});
+    setRows(QStringLiteral("3"));
+    const int appsBefore = appsCreated;
+    page->lst_vert_hb2_stName->setCurrentRow(-1);
+    page->btn_vert_hb_entryClick();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("请您在上框中选择一项作为最终合并数据承载表!"));
+
+    messages->confirmAnswer = DialogResult::Cancel;
+    page->lst_vert_hb2_stName->setCurrentRow(1);
+    page->btn_vert_hb_entryClick();
+    EXPECT_EQ(messages->shown.back().kind, Shown::Confirm);
+    EXPECT_EQ(appsCreated, appsBefore);
+    EXPECT_EQ(context.targetApp, nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(writtenFiles().isEmpty());
+    EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 1);
+}
+
+TEST_F(IrregularMergePageTest, ABlankRowsTextThatIsNoNumberStopsTheMergeAndKeepsWhatWasPasted)
+{
+    collect({a, b});
+    setRows(QStringLiteral("3"));
+    const Worksheet merged = merge(0, QStringLiteral("一"));
+    ASSERT_EQ(messages->shown.size(), 2u);
+    EXPECT_EQ(messages->shown[1].kind, Shown::Warning);
+    EXPECT_EQ(messages->shown[1].text, QStringLiteral("'一' is not a valid integer value"));
+    EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$20");
+    EXPECT_TRUE(rlbInfo->text().startsWith(QStringLiteral("合并未完成,已合并的部分保存在: "))) << rlbInfo->text().toStdString();
+    EXPECT_TRUE(window.cursor().shape() == Qt::ArrowCursor);
+    EXPECT_TRUE(loading->isHidden());
+}
+
+TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
+{
+    // No application: one warning per ticked worksheet, no region.
+    page->setAppFactory([] { return std::unique_ptr<automation::SpreadsheetApplication>(); });
+    collect({a, b});
+    EXPECT_EQ(messages->texts(), QStringList({"您的电脑未安装Excel!", "您的电脑未安装Excel!"}));
+    EXPECT_EQ(page->lst_vert_hb2_stName->count(), 2);
+    EXPECT_EQ(page->lst_vert_hb2_regioninfo->count(), 0);
+    // With no region the merge stops at the first worksheet after the carrier.
+    setRows(QStringLiteral("1")); // nothing to shift, but enables the button
+    page->setAppFactory([] { return std::make_unique<automation::SpreadsheetApplication>(); });
+    merge(0);
+    EXPECT_EQ(messages->shown.back().text, QStringLiteral("List index out of bounds (1)"));
+
+    // A workbook gone since it was opened ends the collection at it.
+    messages->shown.clear();
+    a->setCheckState(0, Qt::Unchecked);
+    b->setCheckState(0, Qt::Unchecked);
+    const QString gone = QString::fromStdString(dir.file("已删除.xlsx"));
+    tree->addSheetNode(tree->addWorkbookNode(gone), QStringLiteral("Sheet1$"))->setCheckState(0, Qt::Checked);
+    collect({c});
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, Shown::Error);
+    EXPECT_TRUE(messages->shown[0].text.contains(gone)) << messages->shown[0].text.toStdString();
+    EXPECT_EQ(texts(page->lst_vert_hb2_stName), QStringList({abcPath + ">C$", gone + ">Sheet1$"}));
+    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$9"}));
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_TRUE(window.cursor().shape() == Qt::ArrowCursor);
+
+    // A worksheet that is no longer in its workbook.
+    messages->shown.clear();
+    c->setCheckState(0, Qt::Unchecked);
+    tree->addSheetNode(tree->topLevelItem(0), QStringLiteral("D$"))->setCheckState(0, Qt::Checked);
+    page->btn_ver_hbbtn3Click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("工作簿“分店 工资.xlsx”中没有名为“D”的工作表"));
+}
+
+TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItASaveDialogAsks)
+{
+    collect({a, b});
+    setRows(QStringLiteral("3"));
+    openerAnswer = false;
+    page->lst_vert_hb2_stName->setCurrentRow(0);
+
+    chosenPath = QString::fromStdString(dir.file("我的合并"));
+    page->btn_vert_hb_entryClick();
+    ASSERT_EQ(suggestedPaths.size(), 1);
+    EXPECT_EQ(QFileInfo(suggestedPaths[0]).absolutePath(), page->output().folder());
+    EXPECT_TRUE(QFileInfo::exists(chosenPath + ".xlsx"));
+    EXPECT_TRUE(writtenFiles().isEmpty()); // kept only where the user chose
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(chosenPath + ".xlsx"));
+    EXPECT_EQ(readWorkbook((chosenPath + ".xlsx").toStdString()).sheets()[1].usedRangeAddress(), "$A$1:$F$33");
+
+    // A source workbook is never written, not even when the dialog names it.
+    chosenPath = abcPath;
+    page->lst_vert_hb2_stName->setCurrentRow(0);
+    page->btn_vert_hb_entryClick();
+    ASSERT_EQ(writtenFiles().size(), 1);
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("不能覆盖参与合并的工作簿,合并表保存在: ")
+                                   + QDir::toNativeSeparators(page->output().folder() + "/" + writtenFiles()[0]));
+
+    // Cancelled: it stays in the documents folder.
+    chosenPath.clear();
+    page->lst_vert_hb2_stName->setCurrentRow(0);
+    page->btn_vert_hb_entryClick();
+    EXPECT_EQ(writtenFiles().size(), 2);
+    EXPECT_TRUE(rlbInfo->text().startsWith(QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(page->output().folder())));
+}
+
+TEST_F(IrregularMergePageTest, ClosingTheWindowClosesAndQuitsTheTarget)
+{
+    collect({a, b});
+    setRows(QStringLiteral("3"));
+    merge(0);
+    automation::SpreadsheetApplication *target = page->targetApplication();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->Visible());
+    EXPECT_EQ(target->ActiveSheet().Name(), QStringLiteral("Sheet2"));
+    context.targetApp->closeAllWorkbooks();
+    EXPECT_EQ(target->WorkBooks().count(), 0);
+    context.targetApp->quit();
+    EXPECT_THROW(context.targetApp->quit(), automation::AutomationError);
+}
+
+TEST_F(IrregularMergePageTest, AClickOnARowSelectsTheSameRowInTheOtherList)
+{
+    collect({a, b, c});
+    window.show();
+    auto click = [](QListWidget *list, int row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    click(page->lst_vert_hb2_stName, 2);
+    EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 2);
+    click(page->lst_vert_hb2_regioninfo, 1);
+    EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 1);
+}
+
+} // namespace

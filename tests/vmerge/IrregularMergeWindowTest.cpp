@@ -1,0 +1,124 @@
+// The irregular-header merge through the main window, as a new user walks it
+// on examples/分店工资: tick the two branches, "不规则表头合并", two header rows,
+// "设置行数", 北京分店 as carrier, "生成合并表", OK.
+// TABRIX_SCREENSHOTS=folder keeps pictures of the window along the way.
+
+#include "MergeFixtures.h"
+#include "RecordingMessages.h"
+#include "TempDir.h"
+
+#include "common/GradientButton.h"
+#include "common/PageControl.h"
+#include "sheets/catalogue/CataloguePage.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "shell/MainWindow.h"
+#include "vmerge/IrregularMergePage.h"
+#include "vmerge/VerticalMergePage.h"
+#include "workbook/WorkbookReader.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::workbook;
+
+namespace {
+
+void screenshot(QWidget &window, const char *name)
+{
+    const QByteArray folder = qgetenv("TABRIX_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
+}
+
+void clickRow(QListWidget *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
+{
+    for (const char *example : {"分店工资.xlsx", "分店工资.xls"}) {
+        SCOPED_TRACE(example);
+        test::MessageRecorder messages;
+        test::TempDir dir;
+        const QString path = QStringLiteral(TABRIX_SOURCE_DIR "/examples/") + QString::fromUtf8(example);
+        const QByteArray before = test::fileHash(path);
+        QStringList opened;
+        {
+            TfmMain w;
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            vmerge::IrregularMergePage *page = w.verticalMerge()->irregular();
+            ASSERT_NE(page, nullptr);
+            page->output().setDocumentsFolder(QString::fromStdString(dir.path().string()));
+            page->output().setOpener([&](const QString &file) {
+                opened << file;
+                return true;
+            });
+
+            w.catalogue()->openWorkbooks({path});
+            QTreeWidgetItem *book = w.catalogue()->RzCheckTree1->topLevelItem(0);
+            ASSERT_NE(book, nullptr);
+            ASSERT_EQ(book->childCount(), 2);
+            for (int i = 0; i < 2; ++i)
+                book->child(i)->setCheckState(0, Qt::Checked);
+            QTest::mouseClick(w.RzBmpButton5, Qt::LeftButton);
+            QTest::mouseClick(w.verticalMerge()->btn_ver_hbbtn3, Qt::LeftButton);
+            EXPECT_EQ(w.rzpg_ver_hb->activePage(), w.verticalMerge()->page2());
+            ASSERT_EQ(page->lst_vert_hb2_stName->count(), 2);
+            EXPECT_EQ(page->lst_vert_hb2_stName->item(0)->text(), path + QStringLiteral(">北京分店$"));
+            EXPECT_EQ(page->lst_vert_hb2_regioninfo->item(1)->text(), QStringLiteral("$A$1:$E$10"));
+
+            page->edt_field_hs->setText(QStringLiteral("2"));
+            QTest::mouseClick(page->btn_ver_hb_bgz_1, Qt::LeftButton);
+            EXPECT_EQ(page->lst_vert_hb2_regioninfo->item(1)->text(), QStringLiteral("$A$3:$E$10"));
+            clickRow(page->lst_vert_hb2_stName, 0);
+            EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 0);
+            screenshot(w, "irregular-before-merge.png");
+            QTest::mouseClick(page->btn_vert_hb_entry, Qt::LeftButton);
+            screenshot(w, "irregular-after-merge.png");
+
+            ASSERT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString();
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(w.rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
+            EXPECT_NE(w.context().targetApp, nullptr);
+        } // closing the window closes the merge's application, quietly
+        EXPECT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(test::fileHash(path), before);
+
+        const Workbook source = readWorkbook(path.toStdString());
+        const Workbook merged = readWorkbook(opened[0].toStdString());
+        ASSERT_EQ(merged.sheets().size(), 3u);
+        const Worksheet &sheet = merged.sheets()[1];
+        const Worksheet &beijing = source.sheets()[0];
+        const Worksheet &shanghai = source.sheets()[1];
+        EXPECT_EQ(sheet.usedRangeAddress(), "$A$1:$E$19");
+        EXPECT_EQ(sheet.merges(), beijing.merges()); // the two-row header with its merged titles
+        EXPECT_EQ(sheet.rowHeight(0), beijing.rowHeight(0));
+        for (uint32_t r = 0; r < 19; ++r) {
+            for (uint32_t c = 0; c < 5; ++c) {
+                const auto cell = sheet.find(r, c);
+                std::optional<CellView> expected;
+                if (r < 10)
+                    expected = beijing.find(r, c);
+                else if (r > 10)
+                    expected = shanghai.find(r - 9, c);
+                const std::string where = cellAddress(r, c, false);
+                ASSERT_EQ(cell.has_value(), expected.has_value()) << where;
+                if (!cell)
+                    continue;
+                EXPECT_EQ(cell->text, expected->text) << where;
+                EXPECT_EQ(cell->number, expected->number) << where;
+                EXPECT_EQ(sheet.styleOf(*cell), (r < 10 ? beijing : shanghai).styleOf(*expected)) << where;
+            }
+        }
+    }
+}
+
+} // namespace
