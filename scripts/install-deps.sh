@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-webengine-dev
-  libgsf-1-dev libzip-dev libexpat1-dev libsqlite3-dev libxlsxwriter-dev
+  libgsf-1-dev libzip-dev libexpat1-dev libsqlite3-dev libxlsxwriter-dev libicu-dev
   libgtest-dev fonts-noto-cjk qt6-translations-l10n
   python3-xlrd python3-openpyxl
   "$@"
