@@ -208,6 +208,8 @@ Options parseOptions(const std::vector<std::string> &args)
         o.tablesPath = args[1];
         return o;
     }
+    if (!args.empty() && (args[0] == "join" || args[0] == "stack"))
+        return parseMerge(args);
     return parseStatement(args);
 }
 

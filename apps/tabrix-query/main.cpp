@@ -7,6 +7,7 @@
 // fails (the message on standard error), 2 on a usage error.
 
 #include "Help.h"
+#include "Merge.h"
 #include "Options.h"
 #include "Output.h"
 #include "Progress.h"
@@ -57,8 +58,10 @@ int run(const Options &options, Progress &progress)
     case Command::Help: std::cout << kHelp; return 0;
     case Command::Tables: return listTables(options.tablesPath);
     case Command::Statement: return runStatement(options, progress);
-    default: return 2;
+    case Command::Join:
+    case Command::Stack: return runMerge(options, progress);
     }
+    return 2;
 }
 } // namespace
 

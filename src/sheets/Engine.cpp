@@ -111,18 +111,6 @@ struct Engine::Impl final : SheetTableSource {
         return it == tablesById.end() ? nullptr : it->second;
     }
 
-    // Only the worksheet tables of the main database are read. A statement
-    // that touches a table but none of its columns (count(*), select 1 ...,
-    // exists(...)) is announced with an empty column name and no database.
-    static bool isSheetRead(const char *table, const char *column, const char *database)
-    {
-        if (!table || std::string_view(table).substr(0, kTablePrefix.size()) != kTablePrefix)
-            return false;
-        if (database)
-            return std::strcmp(database, "main") == 0;
-        return column && *column == '\0';
-    }
-
     static int authorize(void *data, int action, const char *a, const char *b, const char *database, const char *)
     {
         const auto *impl = static_cast<const Impl *>(data);
@@ -132,7 +120,13 @@ struct Engine::Impl final : SheetTableSource {
         case SQLITE_SELECT:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
-        case SQLITE_READ: return isSheetRead(a, b, database) ? SQLITE_OK : SQLITE_DENY;
+        case SQLITE_READ: // only the worksheet tables
+            // A table of which no column is read ("select count(*) from") is
+            // announced with an empty column name and no database name.
+            return a && std::string_view(a).substr(0, kTablePrefix.size()) == kTablePrefix
+                           && (database ? std::strcmp(database, "main") == 0 : b && *b == '\0')
+                       ? SQLITE_OK
+                       : SQLITE_DENY;
         case SQLITE_FUNCTION:
             return b && !isRefusedFunction(b) ? SQLITE_OK : SQLITE_DENY;
         default:
