@@ -46,6 +46,15 @@ std::vector<std::string> headerFields(const Options &options, size_t index, Prog
 
 QString qt(const std::string &text) { return QString::fromStdString(text); }
 
+void requireFields(const SheetOption &sheet, const std::vector<std::string> &header,
+                   const std::vector<std::string> &fields)
+{
+    for (const std::string &name : fields)
+        if (std::find(header.begin(), header.end(), name) == header.end())
+            throw std::runtime_error("工作表" + quoted(sheet.tableName) + "（" + sheet.workbookPath + "）中没有字段"
+                                     + quoted(name) + "。它的字段有：" + joined(header) + "。");
+}
+
 // One worksheet as the horizontal-merge page holds it: its header fields,
 // those named by --fields ticked (all without --fields).
 hmerge::SheetChoice sheetChoice(const Options &options, size_t index, Progress &progress)
@@ -53,10 +62,7 @@ hmerge::SheetChoice sheetChoice(const Options &options, size_t index, Progress &
     const SheetOption &sheet = options.sheets[index];
     const std::vector<std::string> header = headerFields(options, index, progress);
     if (sheet.fields)
-        for (const std::string &name : *sheet.fields)
-            if (std::find(header.begin(), header.end(), name) == header.end())
-                throw std::runtime_error("工作表" + quoted(sheet.tableName) + "（" + sheet.workbookPath + "）中没有字段"
-                                         + quoted(name) + "。它的字段有：" + joined(header) + "。");
+        requireFields(sheet, header, *sheet.fields);
     hmerge::SheetChoice choice;
     choice.tab = int(index);
     choice.sheetName = qt(sheet.tableName);
@@ -101,8 +107,13 @@ std::string stackStatement(const Options &options, Progress &progress)
     std::vector<vmerge::WorksheetRef> refs;
     for (const SheetOption &sheet : options.sheets)
         refs.push_back(vmerge::WorksheetRef{sheet.workbookPath, sheet.tableName});
-    if (options.stackFields)
+    if (options.stackFields) {
+        // Before running, every worksheet must have the fields: the message then
+        // names the worksheet that lacks one.
+        for (size_t i = 0; i < options.sheets.size() && !options.printSql; ++i)
+            requireFields(options.sheets[i], headerFields(options, i, progress), *options.stackFields);
         return vmerge::BuildUnionStatement(refs, *options.stackFields, options.format);
+    }
 
     // The first worksheet's header, after the page's check of the field counts.
     std::vector<std::vector<std::string>> headers;
