@@ -1,6 +1,7 @@
 #include "Merge.h"
 
 #include "Output.h"
+#include "PrefetchLoader.h"
 
 #include "hmerge/JoinStatement.h"
 #include "sheets/Engine.h"
@@ -26,12 +27,12 @@ std::string joined(const std::vector<std::string> &names)
 // The header fields of one worksheet, read with the header statement of the
 // merge pages. A table name the workbook does not have is reported with the
 // names it has.
-std::vector<std::string> headerFields(const Options &options, size_t index, Progress &progress)
+std::vector<std::string> headerFields(const Options &options, size_t index, sheets::Engine &engine,
+                                      Progress &progress)
 {
     const SheetOption &sheet = options.sheets[index];
     progress.step("正在读取" + quoted(sheet.workbookPath) + "的 " + sheet.tableName + "（" + std::to_string(index + 1)
                   + "/" + std::to_string(options.sheets.size()) + "）");
-    sheets::Engine &engine = *sheets::Engine::shared();
     const std::vector<std::string> tables = engine.tableNames(sheet.workbookPath);
     if (std::find(tables.begin(), tables.end(), sheet.tableName) == tables.end())
         throw std::runtime_error("工作簿" + quoted(sheet.workbookPath) + "中没有表" + quoted(sheet.tableName)
@@ -57,10 +58,10 @@ void requireFields(const SheetOption &sheet, const std::vector<std::string> &hea
 
 // One worksheet as the horizontal-merge page holds it: its header fields,
 // those named by --fields ticked (all without --fields).
-hmerge::SheetChoice sheetChoice(const Options &options, size_t index, Progress &progress)
+hmerge::SheetChoice sheetChoice(const Options &options, size_t index, sheets::Engine &engine, Progress &progress)
 {
     const SheetOption &sheet = options.sheets[index];
-    const std::vector<std::string> header = headerFields(options, index, progress);
+    const std::vector<std::string> header = headerFields(options, index, engine, progress);
     if (sheet.fields)
         requireFields(sheet, header, *sheet.fields);
     hmerge::SheetChoice choice;
@@ -81,11 +82,11 @@ hmerge::OuterTable outerTable(const hmerge::SheetChoice &sheet)
 }
 } // namespace
 
-std::string joinStatement(const Options &options, Progress &progress)
+std::string joinStatement(const Options &options, sheets::Engine &engine, Progress &progress)
 {
     QList<hmerge::SheetChoice> sheets;
     for (size_t i = 0; i < options.sheets.size(); ++i)
-        sheets.append(sheetChoice(options, i, progress));
+        sheets.append(sheetChoice(options, i, engine, progress));
     const QString format = qt(options.format);
     const hmerge::JoinBuild build = hmerge::buildJoin(sheets, qt(options.key), format);
     switch (options.variant) {
@@ -102,7 +103,7 @@ std::string joinStatement(const Options &options, Progress &progress)
         .toStdString();
 }
 
-std::string stackStatement(const Options &options, Progress &progress)
+std::string stackStatement(const Options &options, sheets::Engine &engine, Progress &progress)
 {
     std::vector<vmerge::WorksheetRef> refs;
     for (const SheetOption &sheet : options.sheets)
@@ -111,7 +112,7 @@ std::string stackStatement(const Options &options, Progress &progress)
         // Before running, every worksheet must have the fields: the message then
         // names the worksheet that lacks one.
         for (size_t i = 0; i < options.sheets.size() && !options.printSql; ++i)
-            requireFields(options.sheets[i], headerFields(options, i, progress), *options.stackFields);
+            requireFields(options.sheets[i], headerFields(options, i, engine, progress), *options.stackFields);
         return vmerge::BuildUnionStatement(refs, *options.stackFields, options.format);
     }
 
@@ -119,7 +120,7 @@ std::string stackStatement(const Options &options, Progress &progress)
     std::vector<std::vector<std::string>> headers;
     std::vector<size_t> counts;
     for (size_t i = 0; i < options.sheets.size(); ++i) {
-        headers.push_back(headerFields(options, i, progress));
+        headers.push_back(headerFields(options, i, engine, progress));
         counts.push_back(headers.back().size());
     }
     const vmerge::FieldCountCheck check = vmerge::CheckFieldCounts(counts);
@@ -136,8 +137,15 @@ std::string stackStatement(const Options &options, Progress &progress)
 
 int runMerge(const Options &options, Progress &progress)
 {
-    const std::string statement =
-        options.command == Command::Join ? joinStatement(options, progress) : stackStatement(options, progress);
+    // Only --sql of a stack with its fields given reads no worksheet.
+    std::vector<WantedSheet> wanted;
+    if (!(options.printSql && options.command == Command::Stack && options.stackFields))
+        for (const SheetOption &sheet : options.sheets)
+            wanted.push_back(WantedSheet{sheet.workbookPath, sheet.tableName});
+    sheets::Engine engine(PrefetchLoader::start(std::move(wanted), prefetchThreads()));
+
+    const std::string statement = options.command == Command::Join ? joinStatement(options, engine, progress)
+                                                                    : stackStatement(options, engine, progress);
     if (options.printSql) {
         progress.finish();
         const std::string line = statement + "\n";
@@ -145,7 +153,7 @@ int runMerge(const Options &options, Progress &progress)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     progress.step(options.command == Command::Join ? "正在横向合并" : "正在纵向合并");
-    const auto result = sheets::Engine::shared()->run(statement);
+    const auto result = engine.run(statement);
     return emitResult(*result, options, progress);
 }
 

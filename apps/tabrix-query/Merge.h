@@ -7,16 +7,18 @@
 #include "Options.h"
 #include "Progress.h"
 
+#include "sheets/Engine.h"
+
 #include <string>
 
 namespace tabrix::query {
 
-// The statement `join` runs for these options (reads the headers it needs).
-// Throws QueryError or std::runtime_error with the user's text.
-std::string joinStatement(const Options &options, Progress &progress);
+// The statement `join` runs for these options (reads the headers it needs
+// through `engine`). Throws QueryError or std::runtime_error with the user's text.
+std::string joinStatement(const Options &options, sheets::Engine &engine, Progress &progress);
 
 // The statement `stack` runs for these options (reads the headers it needs).
-std::string stackStatement(const Options &options, Progress &progress);
+std::string stackStatement(const Options &options, sheets::Engine &engine, Progress &progress);
 
 // Builds the statement, then prints it (--sql) or runs it and writes the
 // result; returns the exit status.

@@ -10,6 +10,7 @@
 #include "Merge.h"
 #include "Options.h"
 #include "Output.h"
+#include "PrefetchLoader.h"
 #include "Progress.h"
 
 #include "sheets/Connection.h"
@@ -17,6 +18,7 @@
 #include "sheets/Engine.h"
 #include "sheets/QueryError.h"
 #include "sheets/SheetSource.h"
+#include "sheets/SqlStatement.h"
 #include "workbook/WorkbookError.h"
 
 #include <cstdio>
@@ -47,8 +49,14 @@ int runStatement(const Options &options, Progress &progress)
     std::string statement = options.statement;
     if (statement == "-")
         statement.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    // The worksheets the statement names are read ahead, several at once.
+    std::vector<WantedSheet> wanted;
+    const sheets::SqlStatement parsed(statement);
+    for (const sheets::SheetReference &ref : parsed.sheetReferences())
+        wanted.push_back(WantedSheet{ref.path, ref.sheet});
+    sheets::Engine engine(PrefetchLoader::start(std::move(wanted), prefetchThreads()));
     progress.step("正在读取工作表并执行语句");
-    const auto result = sheets::Engine::shared()->run(statement);
+    const auto result = engine.run(statement);
     return emitResult(*result, options, progress);
 }
 
