@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 namespace tabrix::query {
@@ -31,8 +32,8 @@ std::vector<std::string> headerFields(const Options &options, size_t index, shee
                                       Progress &progress)
 {
     const SheetOption &sheet = options.sheets[index];
-    progress.step("正在读取" + quoted(sheet.workbookPath) + "的 " + sheet.tableName + "（" + std::to_string(index + 1)
-                  + "/" + std::to_string(options.sheets.size()) + "）");
+    progress.step("正在读取 " + std::filesystem::path(sheet.workbookPath).filename().string() + " 的 " + sheet.tableName
+                  + "（" + std::to_string(index + 1) + "/" + std::to_string(options.sheets.size()) + "）");
     const std::vector<std::string> tables = engine.tableNames(sheet.workbookPath);
     if (std::find(tables.begin(), tables.end(), sheet.tableName) == tables.end())
         throw std::runtime_error("工作簿" + quoted(sheet.workbookPath) + "中没有表" + quoted(sheet.tableName)

@@ -4,6 +4,7 @@
 
 #include "sheets/ResultWorkbook.h"
 
+#include <filesystem>
 #include <iostream>
 
 namespace tabrix::query {
@@ -11,7 +12,7 @@ namespace tabrix::query {
 int emitResult(const sheets::ResultTable &table, const Options &options, Progress &progress)
 {
     if (!options.outPath.empty()) {
-        progress.step("正在写入“" + options.outPath + "”");
+        progress.step("正在写入 " + std::filesystem::path(options.outPath).filename().string());
         sheets::writeResultWorkbook(table, *sheets::resultFileFormat(options.outPath), options.outPath);
         progress.finish();
         return 0;

@@ -64,8 +64,12 @@ void Progress::draw()
         return;
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count();
-    std::fprintf(out_, "%s%s（%lld 秒）", kEraseLine, text_.c_str(), static_cast<long long>(seconds));
+    std::string line = text_ + "，已用 " + std::to_string(seconds) + " 秒";
+    if (shown_ && line == drawn_)
+        return;
+    std::fprintf(out_, "%s%s", kEraseLine, line.c_str());
     std::fflush(out_);
+    drawn_ = std::move(line);
     shown_ = true;
 }
 

@@ -21,7 +21,8 @@ public:
     Progress(const Progress &) = delete;
     Progress &operator=(const Progress &) = delete;
 
-    // The work going on from now: "正在读取 …".
+    // The work going on from now: "正在读取 …". Keep it short: a line longer
+    // than the terminal is wide wraps, and only its last row would be erased.
     void step(std::string text);
     // Erases the line (if it was shown) and shows nothing more.
     void finish();
@@ -36,6 +37,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::string text_;
+    std::string drawn_; // the line on the terminal
     bool stopped_ = false;
     bool shown_ = false;
     std::thread thread_;

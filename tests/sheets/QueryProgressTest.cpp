@@ -37,8 +37,8 @@ TEST(QueryProgress, ShownOnATerminalAfterTheDelayAndErasedAtTheEnd)
         std::this_thread::sleep_for(100ms);
     }
     const std::string text = contents(file);
-    EXPECT_EQ(text.rfind("\r\033[K正在读取（0 秒）", 0), 0u) << text;
-    EXPECT_NE(text.find("\r\033[K正在写入（0 秒）"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("\r\033[K正在读取，已用 0 秒", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\033[K正在写入，已用 0 秒"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 4), "\r\033[K"); // erased: the terminal's line is clean again
     std::fclose(file);
 }
