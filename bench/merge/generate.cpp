@@ -6,6 +6,7 @@
 // All are .xlsx: pandas on Debian 12 cannot read .xls (it needs xlrd 2).
 // Usage: merge_bench_generate FOLDER
 
+#include "../BenchWorkbooks.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <cstdio>
@@ -14,30 +15,14 @@
 #include <vector>
 
 using namespace tabrix::workbook;
+using namespace tabrix::bench;
 
 namespace {
 constexpr uint32_t kPeople = 100000;
 constexpr uint32_t kSalesRows = 50000;
 constexpr int kMonths = 12;
 
-const char *const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
-const char *const kGiven[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇", "艳", "杰", "涛", "明"};
-const char *const kDepartments[] = {"财务部", "人事部", "销售一部", "销售二部", "生产车间", "仓储物流", "研发中心"};
 const char *const kProducts[] = {"打印纸", "签字笔", "文件夹", "计算器", "订书机", "笔记本", "墨盒", "胶带"};
-
-std::string personName(uint32_t i)
-{
-    return std::string(kSurnames[i % 10]) + kGiven[(i / 10) % 12] + kGiven[(i / 120) % 12];
-}
-
-Worksheet &addSheet(Workbook &book, const std::string &name, const std::vector<const char *> &headers, uint32_t rows)
-{
-    Worksheet &sheet = book.addSheet(name);
-    sheet.reserveCells(size_t(rows + 1) * headers.size());
-    for (size_t c = 0; c < headers.size(); ++c)
-        sheet.setText(0, uint32_t(c), headers[c]);
-    return sheet;
-}
 
 uint32_t style(Workbook &book, const char *numberFormat)
 {
