@@ -3,7 +3,8 @@
 files, end to end. The join reads the three 100,000-row worksheets, merges them
 on 工号 and writes the result with to_excel through openpyxl; the stack reads
 twelve 50,000-row worksheets, concatenates them and writes them the same way.
-One run each (pandas is slow). Prints key=value pairs on one line.
+One run each (pandas is slow). Prints key=value pairs on one line: wall-clock
+and processor seconds of each.
 Usage: pandas_peer.py FOLDER OUTPUT_FOLDER"""
 import os
 import sys
@@ -15,9 +16,9 @@ folder, output = sys.argv[1], sys.argv[2]
 
 
 def timed(work):
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     rows = work()
-    return time.perf_counter() - start, rows
+    return time.perf_counter() - start, time.process_time() - cpu, rows
 
 
 def join():
@@ -36,6 +37,7 @@ def stack():
     return len(stacked)
 
 
-join_s, join_rows = timed(join)
-stack_s, stack_rows = timed(stack)
-print("join_seconds=%.3f join_rows=%d stack_seconds=%.3f stack_rows=%d" % (join_s, join_rows, stack_s, stack_rows))
+join_s, join_cpu, join_rows = timed(join)
+stack_s, stack_cpu, stack_rows = timed(stack)
+print("join_seconds=%.3f join_cpu=%.3f join_rows=%d stack_seconds=%.3f stack_cpu=%.3f stack_rows=%d"
+      % (join_s, join_cpu, join_rows, stack_s, stack_cpu, stack_rows))

@@ -4,8 +4,8 @@
 #   - join of three 100,000-row worksheets on 工号, --out .xlsx
 #   - stack of twelve 50,000-row worksheets, --out .xlsx
 # against pandas read_excel + merge / concat + to_excel (openpyxl).
-# Prints both sides and the ratios (target: at least 10x), and checks that
-# both wrote the same number of rows and columns.
+# Prints both sides' wall-clock and processor times and the ratios (target: at
+# least 10x), and checks that both wrote the same number of rows and columns.
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -28,22 +28,23 @@ stack_args=(stack)
 for m in 01 02 03 04 05 06 07 08 09 10 11 12; do stack_args+=(--sheet "$data/销售$m.xlsx" 销售\$); done
 stack_args+=(--out "$out/tabrix_stack.xlsx")
 
-# The best of $runs runs, in seconds.
+# The best of $runs runs: "WALL CPU" in seconds (CPU: user and system time of all threads).
 best() {
-  local best_s=""
+  local best_s="" best_cpu=""
   for _ in $(seq "$runs"); do
-    local start end s
-    start=$(date +%s.%N)
-    "$bin/tabrix-query" "$@" 2>/dev/null
-    end=$(date +%s.%N)
-    s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+    local line s cpu
+    /usr/bin/time -o "$out/time.txt" -f "%e %U %S" "$bin/tabrix-query" "$@" >/dev/null 2>&1
+    line=$(tail -1 "$out/time.txt")
+    s=$(awk '{ print $1 }' <<<"$line")
+    cpu=$(awk '{ printf "%.3f", $2 + $3 }' <<<"$line")
     if [ -z "$best_s" ] || awk -v s="$s" -v b="$best_s" 'BEGIN { exit !(s < b) }'; then best_s=$s; fi
+    if [ -z "$best_cpu" ] || awk -v s="$cpu" -v b="$best_cpu" 'BEGIN { exit !(s < b) }'; then best_cpu=$cpu; fi
   done
-  echo "$best_s"
+  echo "$best_s $best_cpu"
 }
-join_s=$(best "${join_args[@]}")
-stack_s=$(best "${stack_args[@]}")
-echo "tabrix (best of $runs): join_seconds=$join_s stack_seconds=$stack_s"
+read -r join_s join_cpu <<<"$(best "${join_args[@]}")"
+read -r stack_s stack_cpu <<<"$(best "${stack_args[@]}")"
+echo "tabrix (best of $runs): join_seconds=$join_s join_cpu=$join_cpu stack_seconds=$stack_s stack_cpu=$stack_cpu"
 peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$data" "$out")"
 echo "pandas $(/usr/bin/python3 -c 'import pandas; print(pandas.__version__)') (one run): $peer"
 
@@ -59,9 +60,15 @@ for what in join stack; do
 done
 
 value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
-awk -v j="$join_s" -v pj="$(value join_seconds "$peer")" -v s="$stack_s" -v ps="$(value stack_seconds "$peer")" '
-function row(name, t, p) { printf "%-44s tabrix %7.2f s   pandas %7.2f s   ratio %6.1fx %s\n", name, t, p, p / t, (p / t >= 10 ? "ok" : "BELOW 10x") }
+awk -v j="$join_s" -v pj="$(value join_seconds "$peer")" -v s="$stack_s" -v ps="$(value stack_seconds "$peer")" \
+    -v jc="$join_cpu" -v pjc="$(value join_cpu "$peer")" -v sc="$stack_cpu" -v psc="$(value stack_cpu "$peer")" '
+function row(name, t, p) { printf "%-48s tabrix %7.2f s   pandas %7.2f s   ratio %6.1fx %s\n", name, t, p, p / t, (p / t >= 10 ? "ok" : "BELOW 10x") }
 BEGIN {
   row("join 3 x 100,000 rows, --out .xlsx", j, pj)
   row("stack 12 x 50,000 rows, --out .xlsx", s, ps)
+  row("join, processor time (all threads)", jc, pjc)
+  row("stack, processor time (all threads)", sc, psc)
 }'
+# The machine may be shared: a busy machine stretches both sides' wall-clock
+# times, not always alike; the processor times do not depend on it.
+echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
