@@ -9,6 +9,8 @@ packages=(
   libgsf-1-dev libzip-dev libexpat1-dev libsqlite3-dev libxlsxwriter-dev libicu-dev
   libgtest-dev fonts-noto-cjk qt6-translations-l10n
   python3-xlrd python3-openpyxl
+  # the icon's sizes, the Debian package (scripts/package.sh) and its check
+  librsvg2-bin dpkg-dev file desktop-file-utils
   "$@"
 )
 

@@ -59,6 +59,14 @@ protected:
 
 } // namespace
 
+void TintOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor tint = style::kOverlay;
+    tint.setAlpha(170);
+    p.fillRect(rect(), tint);
+}
+
 QPushButton *makeCloseButton(const QString &objectName, QWidget *parent)
 {
     auto *button = new CloseButton(parent);

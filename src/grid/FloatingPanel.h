@@ -36,6 +36,16 @@ private:
     QPushButton *close_ = nullptr;
 };
 
+// The see-through tinted overlay laid over a page or panel while a floating
+// panel above it edits something, so that nothing under it can be clicked.
+class TintOverlay : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // The small close button of the panels: a cross on a light gradient.
 QPushButton *makeCloseButton(const QString &objectName, QWidget *parent);
 

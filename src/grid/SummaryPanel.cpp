@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 
 namespace tabrix::grid {
@@ -14,21 +13,6 @@ namespace {
 
 constexpr int kListTop = 56;
 constexpr int kListBottomMargin = 8; // 193 high in the 257 high panel
-
-// The see-through tinted overlay.
-class Overlay : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QColor tint = style::kOverlay;
-        tint.setAlpha(170);
-        p.fillRect(rect(), tint);
-    }
-};
 
 QListWidget *makeList(const QString &name, int x, int width, QWidget *parent)
 {
@@ -122,7 +106,7 @@ SummaryPanel::SummaryPanel(QWidget *parent)
     lists_.lst_num_Field_align->setStyleSheet(lists_.lst_num_Field_align->styleSheet()
                                               + QStringLiteral("QListWidget { border-right: 1px solid #C8DFF9; }"));
 
-    overlay_ = new Overlay(this);
+    overlay_ = new TintOverlay(this);
     overlay_->setObjectName(QStringLiteral("trnspnl_over"));
     overlay_->hide();
 

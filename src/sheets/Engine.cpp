@@ -72,8 +72,14 @@ struct SeenValues {
     bool date = false;
     bool boolean = false;
     bool text = false;
-    bool int32Only = true; // every number an integer that fits 32 bits
+    bool nonBlankText = false; // a text other than blanks only (' ' pads merge results)
+    bool int32Only = true;     // every number an integer that fits 32 bits
 };
+
+bool blanksOnly(std::string_view text)
+{
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
 } // namespace
 
 struct Engine::Impl final : SheetTableSource {
@@ -441,6 +447,7 @@ struct Engine::Impl final : SheetTableSource {
                     cell.kind = ValueKind::Text;
                     cell.text = std::string_view(text ? text : "", size_t(sqlite3_value_bytes(value)));
                     s.text = true;
+                    s.nonBlankText = s.nonBlankText || !blanksOnly(cell.text);
                     break;
                 }
                 case SQLITE_BLOB:
@@ -471,9 +478,17 @@ struct Engine::Impl final : SheetTableSource {
 
     // The field type of a result column from what it holds; a column holding
     // values of several kinds becomes text, written as a sheet shows them.
-    static FieldType settleType(ResultTable &table, size_t column, const SeenValues &s,
-                                std::optional<FieldType> declared)
+    // Texts of blanks only beside values of one other kind (the ' ' with which
+    // a merge pads the columns of a table that has no row) are empty cells of
+    // that kind, so that such a column still sums and sorts as numbers.
+    static FieldType settleType(ResultTable &table, size_t column, SeenValues s, std::optional<FieldType> declared)
     {
+        if (s.text && !s.nonBlankText && s.number + s.date + s.boolean == 1) {
+            for (size_t r = 0; r < table.rowCount(); ++r)
+                if (table.kind(r, column) == ValueKind::Text)
+                    table.setNull(r, column);
+            s.text = false;
+        }
         const int kinds = s.number + s.date + s.boolean + s.text;
         if (kinds == 0)
             return declared.value_or(FieldType::ftWideString);

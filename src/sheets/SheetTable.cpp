@@ -23,28 +23,44 @@ const SheetTable::ColumnIndex &SheetTable::index(size_t column) const
     ColumnIndex &ix = indexes_.at(column);
     if (ix.built)
         return ix;
+    // Numbers first, by value; then the texts, each text's rows in one run.
+    // Rows ascend within equal values. Texts need no order among themselves:
+    // they are found through textRuns, so they are grouped, not sorted.
     const size_t n = data_.rowCount();
     ix.rows.reserve(n);
-    for (size_t r = 0; r < n; ++r)
-        if (data_.kind(r, column) != ValueKind::Null)
+    constexpr uint32_t kUnplaced = UINT32_MAX;
+    size_t texts = 0;
+    for (size_t r = 0; r < n; ++r) {
+        const ValueKind kind = data_.kind(r, column);
+        if (kind == ValueKind::Text) {
+            // Counted in .second until the run is placed.
+            auto [run, added] = ix.textRuns.try_emplace(data_.text(r, column), kUnplaced, 0);
+            ++run->second.second;
+            ++texts;
+        } else if (kind != ValueKind::Null) {
             ix.rows.push_back(uint32_t(r));
-    // Numbers before texts; numbers by value, texts by bytes, rows ascending within equals.
-    std::sort(ix.rows.begin(), ix.rows.end(), [&](uint32_t a, uint32_t b) {
-        const bool ta = data_.kind(a, column) == ValueKind::Text;
-        const bool tb = data_.kind(b, column) == ValueKind::Text;
-        if (ta != tb)
-            return tb;
-        if (!ta) {
-            const double x = data_.number(a, column), y = data_.number(b, column);
-            if (x != y)
-                return x < y;
-        } else {
-            const int c = data_.text(a, column).compare(data_.text(b, column));
-            if (c != 0)
-                return c < 0;
         }
-        return a < b;
+    }
+    std::sort(ix.rows.begin(), ix.rows.end(), [&](uint32_t a, uint32_t b) {
+        const double x = data_.number(a, column), y = data_.number(b, column);
+        return x != y ? x < y : a < b;
     });
+    // Each run is placed where its first row comes and filled in row order;
+    // .second walks from the run's start to its end.
+    size_t next = ix.rows.size();
+    ix.rows.resize(next + texts);
+    for (size_t r = 0; r < n && texts > 0; ++r) {
+        if (data_.kind(r, column) != ValueKind::Text)
+            continue;
+        auto &run = ix.textRuns.find(data_.text(r, column))->second;
+        if (run.first == kUnplaced) {
+            const uint32_t count = run.second;
+            run.first = uint32_t(next);
+            run.second = run.first;
+            next += count;
+        }
+        ix.rows[run.second++] = uint32_t(r);
+    }
     ix.built = true;
     return ix;
 }
@@ -64,19 +80,21 @@ std::span<const uint32_t> SheetTable::rowsWithNumber(size_t column, double value
 std::span<const uint32_t> SheetTable::rowsWithText(size_t column, std::string_view text) const
 {
     const ColumnIndex &ix = index(column);
-    auto lower = std::partition_point(ix.rows.begin(), ix.rows.end(), [&](uint32_t r) {
-        return data_.kind(r, column) != ValueKind::Text || data_.text(r, column) < text;
-    });
-    auto upper = std::partition_point(lower, ix.rows.end(),
-                                      [&](uint32_t r) { return data_.text(r, column) == text; });
-    return {lower, upper};
+    const auto run = ix.textRuns.find(text);
+    if (run == ix.textRuns.end())
+        return {};
+    return std::span<const uint32_t>(ix.rows).subspan(run->second.first, run->second.second - run->second.first);
 }
 
 size_t SheetTable::memoryUsage() const
 {
     size_t bytes = data_.memoryUsage();
-    for (const ColumnIndex &ix : indexes_)
+    for (const ColumnIndex &ix : indexes_) {
         bytes += ix.rows.capacity() * sizeof(uint32_t);
+        // A node of the run map: the key, the run and the chaining pointer and hash.
+        bytes += ix.textRuns.size() * (sizeof(std::string_view) + 2 * sizeof(uint32_t) + 2 * sizeof(void *))
+                 + ix.textRuns.bucket_count() * sizeof(void *);
+    }
     return bytes;
 }
 

@@ -24,6 +24,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tabrix::sheets {
@@ -55,7 +57,12 @@ public:
 private:
     struct ColumnIndex {
         bool built = false;
-        std::vector<uint32_t> rows; // non-null rows, ordered by value
+        // The non-null rows: the numbers ordered by value, then the texts
+        // grouped by value; rows ascending within equal values.
+        std::vector<uint32_t> rows;
+        // Each text's run in `rows` [first, end): a lookup is one hash probe,
+        // not a search through the rows (joins look up every row's key).
+        std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> textRuns;
     };
     const ColumnIndex &index(size_t column) const;
 

@@ -7,17 +7,17 @@
 #include "common/Theme.h"
 #include "common/WaitPanel.h"
 #include "grid/ResultPage.h"
+#include "hmerge/HMergePage.h"
 #include "sheets/catalogue/CataloguePage.h"
+#include "vmerge/VerticalMergePage.h"
 #include "common/FrameImage.h"
 #include "common/PageControl.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -61,6 +61,7 @@ TfmMain::TfmMain(QWidget *parent) : TForm1(parent)
     buildPages();
     buildStatusBar();
     buildFloatingPanels();
+    buildMergePages(); // the merges show their results in the result panel
 
     connect(RzLabel1, &PressLabel::pressed, this, &TForm1::Image3MouseDown);
     FormCreate();
@@ -111,28 +112,16 @@ void TfmMain::buildPages()
     tsFind = RzPageControl1->addPage(QStringLiteral("tsFind"), kModeFind);
     tsHX = RzPageControl1->addPage(QStringLiteral("tsHX"), kModeHorizontal);
     tsZx = RzPageControl1->addPage(QStringLiteral("tsZx"), kModeVertical);
+}
 
-    // The step pages of the horizontal merge; their contents come with that mode.
-    rzpg_fenxi = new PageControl(QStringLiteral("rzpg_fenxi"), tsHX);
-    rzpg_fenxi->setGeometry(462, 56, 289, 425);
-    anchorBottom(rzpg_fenxi, 25);
-    rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_select_field_1"), QStringLiteral("选择表头"));
-    rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_field_set"), QStringLiteral("共有字段"));
-    QWidget *testResult =
-        rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_test_result"), QStringLiteral("测试结果"));
-    rzpg_fenxi->setActivePage(testResult);
-    rzchckbx_format = new QCheckBox(QStringLiteral("生成数值专用格式"), testResult);
-    rzchckbx_format->setObjectName(QStringLiteral("rzchckbx_format"));
-    rzchckbx_format->setGeometry(8, 176, 250, 20);
-    setTextColor(rzchckbx_format, theme::kDarkBlueText);
-    context_.rzchckbx_format = rzchckbx_format;
-
-    // The method pages of the vertical merge.
-    rzpg_ver_hb = new PageControl(QStringLiteral("rzpg_ver_hb"), tsZx);
-    rzpg_ver_hb->setGeometry(8, 50, 744, 440);
-    anchorToAllSides(rzpg_ver_hb);
-    rzpg_ver_hb->addPage(QStringLiteral("rztbs_ver_hb_Tab_1"), QStringLiteral("规则表头合并"));
-    rzpg_ver_hb->addPage(QStringLiteral("rztbs_ver_hb_Tab_2"), QStringLiteral("不规则表头合并"));
+void TfmMain::buildMergePages()
+{
+    horizontalMerge_ = new hmerge::HMergePage(context_, tsHX, *results_, this);
+    rzpg_fenxi = horizontalMerge_->rzpg_fenxi;
+    rzchckbx_format = horizontalMerge_->rzchckbx_format;
+    mmoTest = horizontalMerge_->mmoTest;
+    verticalMerge_ = new vmerge::VerticalMergePage(context_, *results_, tsZx, this);
+    rzpg_ver_hb = verticalMerge_->pageControl();
 }
 
 void TfmMain::buildStatusBar()
@@ -159,10 +148,6 @@ void TfmMain::buildFloatingPanels()
 
     rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), this);
     context_.rzpnl_loading = rzpnl_loading;
-
-    mmoTest = new QPlainTextEdit(this);
-    mmoTest->setObjectName(QStringLiteral("mmoTest"));
-    mmoTest->hide();
 }
 
 QString TfmMain::companionPath()

@@ -22,6 +22,12 @@ class WaitPanel;
 namespace grid {
 class ResultPage;
 }
+namespace hmerge {
+class HMergePage;
+}
+namespace vmerge {
+class VerticalMergePage;
+}
 
 class TfmMain : public TForm1 {
     Q_OBJECT
@@ -32,6 +38,8 @@ public:
     MainContext &context() { return context_; }
     CataloguePage *catalogue() const { return catalogue_; }
     grid::ResultPage *results() const { return results_; }
+    hmerge::HMergePage *horizontalMerge() const { return horizontalMerge_; }
+    vmerge::VerticalMergePage *verticalMerge() const { return verticalMerge_; }
 
     // Mode bar.
     GradientButton *RzBmpButton6 = nullptr; // "  查询汇总"
@@ -43,8 +51,9 @@ public:
     QWidget *tsFind = nullptr;
     QWidget *tsHX = nullptr;
     QWidget *tsZx = nullptr;
-    PageControl *rzpg_fenxi = nullptr;
     PageControl *rzpg_ver_hb = nullptr;
+    // The horizontal merge's step pages and numeric-format option (its page owns them).
+    PageControl *rzpg_fenxi = nullptr;
     QCheckBox *rzchckbx_format = nullptr;
     // Status bar, waiting panel, hidden memo.
     QLabel *rlbInfo = nullptr;
@@ -78,12 +87,15 @@ private:
     void buildPages();
     void buildStatusBar();
     void buildFloatingPanels();
+    void buildMergePages();
     void setModeCaption(const QString &mode);
     void dockResultPanel();
 
     MainContext context_;
     CataloguePage *catalogue_ = nullptr;
     grid::ResultPage *results_ = nullptr;
+    hmerge::HMergePage *horizontalMerge_ = nullptr;
+    vmerge::VerticalMergePage *verticalMerge_ = nullptr;
     QButtonGroup *modeGroup_ = nullptr;
     bool shownOnce_ = false;
     bool destroyed_ = false;

@@ -141,10 +141,25 @@ TEST_F(EngineTest, TwoTableOuterVariant)
                            + " not in(select " + "T0.[工号]" + " from " + s0 + " T0" + ")";
     const auto r = run(q1 + " union all " + q2 + " union all " + q3);
     EXPECT_EQ(namesOf(*r), (Strings{"姓名", "T0.工号", "T1.工号", "扣款"}));
-    // Blank padding makes the number columns text, written as the sheet shows them.
-    EXPECT_EQ(typesOf(*r), (Strings{"ftWideString", "ftWideString", "ftWideString", "ftWideString"}));
+    // The blank padding of a number column leaves it numeric, with empty cells;
+    // a text column keeps its blanks.
+    EXPECT_EQ(typesOf(*r), (Strings{"ftWideString", "ftFloat", "ftFloat", "ftFloat"}));
     EXPECT_EQ(sorted(rowsOf(*r)),
-              sorted({{"张三", "1", "1", "50"}, {"李四", "2", "2", "0"}, {"王五", "3", " ", " "}, {" ", " ", "4", "20"}}));
+              sorted({{"张三", "1", "1", "50"}, {"李四", "2", "2", "0"}, {"王五", "3", "∅", "∅"}, {" ", "∅", "4", "20"}}));
+}
+
+TEST_F(EngineTest, BlankTextsBesideOneOtherKindAreEmptyCells)
+{
+    const std::string s0 = source("Excel 8.0", kPeople, "基本$");
+    const auto r = run("select [基本工资],[工号],'' from " + s0 + " union all select '  ',[姓名],'' from " + s0
+                       + " union all select ' ',' ',' ' from " + s0);
+    // Currency stays currency; a real text makes the column text; blanks alone stay text.
+    EXPECT_EQ(typesOf(*r), (Strings{"ftCurrency", "ftWideString", "ftWideString"}));
+    EXPECT_EQ(rowsOf(*r)[3], (Strings{"∅", "张三", ""}));
+    EXPECT_EQ(rowsOf(*r)[6], (Strings{"∅", " ", " "}));
+    EXPECT_EQ(typesOf(*run("select [工号] from " + s0 + " union all select 'x'")), (Strings{"ftWideString"}));
+    // A select that reads no column of its worksheet.
+    EXPECT_EQ(rowsOf(*run("select count(*) from " + s0)), (Table{{"3"}}));
 }
 
 TEST_F(EngineTest, UnionKeepsDuplicatesAndTakesNamesFromTheFirstSelect)

@@ -6,6 +6,7 @@
 #include "common/FrameImage.h"
 #include "shell/FrameWindow.h"
 #include "shell/MainWindow.h"
+#include "vmerge/VerticalMergePage.h"
 #include "common/PageControl.h"
 
 #include "RecordingMessages.h"
@@ -131,7 +132,9 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
     EXPECT_FALSE(w.rzpnl_loading->isVisible());
     EXPECT_FALSE(w.mmoTest->isVisible());
     EXPECT_EQ(PageControl::caption(w.rzpg_fenxi->activePage()), QStringLiteral("测试结果"));
-    EXPECT_TRUE(w.findChildren<QTabBar *>().isEmpty()); // no page tab is ever shown
+    // No page tab is ever shown; only the field tabs of the horizontal merge have them.
+    for (const QTabBar *bar : w.findChildren<QTabBar *>())
+        EXPECT_EQ(bar->parent()->objectName(), QStringLiteral("rzpg_fields"));
 
     struct Step {
         GradientButton *button;
@@ -155,6 +158,28 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
     }
     EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 744, 526));
     EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(ShellTest, VerticalMergePageFitsItsModePage)
+{
+    TfmMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.RzBmpButton5, Qt::LeftButton);
+    ASSERT_NE(w.verticalMerge(), nullptr);
+    EXPECT_EQ(w.rzpg_ver_hb, w.verticalMerge()->pageControl());
+    for (const char *name : {"btn_verhb_btn2", "btn_ver_hbbtn3", "rzpg_ver_hb", "btn_all_selectAdd", "btn_field_verhb",
+                             "lst_field_order_count"}) {
+        auto *control = w.tsZx->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->isVisible()) << name;
+        // Wholly inside the mode page, also after the window grows.
+        EXPECT_TRUE(w.tsZx->rect().contains(QRect(control->mapTo(w.tsZx, QPoint()), control->size()))) << name;
+    }
+    w.resize(1100, 700);
+    auto *generate = w.tsZx->findChild<QWidget *>(QStringLiteral("btn_field_verhb"));
+    EXPECT_TRUE(w.tsZx->rect().contains(QRect(generate->mapTo(w.tsZx, QPoint()), generate->size())));
+    EXPECT_GT(generate->mapTo(w.tsZx, QPoint()).x(), 700);
 }
 
 // A spreadsheet application left open by a merge; it fails while closing.

@@ -11,10 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace tabrix {
 
@@ -148,6 +149,19 @@ void CataloguePage::AddWorkbook(const QString &path)
 void CataloguePage::RzCheckTree1MouseDown(QTreeWidgetItem *node)
 {
     context_.pressedNode = node;
+}
+
+void CataloguePage::openGivenWorkbooks(const QStringList &arguments)
+{
+    QStringList paths;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        paths << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    }
+    openWorkbooks(paths);
 }
 
 } // namespace tabrix

@@ -57,6 +57,10 @@ public slots:
     // The open action after the dialog: clears the tree when asked, then adds
     // each workbook in order; the first failure ends it and is reported.
     void openWorkbooks(const QStringList &paths);
+    // Workbooks handed to the program (its command line: the file manager's
+    // "Open with", a drop onto the launcher): relative paths and file URLs
+    // become full paths, as the dialog gives them, then they open as if chosen.
+    void openGivenWorkbooks(const QStringList &arguments);
 
 signals:
     void treeDoubleClicked();

@@ -7,6 +7,7 @@
 #include "TempDir.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -228,6 +229,29 @@ TEST_F(CatalogueTest, DroppedFilesOpenAsIfChosen)
     EXPECT_TRUE(enter.isAccepted());
     QApplication::sendEvent(page.RzCheckTree1->viewport(), &drop);
     EXPECT_EQ(topLevelTexts(), (QStringList{path("社保.xlsx"), path("考勤.xlsx")}));
+}
+
+TEST_F(CatalogueTest, GivenWorkbooksOpenWithFullPathsAsIfChosen)
+{
+    // Arguments are taken relative to the folder the program was started in.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir(QString::fromStdString(dir.path().string())).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.file("sub"))));
+    page.openGivenWorkbooks({QStringLiteral("../工资.xls"), QString(), path("考勤.xlsx"),
+                             QUrl::fromLocalFile(path("社保.xlsx")).toString(), QStringLiteral("../notes.xls"),
+                             QStringLiteral("../工资.xls")});
+    QDir::setCurrent(started);
+    // The failing workbook ends the action as in the dialog: reported, later ones skipped.
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls"), path("考勤.xlsx"), path("社保.xlsx")}));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].text.contains(path("notes.xls"))) << messages->shown[0].text.toStdString();
+
+    // The clear option holds for them too; nothing given changes nothing.
+    page.rcbClear->setChecked(true);
+    page.openGivenWorkbooks({});
+    EXPECT_EQ(page.RzCheckTree1->topLevelItemCount(), 3);
+    page.openGivenWorkbooks({path("考勤.xlsx")});
+    EXPECT_EQ(topLevelTexts(), (QStringList{path("考勤.xlsx")}));
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The horizontal merge against pandas, in the same run, on the same files:
+#   - three 100,000-row worksheets joined on a text key: "①取选中表表头" (reading
+#     them) plus "④显示生成结果" up to the grid shown, with "生成数值专用格式"
+#     unticked and ticked, against pandas reading the three and merging them;
+#   - the outer variant on two such worksheets with 10% of the keys missing on
+#     each side, against pandas reading the two and merging them outer.
+# Prints both sides, the ratios (target: at least 5x) and what each run adds
+# over reading the worksheets (target: under 1 s), in wall-clock seconds and in
+# processor seconds (which a machine busy with other work disturbs less).
+# Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="${TABRIX_BENCH_BIN:?}"
+out="${TABRIX_BENCH_OUT:?}/hmerge"
+runs="${HMERGE_BENCH_RUNS:-3}"
+
+if [ ! -f "$out/考勤B.xlsx" ] || [ "$here/generate.cpp" -nt "$out/考勤B.xlsx" ]; then
+  echo "writing the workbooks into $out ..."
+  "$bin/hmerge_bench_generate" "$out"
+fi
+ls -l "$out" | awk 'NR > 1 { printf "  %s %s\n", $5, $9 }'
+
+# The best of RUNS processes, key by key.
+best() {
+  for _ in $(seq "$runs"); do QT_QPA_PLATFORM=offscreen "$bin/hmerge_bench_run" "$out" "$1"; done |
+    awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); if (!(kv[1] in v) || kv[2] + 0 < v[kv[1]] + 0) v[kv[1]] = kv[2] } }
+         END { for (k in v) printf "%s=%s ", k, v[k]; print "" }'
+}
+ours="$(best three) $(best outer)"
+echo "tabrix (best of $runs): $ours"
+peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$out")"
+echo "pandas $(/usr/bin/python3 -c 'import pandas; print(pandas.__version__)') (one run): $peer"
+
+value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+for key in join_rows outer_rows; do
+  if [ "$(value "$key" "$ours")" != "$(value "$key" "$peer")" ]; then
+    echo "MISMATCH: $key tabrix $(value "$key" "$ours"), pandas $(value "$key" "$peer")"
+  fi
+done
+awk -v r="$(value read_seconds "$ours")" -v j="$(value join_seconds "$ours")" -v jf="$(value join_format_seconds "$ours")" \
+    -v jc="$(value join_cpu "$ours")" -v jfc="$(value join_format_cpu "$ours")" -v pj="$(value join_seconds "$peer")" \
+    -v orr="$(value outer_read_seconds "$ours")" -v o="$(value outer_seconds "$ours")" \
+    -v of="$(value outer_format_seconds "$ours")" -v oc="$(value outer_cpu "$ours")" \
+    -v ofc="$(value outer_format_cpu "$ours")" -v po="$(value outer_seconds "$peer")" '
+function row(name, t, p) { printf "%-40s tabrix %7.3f s   pandas %7.3f s   ratio %6.1fx %s\n", name, t, p, p / t, (p / t >= 5 ? "ok" : "BELOW 5x") }
+function adds(name, t, c, base) { printf "%-40s adds %.3f s (processor %.3f s) over reading (%.3f s) %s\n", name, t, c, base, (t < 1 ? "ok" : "ABOVE 1 s") }
+BEGIN {
+  row("3 x 100,000 rows on a text key", r + j, pj)
+  row("3 x 100,000 rows, numeric format", r + jf, pj)
+  row("outer, 2 x 100,000 rows, 10% unmatched", orr + o, po)
+  row("outer, numeric format", orr + of, po)
+  adds("④ (unticked)", j, jc, r)
+  adds("④ (numeric format)", jf, jfc, r)
+  adds("outer variant (unticked)", o, oc, orr)
+  adds("outer variant (numeric format)", of, ofc, orr)
+}'

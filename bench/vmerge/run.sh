@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The regular-header vertical merge of twelve 50,000-row worksheets in three
+# .xlsx workbooks, driven through its page's buttons without a screen, against
+# pandas reading the same worksheets and stacking them with concat, in the
+# same run. Prints both sides, the ratio of the whole merge (collection, check,
+# generate; target at least 5x) and what "②生成结果" adds over reading the
+# worksheets (target under 1 s).
+# Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="${TABRIX_BENCH_BIN:?}"
+out="${TABRIX_BENCH_OUT:?}/vmerge"
+runs="${VMERGE_BENCH_RUNS:-3}"
+
+if [ ! -f "$out/q3.xlsx" ] || [ "$here/generate.cpp" -nt "$out/q3.xlsx" ]; then
+  echo "writing the workbooks into $out ..."
+  "$bin/vmerge_bench_generate" "$out"
+fi
+ls -l "$out" | awk 'NR > 1 { printf "  %s %s\n", $5, $9 }'
+
+# Each run is a fresh process, so that nothing is read before it; the best of each figure.
+value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+ours=""
+for ((i = 0; i < runs; i++)); do
+  line="$(QT_QPA_PLATFORM=offscreen "$bin/vmerge_bench_run" "$out")"
+  if [ -z "$ours" ]; then
+    ours="$line"
+  else
+    merged=""
+    for kv in $line; do
+      key="${kv%%=*}"; new="${kv#*=}"; old="$(value "$key" "$ours")"
+      if [[ "$key" == *_seconds || "$key" == *_cpu ]]; then
+        new="$(awk -v a="$old" -v b="$new" 'BEGIN { print (a < b ? a : b) }')"
+      fi
+      merged+="$key=$new "
+    done
+    ours="$merged"
+  fi
+done
+echo "tabrix (best of $runs): $ours"
+peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$out")"
+echo "pandas $(/usr/bin/python3 -c 'import pandas; print(pandas.__version__)') (one run): $peer"
+if [ "$(value union_rows "$ours")" != "$(value union_rows "$peer")" ]; then
+  echo "MISMATCH: rows tabrix $(value union_rows "$ours"), pandas $(value union_rows "$peer")"
+fi
+awk -v c="$(value collect_cold_seconds "$ours")" -v w="$(value collect_warm_seconds "$ours")" \
+    -v k="$(value check_seconds "$ours")" -v g="$(value generate_seconds "$ours")" \
+    -v f="$(value generate_format_seconds "$ours")" -v p="$(value union_seconds "$peer")" \
+    -v cc="$(value collect_cold_cpu "$ours")" -v gc="$(value generate_cpu "$ours")" \
+    -v fc="$(value generate_format_cpu "$ours")" '
+function row(name, t) { printf "%-52s tabrix %7.3f s   pandas %7.3f s   ratio %6.1fx %s\n", name, t, p, p / t, (p / t >= 5 ? "ok" : "BELOW 5x") }
+BEGIN {
+  row("collect (cold) + check + generate", c + k + g)
+  row("collect (cold) + check + generate, numeric formats", c + k + f)
+  printf "collecting the headers: %.3f s when nothing was read before (reads the twelve worksheets), %.3f s after\n", c, w
+  printf "generate adds %.3f s (%.3f s with numeric formats) over reading the worksheets (%.3f s) %s\n", g, f, c, (g < 1 && f < 1 ? "ok" : "ABOVE 1 s")
+  printf "processor time, all threads: collect (cold) %.3f s, generate %.3f s, with numeric formats %.3f s\n", cc, gc, fc
+}'

@@ -1,0 +1,130 @@
+// The window's side of the vertical-merge benchmark, without a screen
+// (offscreen platform): the regular-header page over the twelve worksheets of
+// q1.xlsx ... q3.xlsx, each step driven by its button as the user presses it:
+//   collect_cold    "规则表头合并" when no worksheet was read before (reads all twelve)
+//   collect_warm    "规则表头合并" again (the worksheets are read)
+//   check           "①合并检查"
+//   generate        "②生成结果" from the press to the grid shown, 生成数值专用格式 off
+//   generate_format the same with 生成数值专用格式 ticked
+// One process is one cold run (the engine keeps what it read for the process).
+// Prints key=value pairs on one line.
+// Usage: vmerge_bench_run FOLDER
+
+#include "common/GradientButton.h"
+#include "common/Messages.h"
+#include "common/WaitPanel.h"
+#include "context/MainContext.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultGridModel.h"
+#include "grid/ResultPage.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "vmerge/RegularMergePage.h"
+#include "vmerge/VerticalMergePage.h"
+#include "../support/FailOnMessage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace tabrix;
+
+namespace {
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Seconds from the press until the events it caused are handled (the grid
+// painted), on the clock and in processor time of all threads (the figure
+// that a machine shared with other work does not inflate).
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing press(QAbstractButton *button)
+{
+    QElapsedTimer timer;
+    const double cpu = processCpuSeconds();
+    timer.start();
+    button->click();
+    QApplication::processEvents();
+    return Timing{timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpu};
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    bench::FailOnMessage failOnMessage;
+    ScopedMessageService messages(&failOnMessage);
+    const std::filesystem::path folder = argv[1];
+    const char *const months[] = {"一月", "二月", "三月", "四月", "五月", "六月",
+                                  "七月", "八月", "九月", "十月", "十一月", "十二月"};
+
+    MainContext context;
+    QWidget window;
+    window.resize(985, 648);
+    auto *rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
+    auto *rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
+    rrb2007->setChecked(true);
+    auto *format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
+    auto *tree = new SheetTree(&window);
+    context.window = &window;
+    context.rrb2003 = rrb2003;
+    context.rrb2007 = rrb2007;
+    context.rzchckbx_format = format;
+    context.RzCheckTree1 = tree;
+    context.rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
+    grid::ResultPage results(context, &window);
+    results.resultPanel()->hide();
+    auto *tsZx = new QWidget(&window);
+    tsZx->setGeometry(230, 80, 750, 560);
+    vmerge::VerticalMergePage merge(context, results, tsZx, &window);
+    vmerge::RegularMergePage *page = merge.regular();
+    for (int book = 0; book < 3; ++book) {
+        const std::string path = (folder / ("q" + std::to_string(book + 1) + ".xlsx")).string();
+        QTreeWidgetItem *node = tree->addWorkbookNode(QString::fromStdString(path));
+        for (int m = book * 4; m < book * 4 + 4; ++m)
+            tree->addSheetNode(node, QString::fromUtf8(months[m]) + QLatin1Char('$'))->setCheckState(0, Qt::Checked);
+    }
+    window.show();
+    QApplication::processEvents();
+
+    const Timing collectCold = press(merge.btn_verhb_btn2);
+    const Timing check = press(page->btn_all_selectAdd);
+    const Timing generate = press(page->btn_field_verhb);
+    const int rows = results.grid()->model()->rowCount();
+    const int columns = results.grid()->columnCount();
+    format->setChecked(true);
+    const Timing generateFormat = press(page->btn_field_verhb);
+    const int formatRows = results.grid()->model()->rowCount();
+    const Timing collectWarm = press(merge.btn_verhb_btn2);
+    if (page->lst_ver_hb_1->count() != 12 || page->edt_ver_hb_text->count() != 12 || rows != formatRows) {
+        std::fprintf(stderr, "unexpected lists or rows\n");
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("collect_cold_seconds=%.4f collect_warm_seconds=%.4f check_seconds=%.4f generate_seconds=%.4f "
+                "generate_format_seconds=%.4f collect_cold_cpu=%.4f generate_cpu=%.4f generate_format_cpu=%.4f "
+                "union_rows=%d union_columns=%d peak_rss_kb=%ld\n",
+                collectCold.wall, collectWarm.wall, check.wall, generate.wall, generateFormat.wall, collectCold.cpu,
+                generate.cpu, generateFormat.cpu, rows, columns, usage.ru_maxrss);
+    return 0;
+}

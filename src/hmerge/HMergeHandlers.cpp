@@ -1,0 +1,303 @@
+// The handlers of the page "横向合并": collecting headers, ticking, counting
+// names, building the join and running its three variants.
+#include "hmerge/HMergePage.h"
+
+#include "common/AppError.h"
+#include "common/Messages.h"
+#include "common/PageControl.h"
+#include "common/WaitPanel.h"
+#include "context/MainContext.h"
+#include "grid/ResultPage.h"
+#include "hmerge/FieldCount.h"
+#include "hmerge/HMergeTexts.h"
+#include "sheets/SheetSource.h"
+#include "sheets/catalogue/SheetTree.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tabrix::hmerge {
+
+namespace {
+
+const char *const kTag = "tag";
+const char *const kHint = "hint";
+
+QList<FieldChoice> fieldsOf(const QListWidget *list)
+{
+    QList<FieldChoice> fields;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem *item = list->item(i);
+        fields.append({item->text(), item->checkState() == Qt::Checked});
+    }
+    return fields;
+}
+
+// A field tab on `tabs` for the worksheet at `treeIndex`, with its empty field list.
+std::pair<QWidget *, QListWidget *> addFieldTab(QTabWidget *tabs, int tab, const QString &caption, int treeIndex)
+{
+    auto *page = new QWidget;
+    page->setProperty(kTag, treeIndex);
+    page->setProperty(kHint, QString::number(tab));
+    auto *list = new QListWidget(page);
+    list->setObjectName(QStringLiteral("tcheck") + QString::number(tab));
+    list->setProperty(kTag, tab);
+    list->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list);
+    tabs->addTab(page, caption);
+    return {page, list};
+}
+
+void addField(QListWidget *list, const QString &name)
+{
+    auto *item = new QListWidgetItem(name, list);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setCheckState(Qt::Unchecked);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reading the tabs
+
+QString HMergePage::tabCaption(int tab) const
+{
+    return rzpg_fields->tabText(rzpg_fields->indexOf(context_.fieldTabs.at(tab)));
+}
+
+QTreeWidgetItem *HMergePage::sheetNodeOfTab(int tab) const
+{
+    CheckListIndex(tab, context_.fieldTabs.size());
+    const QWidget *fieldTab = context_.fieldTabs[tab];
+    const auto *tree = qobject_cast<const SheetTree *>(context_.RzCheckTree1.data());
+    QTreeWidgetItem *node =
+        fieldTab && tree ? tree->nodeAtAbsoluteIndex(fieldTab->property(kTag).toInt()) : nullptr;
+    if (node == nullptr || node->parent() == nullptr)
+        throw AppError(QStringLiteral("工作表列表已改变,找不到第%1个表头对应的工作表,请重新按\"①取选中表表头\"!")
+                           .arg(tab + 1));
+    return node;
+}
+
+QList<SheetChoice> HMergePage::currentChoices(bool withPaths) const
+{
+    QList<SheetChoice> choices;
+    for (int n = 0; n < context_.fieldLists.size(); ++n) {
+        const QListWidget *list = context_.fieldLists[n];
+        if (list == nullptr)
+            continue;
+        SheetChoice c;
+        c.tab = n;
+        c.sheetName = tabCaption(n);
+        c.fields = fieldsOf(list);
+        if (withPaths && c.takesPart())
+            c.workbookPath = sheetNodeOfTab(n)->parent()->text(0);
+        choices.append(c);
+    }
+    return choices;
+}
+
+// ---------------------------------------------------------------- ① collecting the headers
+
+void HMergePage::btn_get_sheet_fieldClick()
+{
+    guarded(mainWindow_, [&] {
+        context_.joinTables.clear();
+        context_.joinFields.clear();
+        context_.joinCondition.clear();
+        context_.joinAliases.clear();
+        btn_set_public_field->setEnabled(true);
+        rzpg_fenxi->show();
+        rzpg_fenxi->setActivePage(rztbsht_public_select_field_1);
+        const std::string format = context_.WorkbookFormat();
+
+        const auto *tree = qobject_cast<const SheetTree *>(context_.RzCheckTree1.data());
+        const QList<QTreeWidgetItem *> nodes = tree ? tree->tickedSheetNodes() : QList<QTreeWidgetItem *>();
+        context_.fieldTabs = QList<QWidget *>(nodes.size(), nullptr);
+        context_.fieldLists = QList<QListWidget *>(nodes.size(), nullptr);
+        for (int i = rzpg_fields->count() - 1; i >= 0; --i) {
+            QWidget *old = rzpg_fields->widget(i);
+            rzpg_fields->removeTab(i);
+            delete old; // with its field list
+        }
+
+        sheets::Query &query = context_.qry_get_field;
+        for (int n = 0; n < nodes.size(); ++n) {
+            const QString workbookPath = nodes[n]->parent()->text(0);
+            const QString sheetName = nodes[n]->text(0);
+            const auto [tab, list] = addFieldTab(rzpg_fields, n, sheetName, tree->absoluteIndex(nodes[n]));
+            context_.fieldTabs[n] = tab;
+            context_.fieldLists[n] = list;
+            query.clearText();
+            query.setText("select top 1 * from "
+                          + sheets::sheetSource(format, workbookPath.toStdString(), sheetName.toStdString()));
+            query.open();
+            for (const sheets::Field &f : query.fields())
+                addField(list, QString::fromStdString(f.name));
+        }
+        if (rzpg_fields->count() > 0)
+            rzpg_fields->setCurrentIndex(0);
+    });
+}
+
+// ---------------------------------------------------------------- ticking all or none
+
+void HMergePage::setAllTicks(bool ticked)
+{
+    if (rzpg_fields->count() == 0)
+        return;
+    const int tab = StrToInt(rzpg_fields->currentWidget()->property(kHint).toString());
+    CheckListIndex(tab, context_.fieldLists.size());
+    if (QListWidget *list = context_.fieldLists[tab])
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void HMergePage::btn_all_selectClick()
+{
+    guarded(mainWindow_, [&] { setAllTicks(true); });
+}
+
+void HMergePage::btn_all_clearClick()
+{
+    guarded(mainWindow_, [&] { setAllTicks(false); });
+}
+
+// ---------------------------------------------------------------- ② the common field
+
+void HMergePage::btn_set_public_fieldClick()
+{
+    rzpg_fenxi->setActivePage(rztbsht_public_field_set);
+    rzpg_fenxi->show();
+    btn_Enter->setEnabled(true);
+}
+
+void HMergePage::btn_get_autoClick()
+{
+    guarded(mainWindow_, [&] {
+        comList->clear();
+        const QList<NameCount> counts = countFieldNames(currentChoices(false));
+        for (const NameCount &c : counts)
+            comList->addItem(c.name, QString::number(c.count));
+        for (const QString &line : countLines(counts))
+            mmo_count->appendPlainText(line);
+        mmo_count->show();
+    });
+}
+
+// ---------------------------------------------------------------- ③ building the join
+
+void HMergePage::btn_EnterClick()
+{
+    guarded(mainWindow_, [&] {
+        btn_Gen->setEnabled(true);
+        rzpg_fenxi->show();
+        rzpg_fenxi->setActivePage(rztbsht_public_test_result);
+        mmo_fxjg->clear();
+        context_.joinFields.clear();
+        const QString format = QString::fromLatin1(context_.WorkbookFormat());
+        const QString commonText = edt_public_field_name->text();
+        if (commonText.isEmpty()) {
+            ShowWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
+            return;
+        }
+        const JoinBuild build = buildJoin(currentChoices(true), commonText, format);
+        context_.joinFields = build.texts.fields;
+        context_.joinTables = build.texts.tables;
+        context_.joinCondition = build.texts.condition;
+        context_.joinAliases = build.texts.aliases;
+        context_.joinSql = build.texts.sql;
+        for (const QString &line : build.analysis)
+            mmo_fxjg->appendPlainText(line);
+        mmo_fxjg->moveCursor(QTextCursor::Start); // the list of worksheets first
+        btn_left_right->setVisible(build.offersOuterJoin());
+        // Enabled again at every complete build, so that the outer variant can
+        // be run again (its own press disables it).
+        btn_left_right->setEnabled(true);
+    });
+}
+
+// ---------------------------------------------------------------- the three variants
+
+void HMergePage::openAndShow(const QString &statement, Variant variant)
+{
+    try {
+        results_.openResultQuery(statement.toStdString());
+    } catch (const std::exception &e) {
+        ShowWarning(variant == Variant::Outer ? QString::fromUtf8(e.what()) : kRunError, kInfoCaption, mainWindow_);
+        return;
+    }
+    results_.deleteColumns();
+    if (variant != Variant::Matched)
+        results_.clearSummaryLists();
+    if (context_.adoExcel.recordCount() > 0) {
+        if (variant == Variant::Matched)
+            results_.clearSummaryLists();
+        results_.createColumns();
+        results_.BindResultGrid(context_.adoExcel);
+    }
+    results_.ShowResultPanel();
+}
+
+void HMergePage::btn_GenClick()
+{
+    guarded(mainWindow_, [&] {
+        WaitGuard waiting(context_.rzpnl_loading);
+        openAndShow(context_.joinSql, Variant::Matched);
+    });
+}
+
+void HMergePage::btn_all_joinClick()
+{
+    guarded(mainWindow_, [&] {
+        WaitGuard waiting(context_.rzpnl_loading);
+        JoinTexts texts;
+        texts.tables = context_.joinTables;
+        texts.condition = context_.joinCondition;
+        texts.aliases = context_.joinAliases;
+        openAndShow(allFieldsSql(texts), Variant::AllFields);
+    });
+}
+
+void HMergePage::btn_left_rightClick()
+{
+    guarded(mainWindow_, [&] {
+        btn_left_right->setEnabled(false);
+        const QString format = QString::fromLatin1(context_.WorkbookFormat());
+        WaitGuard waiting(context_.rzpnl_loading);
+        const auto tabs = outerTableTabs(context_.joinAliases);
+        if (!tabs) {
+            ShowWarning(kOuterNeedsTwo, kInfoCaption, mainWindow_);
+            return;
+        }
+        const QString commonText = edt_public_field_name->text();
+        auto tableOf = [&](int tab) {
+            CheckListIndex(tab, context_.fieldLists.size());
+            const QListWidget *list = context_.fieldLists[tab];
+            const QTreeWidgetItem *node = sheetNodeOfTab(tab);
+            OuterTable t;
+            t.tab = tab;
+            t.sheetName = node->text(0);
+            t.workbookPath = node->parent()->text(0);
+            for (const FieldChoice &f : fieldsOf(list))
+                if (f.ticked)
+                    t.tickedFields.append(f.name);
+            return t;
+        };
+        const OuterTable first = tableOf(tabs->first);
+        const OuterTable second = tableOf(tabs->second);
+        JoinTexts texts;
+        texts.tables = context_.joinTables;
+        texts.condition = context_.joinCondition;
+        const QString statement = outerJoinSql(texts, first, second, commonText, format);
+        mmoTest->appendPlainText(statement);
+        openAndShow(statement, Variant::Outer);
+    });
+}
+
+} // namespace tabrix::hmerge

@@ -1,0 +1,121 @@
+#pragma once
+// The page "横向合并" (tsHX): join several worksheets side by side on one
+// common field. The user collects the headers of the ticked worksheets into
+// field tabs (①), ticks the fields to show, types the common field (②, with
+// a count of the field names to help), builds the join (③) and runs it in one
+// of three variants. The statements come from the Qt-free JoinStatement; this
+// class reads the controls into it and shows what comes back.
+//
+// The field tabs and lists live in MainContext::fieldTabs/fieldLists, indexed
+// by tab number. A tab carries the dynamic properties "tag" (the absolute
+// index of its worksheet node in the sheet tree) and "hint" (its tab number in
+// decimal); a list carries "tag" (its tab number) and is named tcheck<n>.
+
+#include "hmerge/JoinStatement.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTabWidget;
+class QTextEdit;
+class QPushButton;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace tabrix {
+struct MainContext;
+class GradientButton;
+class PageControl;
+namespace grid {
+class ResultPage;
+}
+} // namespace tabrix
+
+namespace tabrix::hmerge {
+
+class HMergePage : public QObject {
+    Q_OBJECT
+public:
+    // Builds the page's controls inside `page` (tsHX) and the hidden memo
+    // mmoTest on `mainWindow`; results go through `results`.
+    HMergePage(MainContext &context, QWidget *page, grid::ResultPage &results, QWidget *mainWindow);
+
+    // Left column and step buttons.
+    QLabel *lbl_hov_memo = nullptr;
+    QTabWidget *rzpg_fields = nullptr;
+    QPushButton *btn_get_sheet_field = nullptr; // "①取选中表表头"
+    QPushButton *btn_set_public_field = nullptr; // "②设置共有字段"
+    QPushButton *btn_Enter = nullptr;            // "③设置生成结果"
+    QButtonGroup *stepGroup = nullptr;           // group 89: the last pressed stays down
+    GradientButton *btn_all_select = nullptr;    // "< 全选"
+    GradientButton *btn_all_clear = nullptr;     // "< 全清"
+    // The step pages.
+    PageControl *rzpg_fenxi = nullptr;
+    QWidget *rztbsht_public_select_field_1 = nullptr;
+    QWidget *rztbsht_public_field_set = nullptr;
+    QWidget *rztbsht_public_test_result = nullptr;
+    QPlainTextEdit *edt_select_field1 = nullptr;
+    QLineEdit *edt_public_field_name = nullptr;
+    QPlainTextEdit *edt_memo = nullptr;
+    QPushButton *btn_get_auto = nullptr;
+    QPlainTextEdit *mmo_count = nullptr;
+    QComboBox *comList = nullptr; // items: distinct names; item data: their counts in decimal
+    QLabel *rzpnl_kz2 = nullptr;
+    QPlainTextEdit *mmo_fxjg = nullptr;
+    QCheckBox *rzchckbx_format = nullptr;
+    QTextEdit *edt_select_field2 = nullptr;
+    QPushButton *btn_left_right = nullptr;
+    QPushButton *btn_Gen = nullptr;
+    QPushButton *btn_all_join = nullptr;
+    // Every outer-variant statement run, one per line.
+    QPlainTextEdit *mmoTest = nullptr;
+
+    static const QString kRunError;       // ④ and all fields refused
+    static const QString kOuterNeedsTwo;  // the outer variant without two tables
+
+    // The choices as the field tabs hold them now, in tab order; the workbook
+    // path only for worksheets that take part (read from the sheet tree).
+    QList<SheetChoice> currentChoices(bool withPaths) const;
+
+public slots:
+    void btn_get_sheet_fieldClick();
+    void btn_all_selectClick();
+    void btn_all_clearClick();
+    void btn_set_public_fieldClick();
+    void btn_get_autoClick();
+    void btn_EnterClick();
+    void btn_GenClick();
+    void btn_all_joinClick();
+    void btn_left_rightClick();
+
+private:
+    void buildLeftColumn(QWidget *page);
+    void buildStepPages(QWidget *page);
+    void buildTestResultPage(QWidget *page);
+    void connectHandlers();
+
+    enum class Variant { Matched, AllFields, Outer };
+    // Steps 3 to 8 of every variant: run, then show the result; the caller
+    // shows the waiting panel around it.
+    void openAndShow(const QString &statement, Variant variant);
+    void setAllTicks(bool ticked);
+    QString tabCaption(int tab) const;
+    // The worksheet node at a tab's recorded tree position; throws when the
+    // tree no longer has a worksheet there.
+    QTreeWidgetItem *sheetNodeOfTab(int tab) const;
+
+    MainContext &context_;
+    grid::ResultPage &results_;
+    QWidget *mainWindow_;
+};
+
+} // namespace tabrix::hmerge

@@ -1,0 +1,180 @@
+#include "vmerge/FieldOrderPanel.h"
+
+#include "common/GradientButton.h"
+#include "common/Theme.h"
+#include "grid/GridStyle.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+namespace tabrix::vmerge {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kButtonWidth = 64;
+constexpr int kButtonHeight = 28;
+
+// A small speed button with a drawn glyph on the panels' light gradient.
+class GlyphButton : public QAbstractButton {
+public:
+    enum class Glyph { Up, Down, Delete };
+
+    GlyphButton(const char *name, Glyph glyph, const QString &hint, QWidget *parent)
+        : QAbstractButton(parent), glyph_(glyph)
+    {
+        setObjectName(QLatin1String(name));
+        setToolTip(hint);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool hot = underMouse();
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, isDown() ? grid::style::kHeader : QColor(Qt::white));
+        g.setColorAt(1, isDown() || hot ? QColor(0xA8, 0xD4, 0xF0) : grid::style::kHeader);
+        QPainterPath shape;
+        shape.addRoundedRect(r, 3, 3);
+        p.fillPath(shape, g);
+        p.setPen(grid::style::kPanelBorder);
+        p.drawPath(shape);
+        const QPointF c = r.center();
+        if (glyph_ == Glyph::Delete) {
+            const QColor red(0xC4, 0x3B, 0x2B);
+            p.setPen(QPen(red, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
+            p.drawLine(c + QPointF(5, -5), c + QPointF(-5, 5));
+        } else {
+            grid::style::drawArrow(&p, c + QPointF(0, glyph_ == Glyph::Down ? -1 : 1), glyph_ == Glyph::Down,
+                                   grid::style::kText, 7);
+        }
+    }
+
+private:
+    Glyph glyph_;
+};
+
+} // namespace
+
+void styleMergeList(QListWidget *list)
+{
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    list->setFont(theme::interfaceFont(12));
+    list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid #82C2E6; }"
+                                       "QListWidget::item { height: 18px; color: #005F8C; padding-left: 2px; }"
+                                       "QListWidget::item:selected { background: #C8DFF9; color: black; }"));
+}
+
+QString fieldDisplayText(const QString &name)
+{
+    QString text = name;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+FieldOrderPanel::FieldOrderPanel(QWidget *parent)
+    : grid::FloatingPanel(QStringLiteral("rzpnl_Field_order"), QStringLiteral("rzpnl_field_sort_top"),
+                          QStringLiteral(" 字段顺序设置"), QStringLiteral("btn_field_order_close"), parent)
+{
+    lst_Field_order_list = new QListWidget(this);
+    lst_Field_order_list->setObjectName(QStringLiteral("lst_Field_order_list"));
+    styleMergeList(lst_Field_order_list);
+
+    btn_up = new GlyphButton("btn_up", GlyphButton::Glyph::Up, QStringLiteral("项目上移!"), this);
+    btn_down = new GlyphButton("btn_down", GlyphButton::Glyph::Down, QStringLiteral("项目下移!"), this);
+    btn_field_order_del =
+        new GlyphButton("btn_field_order_del", GlyphButton::Glyph::Delete, QStringLiteral("删除所选项目!"), this);
+    btn_centry_field_order = new GradientButton(QStringLiteral("确定"), this);
+    btn_centry_field_order->setObjectName(QStringLiteral("btn_centry_field_order"));
+    btn_centry_field_order->setFont(theme::interfaceFont(12));
+
+    connect(btn_up, &QAbstractButton::clicked, this, &FieldOrderPanel::btn_upClick);
+    connect(btn_down, &QAbstractButton::clicked, this, &FieldOrderPanel::btn_downClick);
+    connect(btn_field_order_del, &QAbstractButton::clicked, this, &FieldOrderPanel::btn_field_order_delClick);
+
+    resize(300, 330);
+    hide();
+}
+
+QAbstractButton *FieldOrderPanel::btn_field_order_close() const
+{
+    return closeButton();
+}
+
+void FieldOrderPanel::resizeEvent(QResizeEvent *event)
+{
+    grid::FloatingPanel::resizeEvent(event);
+    const int top = kTitleHeight + kMargin;
+    const int buttonsLeft = width() - kMargin - kButtonWidth;
+    lst_Field_order_list->setGeometry(kMargin, top, buttonsLeft - 2 * kMargin, height() - top - kMargin);
+    btn_up->setGeometry(buttonsLeft, top, kButtonWidth, kButtonHeight);
+    btn_down->setGeometry(buttonsLeft, top + kButtonHeight + 6, kButtonWidth, kButtonHeight);
+    btn_field_order_del->setGeometry(buttonsLeft, top + 2 * (kButtonHeight + 6), kButtonWidth, kButtonHeight);
+    btn_centry_field_order->setGeometry(buttonsLeft, height() - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
+}
+
+void FieldOrderPanel::setFieldNames(const QStringList &names)
+{
+    lst_Field_order_list->clear();
+    for (const QString &name : names) {
+        auto *item = new QListWidgetItem(fieldDisplayText(name), lst_Field_order_list);
+        item->setData(Qt::UserRole, name);
+    }
+}
+
+QStringList FieldOrderPanel::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < lst_Field_order_list->count(); ++i)
+        names << lst_Field_order_list->item(i)->data(Qt::UserRole).toString();
+    return names;
+}
+
+int FieldOrderPanel::selectedRow() const
+{
+    const QList<QListWidgetItem *> selected = lst_Field_order_list->selectedItems();
+    return selected.isEmpty() ? -1 : lst_Field_order_list->row(selected.first());
+}
+
+void FieldOrderPanel::moveSelected(int step)
+{
+    const int from = selectedRow();
+    const int to = from + step;
+    if (from < 0 || to < 0 || to >= lst_Field_order_list->count())
+        return;
+    QListWidgetItem *item = lst_Field_order_list->takeItem(from);
+    lst_Field_order_list->insertItem(to, item);
+    lst_Field_order_list->setCurrentRow(to);
+}
+
+void FieldOrderPanel::btn_upClick()
+{
+    moveSelected(-1);
+}
+
+void FieldOrderPanel::btn_downClick()
+{
+    moveSelected(1);
+}
+
+void FieldOrderPanel::btn_field_order_delClick()
+{
+    const int row = selectedRow();
+    if (row >= 0)
+        delete lst_Field_order_list->takeItem(row);
+}
+
+} // namespace tabrix::vmerge

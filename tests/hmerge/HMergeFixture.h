@@ -1,0 +1,150 @@
+#pragma once
+// The page "横向合并" on a bare window, with the catalogue, the result page and
+// copies of the example workbooks 工资表, 考勤表 and 社保表 (one worksheet each).
+// Every test ends by checking that the copies are still byte for byte the
+// example files: no variant may write a source workbook.
+
+#include "QtPrinters.h"
+#include "RecordingMessages.h"
+#include "TempDir.h"
+
+#include "common/WaitPanel.h"
+#include "context/MainContext.h"
+#include "grid/FooterBar.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultGridModel.h"
+#include "grid/ResultPage.h"
+#include "grid/SummaryPanel.h"
+#include "hmerge/HMergePage.h"
+#include "sheets/ValueText.h"
+#include "sheets/catalogue/CataloguePage.h"
+#include "sheets/catalogue/SheetTree.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tabrix::test {
+
+using Strings = std::vector<std::string>;
+using Table = std::vector<Strings>;
+
+inline std::string fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class HMergeFixture : public ::testing::Test {
+protected:
+    static inline const char *const kExamples[] = {"工资表", "考勤表", "社保表"};
+
+    HMergeFixture()
+    {
+        window.resize(985, 648);
+        auto *left = new QWidget(&window);
+        left->resize(221, 560);
+        catalogue = new CataloguePage(context, left);
+        context.window = &window;
+        context.rzpnl_loading =
+            new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
+        results = new grid::ResultPage(context, &window);
+        auto *tsHX = new QWidget(&window);
+        tsHX->setGeometry(223, 80, 760, 540);
+        page = new hmerge::HMergePage(context, tsHX, *results, &window);
+        for (const char *name : kExamples) {
+            const std::string source = std::string(TABRIX_SOURCE_DIR) + "/examples/" + name + ".xls";
+            const std::string copy = dir.file(std::string(name) + ".xls");
+            std::filesystem::copy_file(source, copy);
+            examples.push_back({source, copy});
+            catalogue->AddWorkbook(QString::fromStdString(copy));
+        }
+    }
+
+    void TearDown() override
+    {
+        for (const auto &[source, copy] : examples)
+            EXPECT_EQ(fileBytes(copy), fileBytes(source)) << copy << " was changed";
+    }
+
+    QString examplePath(int book) const { return QString::fromStdString(examples[size_t(book)].second); }
+    SheetTree &tree() { return *catalogue->RzCheckTree1; }
+    // Ticks the worksheets of the given workbooks (by their place in the tree).
+    void tickSheets(std::initializer_list<int> books)
+    {
+        for (int b : books)
+            tree().topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
+    }
+    QListWidget *fieldList(int tab) { return context.fieldLists.at(tab); }
+    void tickFields(int tab, const QStringList &names)
+    {
+        for (const QString &name : names) {
+            const auto found = fieldList(tab)->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            found[0]->setCheckState(Qt::Checked);
+        }
+    }
+    // ① over the given workbooks, ticks per tab, the common field, ③.
+    void prepare(std::initializer_list<int> books, const QList<QStringList> &ticks, const QString &common)
+    {
+        tickSheets(books);
+        page->btn_get_sheet_fieldClick();
+        for (int tab = 0; tab < ticks.size(); ++tab)
+            tickFields(tab, ticks[tab]);
+        page->btn_set_public_fieldClick();
+        page->edt_public_field_name->setText(common);
+        page->btn_EnterClick();
+    }
+
+    grid::ResultGrid &grid() { return *results->grid(); }
+    const grid::SummaryLists &lists() { return results->summaryLists(); }
+    QStringList columnCaptions()
+    {
+        QStringList captions;
+        for (int c = 0; c < grid().columnCount(); ++c)
+            captions << grid().column(c).caption;
+        return captions;
+    }
+    // The rows of the current result as tools print them; empty cells as "∅".
+    Table shownRows()
+    {
+        Table rows;
+        const auto &result = context.adoExcel.result();
+        if (!result)
+            return rows;
+        for (size_t r = 0; r < result->rowCount(); ++r) {
+            Strings row;
+            for (size_t c = 0; c < result->columnCount(); ++c)
+                row.push_back(result->value(r, c).isNull() ? "∅" : sheets::plainValueText(result->value(r, c)));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    Strings shownColumn(size_t column)
+    {
+        Strings values;
+        for (const Strings &row : shownRows())
+            values.push_back(row.at(column));
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+
+    MessageRecorder messages;
+    TempDir dir;
+    std::vector<std::pair<std::string, std::string>> examples; // source, copy
+    MainContext context;
+    QWidget window;
+    CataloguePage *catalogue = nullptr;
+    grid::ResultPage *results = nullptr;
+    hmerge::HMergePage *page = nullptr;
+};
+
+} // namespace tabrix::test

@@ -1,0 +1,282 @@
+// The page "横向合并": its controls, header collection, the name count and
+// step ③ (the join texts themselves are pinned in JoinStatementTest).
+#include "HMergeFixture.h"
+
+#include "common/GradientButton.h"
+#include "common/PageControl.h"
+#include "hmerge/HMergeTexts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace tabrix;
+using namespace tabrix::test;
+
+namespace {
+
+QStringList lines(const QPlainTextEdit *memo)
+{
+    QStringList out = memo->toPlainText().split(QLatin1Char('\n'));
+    if (memo->toPlainText().isEmpty())
+        out.clear();
+    return out;
+}
+
+QStringList itemsOf(const QListWidget *list, bool tickedOnly = false)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        if (!tickedOnly || list->item(i)->checkState() == Qt::Checked)
+            items << list->item(i)->text();
+    return items;
+}
+
+class HMergePageTest : public HMergeFixture {};
+
+} // namespace
+
+TEST_F(HMergePageTest, ControlsStartAsTheLayoutSays)
+{
+    hmerge::HMergePage &p = *page;
+    EXPECT_EQ(p.lbl_hov_memo->text(), QStringLiteral("横向合并是把各工作表按一个相同的字段(姓名,工号)等横向连接起来!"));
+    EXPECT_EQ(p.rzpg_fields->count(), 0);
+    EXPECT_EQ(p.rzpg_fields->geometry(), QRect(8, 56, 265, 423));
+    EXPECT_EQ(p.rzpg_fenxi->geometry(), QRect(462, 56, 289, 425));
+    const struct {
+        QPushButton *button;
+        const char *caption;
+        bool enabled;
+    } steps[] = {{p.btn_get_sheet_field, "①取选中表表头", true},
+                 {p.btn_set_public_field, "②设置共有字段", false},
+                 {p.btn_Enter, "③设置生成结果", false}};
+    for (const auto &s : steps) {
+        EXPECT_EQ(s.button->text(), QString::fromUtf8(s.caption));
+        EXPECT_EQ(s.button->isEnabled(), s.enabled) << s.caption;
+        EXPECT_EQ(p.stepGroup->id(s.button) != -1, true);
+    }
+    EXPECT_EQ(p.btn_all_select->text(), QStringLiteral("< 全选"));
+    EXPECT_EQ(p.btn_all_clear->text(), QStringLiteral("< 全清"));
+
+    // The step pages, their tabs hidden; "测试结果" shown at start.
+    EXPECT_EQ(PageControl::caption(p.rzpg_fenxi->activePage()), QStringLiteral("测试结果"));
+    EXPECT_EQ(PageControl::caption(p.rztbsht_public_select_field_1), QStringLiteral("选择表头"));
+    EXPECT_EQ(PageControl::caption(p.rztbsht_public_field_set), QStringLiteral("共有字段"));
+    EXPECT_TRUE(p.rzpg_fenxi->findChildren<QTabBar *>().isEmpty());
+    EXPECT_EQ(lines(p.edt_select_field1), hmerge::texts::kUsage);
+    EXPECT_EQ(lines(p.edt_select_field1).size(), 26);
+    EXPECT_EQ(lines(p.edt_select_field1).last(), QStringLiteral("动画演示教程!"));
+    EXPECT_TRUE(p.edt_select_field1->isReadOnly());
+    EXPECT_EQ(p.edt_public_field_name->text(), QString());
+    EXPECT_EQ(lines(p.edt_memo), QStringList({"输入一个诸表都有的字段(如姓名)!"}));
+    EXPECT_EQ(p.btn_get_auto->text(), QStringLiteral("智能获取共有字段"));
+    EXPECT_TRUE(p.mmo_count->toPlainText().isEmpty());
+    EXPECT_FALSE(p.comList->isVisibleTo(p.rztbsht_public_field_set));
+
+    EXPECT_EQ(p.rzpnl_kz2->text(), QStringLiteral(" 分析结果"));
+    EXPECT_EQ(p.mmo_fxjg->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(p.rzchckbx_format->text(), QStringLiteral("生成数值专用格式"));
+    EXPECT_FALSE(p.rzchckbx_format->isChecked());
+    EXPECT_EQ(context.rzchckbx_format, p.rzchckbx_format);
+    EXPECT_EQ(p.edt_select_field2->toPlainText().split('\n'), hmerge::texts::kFormatExplanation);
+    EXPECT_TRUE(p.edt_select_field2->isReadOnly());
+    const struct {
+        QPushButton *button;
+        const char *caption;
+        const char *hint;
+        int top;
+        bool visible;
+    } results[] = {{p.btn_left_right, "加显表1而表2无的数据", "表1有表2无或是表1有而表2无的数据也将显示!", 312, false},
+                   {p.btn_Gen, "④显示生成结果", "生成多个表都含有共用字段的数据!", 336, true},
+                   {p.btn_all_join, "显示所有表头数据", "多个表中的所有字段数据全部显示在结果中!", 360, true}};
+    for (const auto &r : results) {
+        EXPECT_EQ(r.button->text(), QString::fromUtf8(r.caption));
+        EXPECT_EQ(r.button->toolTip(), QString::fromUtf8(r.hint));
+        EXPECT_EQ(r.button->y(), r.top);
+        EXPECT_EQ(r.button->isVisibleTo(p.rztbsht_public_test_result), r.visible) << r.caption;
+        EXPECT_TRUE(r.button->isEnabled());
+    }
+    EXPECT_EQ(lines(p.mmoTest), QStringList({"mmoTest"}));
+    EXPECT_FALSE(p.mmoTest->isVisibleTo(&window));
+}
+
+TEST_F(HMergePageTest, StepButtonsAreOneGroupAndEnableEachOther)
+{
+    window.show();
+    QTest::mouseClick(page->btn_get_sheet_field, Qt::LeftButton);
+    EXPECT_TRUE(page->btn_get_sheet_field->isChecked());
+    EXPECT_TRUE(page->btn_set_public_field->isEnabled());
+    EXPECT_FALSE(page->btn_Enter->isEnabled());
+    EXPECT_EQ(page->rzpg_fenxi->activePage(), page->rztbsht_public_select_field_1);
+    QTest::mouseClick(page->btn_set_public_field, Qt::LeftButton);
+    EXPECT_TRUE(page->btn_set_public_field->isChecked());
+    EXPECT_FALSE(page->btn_get_sheet_field->isChecked());
+    EXPECT_TRUE(page->btn_Enter->isEnabled());
+    EXPECT_EQ(page->rzpg_fenxi->activePage(), page->rztbsht_public_field_set);
+    QTest::mouseClick(page->btn_Enter, Qt::LeftButton); // empty common field: warned, page shown
+    EXPECT_TRUE(page->btn_Enter->isChecked());
+    EXPECT_EQ(page->rzpg_fenxi->activePage(), page->rztbsht_public_test_result);
+    EXPECT_EQ(messages->texts(), QStringList({"共用字段必须指定!"}));
+    EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
+}
+
+TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
+{
+    context.joinSql = QStringLiteral("kept");
+    context.joinFields = context.joinTables = context.joinCondition = context.joinAliases = QStringLiteral("x");
+    tree().topLevelItem(0)->setCheckState(0, Qt::Checked); // a workbook node: its worksheet takes part
+    tickSheets({2, 1});
+    page->btn_get_sheet_fieldClick();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    ASSERT_EQ(page->rzpg_fields->count(), 3);
+    ASSERT_EQ(context.fieldTabs.size(), 3);
+    const char *captions[] = {"工资表$", "考勤表$", "社保表$"};
+    const QStringList headers[] = {{"姓名", "工号", "部门", "性别", "基本工资", "奖金", "应发工资"},
+                                   {"姓名", "年月", "出勤天数", "迟到次数", "考勤扣款"},
+                                   {"姓名", "医保扣款", "社保扣款", "公积金"}};
+    for (int n = 0; n < 3; ++n) {
+        QWidget *tab = context.fieldTabs[n];
+        EXPECT_EQ(page->rzpg_fields->widget(n), tab);
+        EXPECT_EQ(page->rzpg_fields->tabText(n), QString::fromUtf8(captions[n]));
+        EXPECT_EQ(tab->property("tag").toInt(), 2 * n + 1); // each workbook node, then its worksheet
+        EXPECT_EQ(tab->property("hint").toString(), QString::number(n));
+        QListWidget *list = context.fieldLists[n];
+        EXPECT_EQ(list->parentWidget(), tab);
+        EXPECT_EQ(list->objectName(), QStringLiteral("tcheck%1").arg(n));
+        EXPECT_EQ(list->property("tag").toInt(), n);
+        EXPECT_EQ(itemsOf(list), headers[n]);
+        EXPECT_TRUE(itemsOf(list, true).isEmpty());
+    }
+    EXPECT_EQ(page->rzpg_fields->currentIndex(), 0);
+    EXPECT_TRUE(context.joinFields.isEmpty() && context.joinTables.isEmpty() && context.joinCondition.isEmpty()
+                && context.joinAliases.isEmpty());
+    EXPECT_EQ(context.joinSql, QStringLiteral("kept"));
+    EXPECT_EQ(context.qry_get_field.text(),
+              "select top 1 * from [Excel 8.0;database=" + examplePath(2).toStdString() + "].[社保表$]");
+
+    // Again with one worksheet: the old tabs go, the new list is tcheck0 again.
+    tickFields(0, {"姓名"});
+    tree().topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    tree().topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
+    catalogue->rrb2007->setChecked(true);
+    page->btn_get_sheet_fieldClick();
+    ASSERT_EQ(page->rzpg_fields->count(), 1);
+    EXPECT_EQ(page->rzpg_fields->tabText(0), QStringLiteral("社保表$"));
+    EXPECT_EQ(fieldList(0)->objectName(), QStringLiteral("tcheck0"));
+    EXPECT_TRUE(itemsOf(fieldList(0), true).isEmpty());
+    EXPECT_EQ(page->findChildren<QListWidget *>(QStringLiteral("tcheck1")).size(), 0);
+    EXPECT_EQ(context.qry_get_field.text().substr(0, 32), "select top 1 * from [Excel 12.0;");
+
+    // Nothing ticked: the tabs go, none come, nothing is said.
+    tree().topLevelItem(2)->child(0)->setCheckState(0, Qt::Unchecked);
+    page->btn_get_sheet_fieldClick();
+    EXPECT_EQ(page->rzpg_fields->count(), 0);
+    EXPECT_TRUE(context.fieldLists.isEmpty());
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(HMergePageTest, SelectAllAndClearAllActOnTheCurrentTabOnly)
+{
+    page->btn_all_selectClick(); // no tab: nothing
+    tickSheets({0, 1});
+    page->btn_get_sheet_fieldClick();
+    page->rzpg_fields->setCurrentIndex(1);
+    page->btn_all_selectClick();
+    EXPECT_EQ(itemsOf(fieldList(1), true), itemsOf(fieldList(1)));
+    EXPECT_TRUE(itemsOf(fieldList(0), true).isEmpty());
+    page->btn_all_clearClick();
+    EXPECT_TRUE(itemsOf(fieldList(1), true).isEmpty());
+    EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(HMergePageTest, AHeaderThatCannotBeReadGoesToTheErrorReportAndLeavesTheTabsBuiltSoFar)
+{
+    tickSheets({0, 1, 2});
+    std::ofstream(examples[1].second, std::ios::binary | std::ios::trunc) << "not a workbook";
+    page->btn_get_sheet_fieldClick();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, RecordingMessages::Shown::Error);
+    EXPECT_FALSE(messages->shown[0].text.isEmpty());
+    ASSERT_EQ(page->rzpg_fields->count(), 2); // the failing worksheet's tab stays, empty; none after it
+    EXPECT_EQ(fieldList(0)->count(), 7);
+    EXPECT_EQ(fieldList(1)->count(), 0);
+    EXPECT_EQ(context.fieldLists.size(), 3);
+    EXPECT_EQ(context.fieldLists[2], nullptr);
+    EXPECT_TRUE(page->btn_set_public_field->isEnabled());
+    // The count and step ③ still work over what is there.
+    tickFields(0, {"姓名"});
+    page->btn_get_autoClick();
+    page->edt_public_field_name->setText(QStringLiteral("姓名"));
+    page->btn_EnterClick();
+    EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0"));
+    std::filesystem::copy_file(examples[1].first, examples[1].second, std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(HMergePageTest, CountingListsNamesMetMoreThanOnceAndAppendsEveryTime)
+{
+    tickSheets({0, 1, 2});
+    page->btn_get_sheet_fieldClick();
+    tickFields(0, {"工号"});
+    tickFields(1, {"考勤扣款"});
+    page->btn_get_autoClick(); // 社保表 has no tick: not counted
+    EXPECT_EQ(lines(page->mmo_count), QStringList({"姓名=2次", "把次数最大的名称填到上方框中!"}));
+    EXPECT_TRUE(page->mmo_count->isVisibleTo(page->rztbsht_public_field_set));
+    ASSERT_EQ(page->comList->count(), 11);
+    const int name = page->comList->findText(QStringLiteral("姓名"));
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(page->comList->itemData(name).toString(), QStringLiteral("2"));
+    EXPECT_EQ(page->comList->itemData(page->comList->findText(QStringLiteral("年月"))).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(page->edt_public_field_name->text().isEmpty()); // it chooses nothing
+
+    tickFields(2, {"公积金"});
+    page->btn_get_autoClick();
+    EXPECT_EQ(lines(page->mmo_count), QStringList({"姓名=2次", "把次数最大的名称填到上方框中!", "姓名=3次",
+                                                   "把次数最大的名称填到上方框中!"}));
+    EXPECT_EQ(page->comList->count(), 14);
+}
+
+TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
+{
+    prepare({0, 1, 2}, {{"姓名", "基本工资"}, {"考勤扣款"}, {"社保扣款"}}, QStringLiteral("姓名"));
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    const QString src0 = QStringLiteral("[Excel 8.0;database=%1].[工资表$]").arg(examplePath(0));
+    const QString src1 = QStringLiteral("[Excel 8.0;database=%1].[考勤表$]").arg(examplePath(1));
+    const QString src2 = QStringLiteral("[Excel 8.0;database=%1].[社保表$]").arg(examplePath(2));
+    EXPECT_EQ(context.joinFields, QStringLiteral("T0.[姓名],T0.[基本工资],T1.[考勤扣款],T2.[社保扣款]"));
+    EXPECT_EQ(context.joinTables, "  " + src0 + " T0,  " + src1 + " T1,  " + src2 + " T2");
+    EXPECT_EQ(context.joinCondition, QStringLiteral(" T0.[姓名]= T1.[姓名] and T1.[姓名]=T2.[姓名]"));
+    EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0|考勤表$ T1|社保表$ T2"));
+    EXPECT_EQ(context.joinSql, "select " + context.joinFields + " from " + context.joinTables + " where "
+                                   + context.joinCondition);
+    EXPECT_EQ(lines(page->mmo_fxjg),
+              QStringList({"本次参与合并的表:", "[工资表$],[考勤表$],[社保表$]", "------------------",
+                           "表名与代号(右边):", "------------------", "工资表$ T0", "考勤表$ T1", "社保表$ T2",
+                           "------------------"}));
+    EXPECT_FALSE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
+    EXPECT_TRUE(page->btn_Gen->isEnabled());
+
+    // Without ticks in the last tab: two worksheets, the outer variant offered.
+    page->rzpg_fields->setCurrentIndex(2);
+    page->btn_all_clearClick();
+    page->btn_EnterClick();
+    EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
+    EXPECT_EQ(lines(page->mmo_fxjg).size(), 10);
+    EXPECT_EQ(lines(page->mmo_fxjg).last(), QStringLiteral("本次合并参与表格个数为两个,结果会列出来表1有而表2无等这样的记录信息"));
+    EXPECT_TRUE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
+
+    // An empty common field: warned, the memo and joinFields emptied, the rest kept.
+    const QString sql = context.joinSql;
+    page->edt_public_field_name->clear();
+    page->btn_EnterClick();
+    EXPECT_EQ(messages->texts(), QStringList({"共用字段必须指定!"}));
+    EXPECT_TRUE(page->mmo_fxjg->toPlainText().isEmpty());
+    EXPECT_TRUE(context.joinFields.isEmpty());
+    EXPECT_EQ(context.joinSql, sql);
+    EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
+}

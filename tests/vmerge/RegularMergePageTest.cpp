@@ -1,0 +1,502 @@
+#include "RecordingMessages.h"
+#include "TempDir.h"
+
+#include "common/GradientButton.h"
+#include "common/PageControl.h"
+#include "common/WaitPanel.h"
+#include "context/MainContext.h"
+#include "grid/FooterBar.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultGridModel.h"
+#include "grid/ResultPage.h"
+#include "grid/SummaryPanel.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "vmerge/FieldOrderPanel.h"
+#include "vmerge/RegularMergePage.h"
+#include "vmerge/VerticalMergePage.h"
+#include "workbook/WorkbookWriter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace tabrix;
+using namespace tabrix::vmerge;
+using Shown = test::RecordingMessages::Shown;
+
+namespace {
+
+const QString kCountsDiffer = QStringLiteral("参与合并工作表有字段数目不一致现象,请仔细排查!");
+const QString kUnionFailed = QStringLiteral("出现错误!请检查字段数目与排列顺序!");
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// 一月: 姓名 年龄 金额,元 a]b 备注, two rows. 二月: the same names in another
+// order and one more, 多余. A>B: 一月's header, one row. 缺: 年龄 renamed 岁数.
+// 空表: a header only. The field names hold "," and "]", a table name ">".
+void writeBook(const std::string &path)
+{
+    workbook::Workbook book;
+    auto header = [](workbook::Worksheet &sheet, std::initializer_list<const char *> names) {
+        uint32_t c = 0;
+        for (const char *name : names)
+            sheet.setText(0, c++, name);
+    };
+    auto &jan = book.addSheet("一月");
+    header(jan, {"姓名", "年龄", "金额,元", "a]b", "备注"});
+    const struct {
+        const char *name;
+        double age, amount;
+    } janRows[] = {{"张三", 30, 100.5}, {"李四", 41, 200}};
+    for (uint32_t r = 0; r < 2; ++r) {
+        jan.setText(r + 1, 0, janRows[r].name);
+        jan.setNumber(r + 1, 1, janRows[r].age);
+        jan.setNumber(r + 1, 2, janRows[r].amount);
+        jan.setText(r + 1, 3, "j");
+    }
+    auto &feb = book.addSheet("二月");
+    header(feb, {"备注", "金额,元", "多余", "姓名", "a]b", "年龄"});
+    feb.setText(1, 0, "二月备注");
+    feb.setNumber(1, 1, 300);
+    feb.setText(1, 2, "x");
+    feb.setText(1, 3, "王五");
+    feb.setText(1, 4, "f");
+    feb.setNumber(1, 5, 25);
+    auto &arrow = book.addSheet("A>B");
+    header(arrow, {"姓名", "年龄", "金额,元", "a]b", "备注"});
+    arrow.setText(1, 0, "赵六");
+    arrow.setNumber(1, 1, 50);
+    auto &lacking = book.addSheet("缺");
+    header(lacking, {"姓名", "岁数", "金额,元", "a]b", "备注"});
+    lacking.setText(1, 0, "孙七");
+    auto &empty = book.addSheet("空表");
+    header(empty, {"姓名", "年龄", "金额,元", "a]b", "备注"});
+    workbook::writeXls(book, path);
+}
+
+class RegularMergePageTest : public ::testing::Test {
+protected:
+    RegularMergePageTest()
+    {
+        window.resize(985, 648);
+        rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
+        rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
+        rrb2003->setChecked(true);
+        format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
+        tree = new SheetTree(&window);
+        context.window = &window;
+        context.rrb2003 = rrb2003;
+        context.rrb2007 = rrb2007;
+        context.rzchckbx_format = format;
+        context.RzCheckTree1 = tree;
+        context.rzpnl_loading =
+            new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
+        results = new grid::ResultPage(context, &window);
+        results->resultPanel()->hide(); // as in the merge modes
+        tsZx = new QWidget(&window);
+        tsZx->setGeometry(230, 80, 760, 500);
+        merge = new VerticalMergePage(context, *results, tsZx, &window);
+        page = merge->regular();
+        writeBook(path.toStdString());
+        original = fileBytes(path);
+        book = tree->addWorkbookNode(path);
+        for (const char *name : {"一月$", "二月$", "A>B$", "缺$", "空表$"})
+            sheets[name] = tree->addSheetNode(book, QString::fromUtf8(name));
+        window.show();
+    }
+
+    ~RegularMergePageTest() override
+    {
+        // A source workbook is never written.
+        EXPECT_EQ(fileBytes(path), original);
+    }
+
+    void tick(std::initializer_list<const char *> names)
+    {
+        for (auto &[name, node] : sheets)
+            node->setCheckState(0, Qt::Unchecked);
+        for (const char *name : names)
+            sheets.at(name)->setCheckState(0, Qt::Checked);
+    }
+
+    QString key(const char *table) const { return path + QLatin1Char('>') + QString::fromUtf8(table); }
+
+    void collect() { QTest::mouseClick(merge->btn_verhb_btn2, Qt::LeftButton); }
+    void check() { QTest::mouseClick(page->btn_all_selectAdd, Qt::LeftButton); }
+    void generate() { QTest::mouseClick(page->btn_field_verhb, Qt::LeftButton); }
+
+    // Double click on field row `row` (or on the list's empty part for -1).
+    void openPanel(int row)
+    {
+        QListWidget *list = page->edt_ver_hb_text;
+        const QPoint at = row >= 0 ? list->visualItemRect(list->item(row)).center()
+                                   : QPoint(10, list->viewport()->height() - 5);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    FieldOrderPanel &panel() { return *page->rzpnl_Field_order; }
+    QListWidget &panelList() { return *panel().lst_Field_order_list; }
+    void selectInPanel(const QString &field) { panelList().setCurrentItem(panelList().findItems(field, Qt::MatchExactly).value(0)); }
+
+    grid::ResultGrid &grid() { return *results->grid(); }
+    int shownRecords() { return grid().model()->rowCount(); }
+    QStringList captions()
+    {
+        QStringList out;
+        for (int c = 0; c < grid().columnCount(); ++c)
+            out << grid().column(c).caption;
+        return out;
+    }
+
+    test::MessageRecorder messages;
+    test::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("月度 工资.xls"));
+    QByteArray original;
+    MainContext context;
+    QWidget window;
+    QRadioButton *rrb2003 = nullptr;
+    QRadioButton *rrb2007 = nullptr;
+    QCheckBox *format = nullptr;
+    SheetTree *tree = nullptr;
+    grid::ResultPage *results = nullptr;
+    QWidget *tsZx = nullptr;
+    VerticalMergePage *merge = nullptr;
+    RegularMergePage *page = nullptr;
+    QTreeWidgetItem *book = nullptr;
+    std::map<std::string, QTreeWidgetItem *> sheets;
+};
+
+TEST_F(RegularMergePageTest, StartStateAndMethodButtons)
+{
+    EXPECT_TRUE(merge->btn_verhb_btn2->isChecked());
+    EXPECT_FALSE(merge->btn_ver_hbbtn3->isChecked());
+    EXPECT_EQ(merge->btn_verhb_btn2->text(), QStringLiteral("规则表头合并"));
+    EXPECT_EQ(merge->btn_ver_hbbtn3->text(), QStringLiteral("不规则表头合并"));
+    EXPECT_EQ(merge->pageControl()->activePage(), merge->page1());
+    EXPECT_EQ(merge->page1()->objectName(), QStringLiteral("rztbs_ver_hb_Tab_1"));
+    EXPECT_EQ(merge->page2()->objectName(), QStringLiteral("rztbs_ver_hb_Tab_2"));
+    EXPECT_EQ(page->btn_all_selectAdd->text(), QStringLiteral("①合并检查"));
+    EXPECT_EQ(page->btn_field_verhb->text(), QStringLiteral("②生成结果"));
+    EXPECT_FALSE(page->btn_field_verhb->isEnabled());
+    EXPECT_EQ(page->lbl_ver_hj_2->text(), QStringLiteral("本种合并方式使用说明:"));
+    EXPECT_EQ(page->lbl_Ver_hb_1->text(), QStringLiteral("本次参与合并的工作表信息:"));
+    EXPECT_EQ(page->lbl_ver_hb_4->text(), QStringLiteral("本次参与合并的工作表头字段及排列顺序,可手工在下框纠正:"));
+    EXPECT_TRUE(page->rp_ver_hb_1_memo->isReadOnly());
+    EXPECT_EQ(page->rp_ver_hb_1_memo->toPlainText().split(QLatin1Char('\n')).size(), 3);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(page->trnspnl_over_order->isVisible());
+    EXPECT_EQ(panel().titleBar()->objectName(), QStringLiteral("rzpnl_field_sort_top"));
+    EXPECT_EQ(panel().btn_up->toolTip(), QStringLiteral("项目上移!"));
+    EXPECT_EQ(panel().btn_down->toolTip(), QStringLiteral("项目下移!"));
+    EXPECT_EQ(panel().btn_field_order_del->toolTip(), QStringLiteral("删除所选项目!"));
+
+    // The two buttons are one group and switch the method pages.
+    tick({"一月$"});
+    QTest::mouseClick(merge->btn_ver_hbbtn3, Qt::LeftButton);
+    EXPECT_TRUE(merge->btn_ver_hbbtn3->isChecked());
+    EXPECT_FALSE(merge->btn_verhb_btn2->isChecked());
+    EXPECT_EQ(merge->pageControl()->activePage(), merge->page2());
+    EXPECT_EQ(page->lst_ver_hb_1->count(), 0);
+    collect();
+    EXPECT_TRUE(merge->btn_verhb_btn2->isChecked());
+    EXPECT_EQ(merge->pageControl()->activePage(), merge->page1());
+    EXPECT_EQ(texts(page->lst_ver_hb_1), QStringList{key("一月$")});
+}
+
+TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
+{
+    tick({"一月$", "二月$"});
+    collect();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(context.qry_temp.text(),
+              "select top 1 * from [Excel 8.0;database=" + path.toStdString() + "].[二月$]");
+    EXPECT_EQ(texts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("二月$")}));
+    EXPECT_EQ(texts(page->lst_Field_order_shtname), (QStringList{"一月$", "二月$"}));
+    EXPECT_EQ(texts(page->edt_ver_hb_text),
+              (QStringList{"姓名,年龄,金额,元,a]b,备注", "备注,金额,元,多余,姓名,a]b,年龄"}));
+    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "6"}));
+
+    check();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
+    EXPECT_EQ(messages->shown[0].text, kCountsDiffer);
+    EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
+    EXPECT_FALSE(page->btn_field_verhb->isEnabled());
+
+    // The panel edits the row double-clicked; "金额,元" stays one field.
+    openPanel(1);
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_TRUE(page->trnspnl_over_order->isVisible());
+    EXPECT_EQ(page->trnspnl_over_order->geometry(), merge->page1()->rect());
+    EXPECT_EQ(texts(&panelList()), (QStringList{"备注", "金额,元", "多余", "姓名", "a]b", "年龄"}));
+    // The overlay lies over the page's controls, the panel over the overlay.
+    const QPoint checkButton = page->btn_all_selectAdd->mapTo(merge->page1(), page->btn_all_selectAdd->rect().center());
+    EXPECT_EQ(merge->page1()->childAt(checkButton), page->trnspnl_over_order);
+    selectInPanel(QStringLiteral("多余"));
+    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(page->trnspnl_over_order->isVisible());
+    EXPECT_EQ(texts(page->edt_ver_hb_text).value(1), QStringLiteral("备注,金额,元,姓名,a]b,年龄"));
+    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "5"}));
+    EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
+
+    check();
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(page->btn_field_verhb->isEnabled());
+
+    // 二月 holds the same fields in another order: its values land under the right headers.
+    generate();
+    EXPECT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString();
+    const std::string source = "[Excel 8.0;database=" + path.toStdString() + "]";
+    EXPECT_EQ(context.adoExcel.text(), "select [姓名],[年龄],[金额,元],[a]]b],[备注] from " + source
+                                           + ".[一月$] union all select [姓名],[年龄],[金额,元],[a]]b],[备注] from "
+                                           + source + ".[二月$]");
+    EXPECT_EQ(captions(), (QStringList{"姓名", "年龄", "金额,元", "a]b", "备注"}));
+    ASSERT_EQ(shownRecords(), 3);
+    const auto &rows = *context.adoExcel.result();
+    EXPECT_EQ(rows.text(2, 0), "王五");
+    EXPECT_EQ(rows.number(2, 1), 25);
+    EXPECT_EQ(rows.number(2, 2), 300);
+    EXPECT_EQ(rows.text(2, 3), "f");
+    EXPECT_EQ(rows.text(2, 4), "二月备注");
+    EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:3"));
+    EXPECT_TRUE(results->resultPanel()->isVisible());
+    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_TRUE(page->btn_field_verhb->isEnabled());
+}
+
+TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsTheEdits)
+{
+    tick({"一月$", "A>B$"});
+    collect();
+    // A table name holding ">" is read by its whole name.
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(texts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("A>B$")}));
+    EXPECT_EQ(texts(page->lst_Field_order_shtname), (QStringList{"一月$", "A>B$"}));
+    EXPECT_EQ(page->sheetKeyOf(page->lst_ver_hb_1->item(1)), (SheetKey{path, "A>B$"}));
+
+    openPanel(0);
+    selectInPanel(QStringLiteral("备注"));
+    QTest::mouseClick(panel().btn_up, Qt::LeftButton);
+    QTest::mouseClick(panel().btn_field_order_close(), Qt::LeftButton);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
+
+    // The method buttons lie outside the overlay: collecting again while the
+    // panel is open leaves it nothing to write back to.
+    openPanel(0);
+    selectInPanel(QStringLiteral("备注"));
+    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    collect();
+    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "5"}));
+
+    // Up and down stop at the ends; without a selected row they do nothing.
+    openPanel(0);
+    EXPECT_EQ(texts(&panelList()).value(4), QStringLiteral("备注"));
+    QTest::mouseClick(panel().btn_down, Qt::LeftButton);
+    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    EXPECT_EQ(panelList().count(), 5);
+    selectInPanel(QStringLiteral("年龄"));
+    QTest::mouseClick(panel().btn_up, Qt::LeftButton);
+    QTest::mouseClick(panel().btn_up, Qt::LeftButton);
+    EXPECT_EQ(panelList().currentRow(), 0);
+    selectInPanel(QStringLiteral("姓名"));
+    for (int i = 0; i < 6; ++i)
+        QTest::mouseClick(panel().btn_down, Qt::LeftButton);
+    EXPECT_EQ(texts(&panelList()), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
+    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QStringLiteral("年龄,金额,元,a]b,备注,姓名"));
+    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "5"}));
+
+    check();
+    generate();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(captions(), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
+    ASSERT_EQ(shownRecords(), 3);
+    EXPECT_EQ(context.adoExcel.result()->text(2, 4), "赵六");
+    EXPECT_EQ(context.adoExcel.result()->number(2, 0), 50);
+}
+
+TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
+{
+    tick({"一月$"});
+    collect();
+    check();
+    generate();
+    ASSERT_EQ(shownRecords(), 2);
+    results->btn_cxGrid_closeClick();
+
+    tick({"一月$", "缺$"});
+    collect();
+    check(); // 5 and 5: only the counts are compared
+    EXPECT_TRUE(messages->shown.empty());
+    generate();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
+    EXPECT_EQ(messages->shown[0].text, kUnionFailed);
+    EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
+    EXPECT_EQ(shownRecords(), 0);
+    EXPECT_FALSE(context.adoExcel.isOpen());
+    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_FALSE(results->resultPanel()->isVisible());
+
+    // A row emptied in the panel gives an empty field list: the same message.
+    openPanel(0);
+    while (panelList().count() > 0) {
+        panelList().setCurrentRow(0);
+        QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    }
+    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QString());
+    EXPECT_EQ(texts(page->lst_field_order_count).value(0), QStringLiteral("0"));
+    generate();
+    EXPECT_EQ(messages->texts(), (QStringList{kUnionFailed, kUnionFailed}));
+}
+
+TEST_F(RegularMergePageTest, NothingCollectedEndsInTheGeneralErrorReport)
+{
+    tick({"一月$"});
+    collect();
+    check();
+    ASSERT_TRUE(page->btn_field_verhb->isEnabled());
+
+    // The button stays enabled; with nothing collected check and generate have no row 0.
+    tick({});
+    collect();
+    EXPECT_EQ(page->lst_ver_hb_1->count(), 0);
+    EXPECT_EQ(page->edt_ver_hb_text->count(), 0);
+    EXPECT_TRUE(page->btn_field_verhb->isEnabled());
+    check();
+    generate();
+    ASSERT_EQ(messages->shown.size(), 2u);
+    for (const Shown &shown : messages->shown) {
+        EXPECT_EQ(shown.kind, Shown::Error);
+        EXPECT_EQ(shown.text, QStringLiteral("List index out of bounds (0)"));
+    }
+    EXPECT_EQ(context.adoExcel.text(), "");
+    EXPECT_FALSE(results->resultPanel()->isVisible());
+
+    // A double click on the empty list opens an empty panel; "确定" writes nothing.
+    openPanel(-1);
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(panelList().count(), 0);
+    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    EXPECT_EQ(page->edt_ver_hb_text->count(), 0);
+}
+
+TEST_F(RegularMergePageTest, AnUnreadableWorksheetStopsTheCollectionThere)
+{
+    QTreeWidgetItem *missing = tree->addWorkbookNode(QString::fromStdString(dir.file("不存在.xls")));
+    QTreeWidgetItem *gone = tree->addSheetNode(missing, QStringLiteral("Sheet1$"));
+    gone->setCheckState(0, Qt::Checked);
+    // The same workbook opened again after the missing one: not reached.
+    tree->addSheetNode(tree->addWorkbookNode(path), QStringLiteral("一月$"))->setCheckState(0, Qt::Checked);
+    sheets.at("一月$")->setCheckState(0, Qt::Checked);
+    collect();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, Shown::Error);
+    EXPECT_EQ(texts(page->lst_ver_hb_1), (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
+    EXPECT_EQ(texts(page->lst_Field_order_shtname), QStringList{"一月$"});
+    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+}
+
+TEST_F(RegularMergePageTest, ThePanelMovesByItsTitleBarAndStaysOnThePage)
+{
+    openPanel(-1);
+    QWidget *title = panel().titleBar();
+    const QPoint before = panel().pos();
+    auto drag = [&](QPoint by) {
+        QCursor::setPos(title->mapToGlobal(QPoint(40, 10)));
+        QTest::mousePress(title, Qt::RightButton, {}, QPoint(40, 10)); // any button
+        const QPoint to = QPoint(40, 10) + by;
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), title->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::RightButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(title, &move);
+        QTest::mouseRelease(title, Qt::RightButton, {}, to);
+    };
+    drag(QPoint(30, 20));
+    EXPECT_EQ(panel().pos(), before + QPoint(30, 20));
+    drag(QPoint(5000, 5000));
+    EXPECT_TRUE(merge->page1()->rect().contains(panel().geometry()));
+}
+
+TEST_F(RegularMergePageTest, RowsOfTheThreeFieldListsAreChosenTogether)
+{
+    tick({"一月$", "二月$", "A>B$"});
+    collect();
+    QListWidget *lists[] = {page->lst_Field_order_shtname, page->edt_ver_hb_text, page->lst_field_order_count};
+    int row = 0;
+    for (QListWidget *clicked : lists) {
+        row = (row + 1) % 3;
+        QTest::mouseClick(clicked->viewport(), Qt::LeftButton, {}, clicked->visualItemRect(clicked->item(row)).center());
+        for (QListWidget *list : lists)
+            EXPECT_EQ(list->currentRow(), row) << list->objectName().toStdString();
+    }
+    // lst_ver_hb_1 takes no part.
+    EXPECT_EQ(page->lst_ver_hb_1->currentRow(), -1);
+}
+
+TEST_F(RegularMergePageTest, AResultWithoutRecordsShowsThePanelWithoutColumns)
+{
+    // A previous result with a summary row.
+    format->setChecked(true);
+    tick({"一月$"});
+    collect();
+    check();
+    generate();
+    ASSERT_EQ(results->summaryLists().rowCount(), 2); // 年龄, 金额,元
+    results->btn_cxGrid_closeClick();
+
+    tick({"空表$"});
+    collect();
+    generate();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(grid().columnCount(), 0);
+    EXPECT_TRUE(results->resultPanel()->isVisible());
+    EXPECT_EQ(results->summaryLists().rowCount(), 2);
+}
+
+TEST_F(RegularMergePageTest, TheMonthlySalesExample)
+{
+    const QString example = QStringLiteral(TABRIX_SOURCE_DIR "/examples/月度销售.xls");
+    const QByteArray before = fileBytes(example);
+    ASSERT_FALSE(before.isEmpty());
+    QTreeWidgetItem *sales = tree->addWorkbookNode(example);
+    for (const char *month : {"一月$", "二月$"})
+        tree->addSheetNode(sales, QString::fromUtf8(month))->setCheckState(0, Qt::Checked);
+    collect();
+    EXPECT_EQ(texts(page->edt_ver_hb_text),
+              (QStringList{"日期,销售员,产品,数量,单价,金额", "日期,销售员,产品,数量,单价,金额"}));
+    check();
+    generate();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(captions(), (QStringList{"日期", "销售员", "产品", "数量", "单价", "金额"}));
+    EXPECT_EQ(shownRecords(), 24);
+    EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:24"));
+    EXPECT_EQ(fileBytes(example), before);
+}
+
+} // namespace
