@@ -4,7 +4,7 @@
 # Each prints its timings side by side with its peer and the ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh python3-pandas python3-openpyxl python3-xlrd python3-xlwt
+scripts/install-deps.sh python3-pandas python3-openpyxl python3-xlrd python3-xlwt time
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABRIX_BUILD_TESTS=OFF -DTABRIX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench
 export TABRIX_BENCH_BIN="$PWD/build-bench/bin"

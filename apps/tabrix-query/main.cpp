@@ -1,19 +1,25 @@
-// tabrix-query: lists a workbook's tables or runs one statement over
-// worksheets and prints the result as CSV.
+// tabrix-query: lists a workbook's tables, runs one statement over worksheets,
+// or runs Tabrix's merges (join, stack) with the same statement builders as
+// the merge pages, and prints the result as CSV or writes it as a workbook.
+// --help describes the command line.
 //
-//   tabrix-query --tables FILE
-//   tabrix-query [--types] STATEMENT      (STATEMENT "-" reads it from standard input)
-//
-// Exit status: 0 on success, 1 when the statement or the file fails (the
-// message on standard error), 2 on a usage error.
+// Exit status: 0 on success, 1 when a statement, a workbook or the output
+// fails (the message on standard error), 2 on a usage error.
 
-#include "CsvOutput.h"
+#include "Help.h"
+#include "Merge.h"
+#include "Options.h"
+#include "Output.h"
+#include "PrefetchLoader.h"
+#include "Progress.h"
 
 #include "sheets/Connection.h"
 #include "sheets/ConnectionString.h"
 #include "sheets/Engine.h"
 #include "sheets/QueryError.h"
 #include "sheets/SheetSource.h"
+#include "sheets/SqlStatement.h"
+#include "workbook/WorkbookError.h"
 
 #include <cstdio>
 #include <iostream>
@@ -23,23 +29,13 @@
 #include <vector>
 
 namespace {
-constexpr const char *kUsage =
-    "用法：\n"
-    "  tabrix-query --tables 文件           列出工作簿的表名（Sheet1$ ...），每行一个\n"
-    "  tabrix-query [--types] '语句'        执行一条语句，以 CSV 输出结果\n"
-    "                                        （--types：第二行为字段类型；语句为 - 时从标准输入读取）\n";
-
-int usageError(const std::string &problem)
-{
-    std::cerr << "tabrix-query：" << problem << "\n" << kUsage;
-    return 2;
-}
+using namespace tabrix;
+using namespace tabrix::query;
 
 int listTables(const std::string &path)
 {
-    tabrix::sheets::Connection connection;
-    connection.setConnectionString(
-        tabrix::sheets::connectionString(path, tabrix::sheets::formatForPath(path)));
+    sheets::Connection connection;
+    connection.setConnectionString(sheets::connectionString(path, sheets::formatForPath(path)));
     connection.open();
     std::string out;
     for (const std::string &name : connection.tableNames())
@@ -48,51 +44,52 @@ int listTables(const std::string &path)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int runStatement(std::string statement, bool withTypes)
+int runStatement(const Options &options, Progress &progress)
 {
+    std::string statement = options.statement;
     if (statement == "-")
         statement.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    const auto result = tabrix::sheets::Engine::shared()->run(statement);
-    if (!tabrix::query::writeCsv(stdout, *result, withTypes)) {
-        std::cerr << "无法写出结果。\n";
-        return 1;
+    // The worksheets the statement names are read ahead, several at once.
+    std::vector<WantedSheet> wanted;
+    const sheets::SqlStatement parsed(statement);
+    for (const sheets::SheetReference &ref : parsed.sheetReferences())
+        wanted.push_back(WantedSheet{ref.path, ref.sheet});
+    sheets::Engine engine(PrefetchLoader::start(std::move(wanted), prefetchThreads()));
+    progress.step("正在读取工作表并执行语句");
+    const auto result = engine.run(statement);
+    return emitResult(*result, options, progress);
+}
+
+int run(const Options &options, Progress &progress)
+{
+    switch (options.command) {
+    case Command::Help: std::cout << kHelp; return 0;
+    case Command::Tables: return listTables(options.tablesPath);
+    case Command::Statement: return runStatement(options, progress);
+    case Command::Join:
+    case Command::Stack: return runMerge(options, progress);
     }
-    return 0;
+    return 2;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    Options options;
     try {
-        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (!args.empty() && args[0] == "--tables") {
-            if (args.size() != 2)
-                return usageError("--tables 需要一个工作簿文件。");
-            return listTables(args[1]);
-        }
-        bool withTypes = false;
-        size_t i = 0;
-        if (i < args.size() && args[i] == "--types") {
-            withTypes = true;
-            ++i;
-        }
-        if (i < args.size() && args[i] == "--")
-            ++i;
-        else if (i < args.size() && args[i].size() > 2 && args[i].rfind("--", 0) == 0
-                 && args[i].find_first_of(" \t\n") == std::string::npos)
-            return usageError("不认识的选项“" + args[i] + "”。");
-        if (args.size() - i != 1)
-            return usageError(args.size() == i ? "缺少语句。" : "只能给出一条语句。");
-        return runStatement(args[i], withTypes);
-    } catch (const tabrix::sheets::QueryError &e) {
-        std::cerr << e.what() << "\n";
+        options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError &e) {
+        std::cerr << "tabrix-query：" << e.what() << "\n" << kUsage;
+        return 2;
+    }
+    Progress progress(stderr, standardErrorIsTerminal());
+    try {
+        return run(options, progress);
     } catch (const std::bad_alloc &) {
+        progress.finish();
         std::cerr << "内存不足。\n";
-    } catch (const std::exception &e) {
+    } catch (const std::exception &e) { // QueryError, WorkbookError and the like carry the user's text
+        progress.finish();
         std::cerr << e.what() << "\n";
     }
     return 1;

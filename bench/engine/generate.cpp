@@ -6,6 +6,7 @@
 // Debian has 1.2), and a 100,000-row sheet does not fit an .xls anyway.
 // Usage: engine_bench_generate FOLDER
 
+#include "../BenchWorkbooks.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <cstdio>
@@ -13,20 +14,13 @@
 #include <string>
 
 using namespace tabrix::workbook;
+using namespace tabrix::bench;
 
 namespace {
 constexpr uint32_t kBigRows = 100000;
 constexpr uint32_t kPartRows = 50000;
 constexpr int kParts = 10;
 
-const char *const kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
-const char *const kGiven[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇", "艳", "杰", "涛", "明"};
-const char *const kDepartments[] = {"财务部", "人事部", "销售一部", "销售二部", "生产车间", "仓储物流", "研发中心"};
-
-std::string personName(uint32_t i)
-{
-    return std::string(kSurnames[i % 10]) + kGiven[(i / 10) % 12] + kGiven[(i / 120) % 12];
-}
 
 struct Styles {
     uint32_t money;
@@ -40,15 +34,6 @@ Styles addStyles(Workbook &book)
     CellStyle date;
     date.numberFormat = "yyyy-mm-dd";
     return Styles{book.styles()->add(money), book.styles()->add(date)};
-}
-
-Worksheet &addSheet(Workbook &book, const std::string &name, const std::vector<const char *> &headers, uint32_t rows)
-{
-    Worksheet &sheet = book.addSheet(name);
-    sheet.reserveCells(size_t(rows + 1) * headers.size());
-    for (size_t c = 0; c < headers.size(); ++c)
-        sheet.setText(0, uint32_t(c), headers[c]);
-    return sheet;
 }
 
 void writeBig(const std::string &path, bool attendance)

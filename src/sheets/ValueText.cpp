@@ -1,5 +1,6 @@
 #include "sheets/ValueText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -60,8 +61,15 @@ std::string shortestNumberText(double value)
 {
     if (value == 0)
         return "0"; // also for -0
-    char buf[40];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    // The decimal exponent of the shortest digits decides the form, as in
+    // the General format: written in full from 1E-04 up to below 1E+15.
+    char buf[400];
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char *e = std::find(buf, result.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, exponent);
+    if (exponent >= -4 && exponent < 15)
+        result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     return std::string(buf, result.ptr);
 }
 

@@ -15,8 +15,10 @@ namespace tabrix::sheets {
 // digits, "3", "0.1", "1234.5", "1E+15", "1.5E-07".
 std::string generalNumberText(double value);
 
-// The shortest decimal text that reads back as exactly this number:
-// "0.1", "3", "1234.5", "1e+20".
+// The shortest decimal text that reads back as exactly this number, written
+// in full where the General format writes numbers in full (from 1E-04 up to
+// below 1E+15) and with an exponent beyond: "0.1", "3", "200000", "1234.5",
+// "0.30000000000000004", "1e+20", "1e-05".
 std::string shortestNumberText(double value);
 
 // A date serial (days from 1899-12-30, the fraction is the time of day) as

@@ -249,6 +249,21 @@ TEST_F(EngineTest, OnlyReadingIsAllowed)
               (Table{{"1"}, {"2"}, {"3"}}));
 }
 
+TEST_F(EngineTest, ReadsThatTouchNoColumnAreAllowed)
+{
+    const std::string people = source("Excel 8.0", kPeople, "基本$");
+    const std::string attendance = source("Excel 12.0", kAttendance, "考勤$");
+    EXPECT_EQ(rowsOf(*run("select count(*) from " + people)), (Table{{"3"}}));
+    EXPECT_EQ(rowsOf(*run("select count(1) from " + people)), (Table{{"3"}}));
+    EXPECT_EQ(rowsOf(*run("select 1 from " + people + " T0 where exists(select 1 from " + attendance + " T1)")),
+              (Table{{"1"}, {"1"}, {"1"}}));
+    EXPECT_EQ(rowsOf(*run("select count(*) from " + people + " T0, " + attendance + " T1")), (Table{{"9"}}));
+    // The same shapes over anything but a worksheet stay refused.
+    for (const char *statement : {"select count(*) from sqlite_master", "select 1 from sqlite_temp_master",
+                                  "select 1 where exists(select 1 from sqlite_schema)"})
+        EXPECT_EQ(errorOf(statement), "不允许执行此操作。") << statement;
+}
+
 TEST_F(EngineTest, HostileNamesWorkAsFieldNames)
 {
     loader->put("/x/h.xlsx",

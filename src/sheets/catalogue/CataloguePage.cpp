@@ -72,20 +72,36 @@ CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
     connect(RzCheckTree1, &SheetTree::filesDropped, this, &CataloguePage::openWorkbooks);
 }
 
+QString CataloguePage::dialogStartFolder(const QString &last, const QString &documents, const QString &home)
+{
+    for (const QString &folder : {last, documents, home})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return home;
+}
+
+std::unique_ptr<QFileDialog> CataloguePage::makeOpenDialog(QWidget *parent, const QString &folder)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, kDialogTitle, folder, kDialogFilter);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
 QStringList CataloguePage::chooseWithDialog(QWidget *parent)
 {
     // The dialog starts where the last one ended (this session only: nothing is
     // stored), at first in the user's documents.
-    static QString lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(parent, kDialogTitle, lastFolder, kDialogFilter);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted)
+    static QString lastFolder;
+    const auto dialog = makeOpenDialog(
+        parent, dialogStartFolder(lastFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                  QDir::homePath()));
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    lastFolder = dialog.directory().absolutePath();
-    return dialog.selectedFiles();
+    lastFolder = dialog->directory().absolutePath();
+    return dialog->selectedFiles();
 }
 
 void CataloguePage::RzBmpButton7Click()

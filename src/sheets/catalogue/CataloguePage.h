@@ -7,8 +7,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
+class QFileDialog;
 class QRadioButton;
 class QTreeWidgetItem;
 class QWidget;
@@ -38,6 +40,13 @@ public:
 
     static const QString kDialogTitle;
     static const QString kDialogFilter;
+
+    // The folder the open dialog starts in: the first of these that exists
+    // (where the last dialog ended, the user's documents, the home folder). A
+    // folder that does not exist would be typed into the dialog's name box.
+    static QString dialogStartFolder(const QString &last, const QString &documents, const QString &home);
+    // The open dialog, not yet shown, in `folder` with an empty file name.
+    static std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent, const QString &folder);
 
 public slots:
     void RzBmpButton7Click();

@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
@@ -82,6 +84,32 @@ TEST_F(CatalogueTest, StartStateAndDialogTexts)
     EXPECT_TRUE(CataloguePage::kDialogFilter.contains(QStringLiteral("*.xlsx")));
     EXPECT_EQ(context.rrb2003, page.rrb2003);
     EXPECT_EQ(context.RzCheckTree1, page.RzCheckTree1);
+}
+
+// A user without a documents folder: the dialog starts at home with an empty
+// name box (not with "Documents" typed into it); the folders are made here.
+TEST(OpenDialog, StartsInAFolderThatExistsWithAnEmptyName)
+{
+    const auto text = [](const QString &s) { return s.toStdString(); };
+    test::TempDir dir;
+    const QString home = QString::fromStdString(dir.path().string());
+    const QString documents = home + QStringLiteral("/Documents");
+    const QString last = home + QStringLiteral("/上次");
+
+    const QString folder = CataloguePage::dialogStartFolder({}, documents, home);
+    EXPECT_EQ(text(folder), text(home));
+    const auto dialog = CataloguePage::makeOpenDialog(nullptr, folder);
+    EXPECT_EQ(text(dialog->directory().absolutePath()), text(home));
+    const auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(text(name->text()), "");
+    EXPECT_EQ(dialog->windowTitle(), CataloguePage::kDialogTitle);
+
+    ASSERT_TRUE(QDir().mkpath(documents));
+    EXPECT_EQ(text(CataloguePage::dialogStartFolder({}, documents, home)), text(documents));
+    EXPECT_EQ(text(CataloguePage::dialogStartFolder(last, documents, home)), text(documents)); // the last folder is gone
+    ASSERT_TRUE(QDir().mkpath(last));
+    EXPECT_EQ(text(CataloguePage::dialogStartFolder(last, documents, home)), text(last));
 }
 
 TEST_F(CatalogueTest, OpensWorkbooksInDialogOrderWithTheirTablesAndConnectionString)

@@ -1,0 +1,161 @@
+#include "Merge.h"
+
+#include "Output.h"
+#include "PrefetchLoader.h"
+
+#include "hmerge/JoinStatement.h"
+#include "sheets/Engine.h"
+#include "vmerge/UnionStatement.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace tabrix::query {
+
+namespace {
+std::string quoted(const std::string &text) { return "“" + text + "”"; }
+
+std::string joined(const std::vector<std::string> &names)
+{
+    std::string text;
+    for (const std::string &n : names)
+        text += (text.empty() ? "" : ",") + n;
+    return text;
+}
+
+// The header fields of one worksheet, read with the header statement of the
+// merge pages. A table name the workbook does not have is reported with the
+// names it has.
+std::vector<std::string> headerFields(const Options &options, size_t index, sheets::Engine &engine,
+                                      Progress &progress)
+{
+    const SheetOption &sheet = options.sheets[index];
+    progress.step("正在读取 " + std::filesystem::path(sheet.workbookPath).filename().string() + " 的 " + sheet.tableName
+                  + "（" + std::to_string(index + 1) + "/" + std::to_string(options.sheets.size()) + "）");
+    const std::vector<std::string> tables = engine.tableNames(sheet.workbookPath);
+    if (std::find(tables.begin(), tables.end(), sheet.tableName) == tables.end())
+        throw std::runtime_error("工作簿" + quoted(sheet.workbookPath) + "中没有表" + quoted(sheet.tableName)
+                                 + "。它的表有：" + joined(tables) + "（表名带 $，可用 --tables 列出）。");
+    const auto header =
+        engine.run(vmerge::HeaderStatement(options.format, vmerge::WorksheetRef{sheet.workbookPath, sheet.tableName}));
+    std::vector<std::string> names;
+    for (const sheets::Field &f : header->fields())
+        names.push_back(f.name);
+    return names;
+}
+
+QString qt(const std::string &text) { return QString::fromStdString(text); }
+
+void requireFields(const SheetOption &sheet, const std::vector<std::string> &header,
+                   const std::vector<std::string> &fields)
+{
+    for (const std::string &name : fields)
+        if (std::find(header.begin(), header.end(), name) == header.end())
+            throw std::runtime_error("工作表" + quoted(sheet.tableName) + "（" + sheet.workbookPath + "）中没有字段"
+                                     + quoted(name) + "。它的字段有：" + joined(header) + "。");
+}
+
+// One worksheet as the horizontal-merge page holds it: its header fields,
+// those named by --fields ticked (all without --fields).
+hmerge::SheetChoice sheetChoice(const Options &options, size_t index, sheets::Engine &engine, Progress &progress)
+{
+    const SheetOption &sheet = options.sheets[index];
+    const std::vector<std::string> header = headerFields(options, index, engine, progress);
+    if (sheet.fields)
+        requireFields(sheet, header, *sheet.fields);
+    hmerge::SheetChoice choice;
+    choice.tab = int(index);
+    choice.sheetName = qt(sheet.tableName);
+    choice.workbookPath = qt(sheet.workbookPath);
+    for (const std::string &name : header) {
+        const bool ticked =
+            !sheet.fields || std::find(sheet.fields->begin(), sheet.fields->end(), name) != sheet.fields->end();
+        choice.fields.append(hmerge::FieldChoice{qt(name), ticked});
+    }
+    return choice;
+}
+
+hmerge::OuterTable outerTable(const hmerge::SheetChoice &sheet)
+{
+    return hmerge::OuterTable{sheet.tab, sheet.sheetName, sheet.workbookPath, sheet.tickedFields()};
+}
+} // namespace
+
+std::string joinStatement(const Options &options, sheets::Engine &engine, Progress &progress)
+{
+    QList<hmerge::SheetChoice> sheets;
+    for (size_t i = 0; i < options.sheets.size(); ++i)
+        sheets.append(sheetChoice(options, i, engine, progress));
+    const QString format = qt(options.format);
+    const hmerge::JoinBuild build = hmerge::buildJoin(sheets, qt(options.key), format);
+    switch (options.variant) {
+    case JoinVariant::Matched: return build.texts.sql.toStdString();
+    case JoinVariant::AllFields: return hmerge::allFieldsSql(build.texts).toStdString();
+    case JoinVariant::Outer: break;
+    }
+    // The two tables as the page finds them: by the aliases of step ③.
+    const auto tabs = hmerge::outerTableTabs(build.texts.aliases);
+    if (!tabs)
+        throw std::runtime_error("--outer 只用于恰好两个工作表。");
+    return hmerge::outerJoinSql(build.texts, outerTable(sheets[tabs->first]), outerTable(sheets[tabs->second]),
+                                qt(options.key), format)
+        .toStdString();
+}
+
+std::string stackStatement(const Options &options, sheets::Engine &engine, Progress &progress)
+{
+    std::vector<vmerge::WorksheetRef> refs;
+    for (const SheetOption &sheet : options.sheets)
+        refs.push_back(vmerge::WorksheetRef{sheet.workbookPath, sheet.tableName});
+    if (options.stackFields) {
+        // Before running, every worksheet must have the fields: the message then
+        // names the worksheet that lacks one.
+        for (size_t i = 0; i < options.sheets.size() && !options.printSql; ++i)
+            requireFields(options.sheets[i], headerFields(options, i, engine, progress), *options.stackFields);
+        return vmerge::BuildUnionStatement(refs, *options.stackFields, options.format);
+    }
+
+    // The first worksheet's header, after the page's check of the field counts.
+    std::vector<std::vector<std::string>> headers;
+    std::vector<size_t> counts;
+    for (size_t i = 0; i < options.sheets.size(); ++i) {
+        headers.push_back(headerFields(options, i, engine, progress));
+        counts.push_back(headers.back().size());
+    }
+    const vmerge::FieldCountCheck check = vmerge::CheckFieldCounts(counts);
+    if (!check.passed()) {
+        std::string message = "参与合并工作表有字段数目不一致现象,请仔细排查!";
+        for (size_t i = 0; i < options.sheets.size(); ++i)
+            message += "\n  " + options.sheets[i].workbookPath + " " + options.sheets[i].tableName + "："
+                       + std::to_string(counts[i]) + " 个字段（" + joined(headers[i]) + "）";
+        message += "\n可用 --fields 指定各表都有的字段。";
+        throw std::runtime_error(message);
+    }
+    return vmerge::BuildUnionStatement(refs, headers.front(), options.format);
+}
+
+int runMerge(const Options &options, Progress &progress)
+{
+    // Only --sql of a stack with its fields given reads no worksheet.
+    std::vector<WantedSheet> wanted;
+    if (!(options.printSql && options.command == Command::Stack && options.stackFields))
+        for (const SheetOption &sheet : options.sheets)
+            wanted.push_back(WantedSheet{sheet.workbookPath, sheet.tableName});
+    sheets::Engine engine(PrefetchLoader::start(std::move(wanted), prefetchThreads()));
+
+    const std::string statement = options.command == Command::Join ? joinStatement(options, engine, progress)
+                                                                    : stackStatement(options, engine, progress);
+    if (options.printSql) {
+        progress.finish();
+        const std::string line = statement + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    progress.step(options.command == Command::Join ? "正在横向合并" : "正在纵向合并");
+    const auto result = engine.run(statement);
+    return emitResult(*result, options, progress);
+}
+
+} // namespace tabrix::query

@@ -1,0 +1,168 @@
+#include "PrefetchLoader.h"
+
+#include "sheets/AsciiCase.h"
+
+#include <algorithm>
+
+namespace tabrix::query {
+
+namespace {
+// A reader that hands over the worksheets read ahead and reads the others itself.
+class PrefetchedReader final : public workbook::WorkbookReader {
+public:
+    PrefetchedReader(std::unique_ptr<workbook::WorkbookReader> reader, std::shared_ptr<PrefetchLoader> loader)
+        : WorkbookReader(reader->path()), reader_(std::move(reader)), loader_(std::move(loader))
+    {
+    }
+
+    workbook::FileFormat format() const override { return reader_->format(); }
+    const std::vector<workbook::SheetInfo> &sheets() const override { return reader_->sheets(); }
+    workbook::DateSystem dateSystem() const override { return reader_->dateSystem(); }
+    std::shared_ptr<workbook::StyleTable> styles() override { return reader_->styles(); }
+    workbook::Worksheet readSheet(size_t index) override
+    {
+        if (std::optional<workbook::Worksheet> sheet = loader_->take(path(), index))
+            return std::move(*sheet);
+        return reader_->readSheet(index);
+    }
+
+private:
+    std::unique_ptr<workbook::WorkbookReader> reader_;
+    std::shared_ptr<PrefetchLoader> loader_;
+};
+
+// The index of the worksheet a table name ("Sheet1$") names, as the engine finds it.
+std::optional<size_t> sheetIndex(const std::vector<workbook::SheetInfo> &sheets, std::string table)
+{
+    if (table.empty() || table.back() != '$')
+        return std::nullopt;
+    table.pop_back();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < sheets.size(); ++i)
+            if (sheets[i].kind == workbook::SheetKind::Worksheet
+                && (pass == 0 ? sheets[i].name == table : sheets::equalsIgnoringAsciiCase(sheets[i].name, table)))
+                return i;
+    return std::nullopt;
+}
+} // namespace
+
+std::shared_ptr<PrefetchLoader> PrefetchLoader::start(std::vector<WantedSheet> wanted, unsigned threads)
+{
+    std::shared_ptr<PrefetchLoader> loader(new PrefetchLoader(std::move(wanted), threads));
+    for (unsigned i = 0; i < threads && i < loader->jobs_.size(); ++i)
+        loader->workers_.emplace_back([raw = loader.get()] { raw->work(); });
+    return loader;
+}
+
+PrefetchLoader::PrefetchLoader(std::vector<WantedSheet> wanted, unsigned threads)
+    : files_(sheets::fileSheetLoader()), limit_(std::max(1u, threads))
+{
+    for (WantedSheet &sheet : wanted) {
+        const bool repeated = std::any_of(jobs_.begin(), jobs_.end(), [&](const Job &j) {
+            return j.sheet.workbookPath == sheet.workbookPath && j.sheet.tableName == sheet.tableName;
+        });
+        if (!repeated) {
+            jobs_.emplace_back();
+            jobs_.back().sheet = std::move(sheet);
+        }
+    }
+}
+
+PrefetchLoader::~PrefetchLoader() { stop(); }
+
+void PrefetchLoader::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread &worker : workers_)
+        if (worker.joinable())
+            worker.join();
+}
+
+std::optional<sheets::FileStamp> PrefetchLoader::stamp(const std::string &path) { return files_->stamp(path); }
+
+std::unique_ptr<workbook::WorkbookReader> PrefetchLoader::open(const std::string &path)
+{
+    return std::make_unique<PrefetchedReader>(files_->open(path), shared_from_this());
+}
+
+std::optional<workbook::Worksheet> PrefetchLoader::take(const std::string &path, size_t index)
+{
+    // Only what the file still is: a worksheet read before the file changed is not handed over.
+    std::optional<sheets::FileStamp> now;
+    try {
+        now = files_->stamp(path);
+    } catch (...) {
+        return std::nullopt;
+    }
+    std::unique_lock lock(mutex_);
+    while (true) {
+        bool pending = false;
+        for (Job &job : jobs_) {
+            if (job.sheet.workbookPath != path)
+                continue;
+            if (job.state == State::Reading
+                || (job.state == State::Waiting && !stopping_ && unclaimed_ < limit_)) {
+                pending = true; // a worker has it, or takes it next
+            } else if (job.state == State::Ready && job.index == index) {
+                job.state = State::Taken;
+                --unclaimed_;
+                changed_.notify_all();
+                std::optional<workbook::Worksheet> sheet = std::move(job.worksheet);
+                job.worksheet.reset();
+                if (job.stamp != now)
+                    return std::nullopt;
+                return sheet;
+            }
+        }
+        if (!pending)
+            return std::nullopt;
+        changed_.wait(lock);
+    }
+}
+
+void PrefetchLoader::work()
+{
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [this] { return stopping_ || (next_ < jobs_.size() && unclaimed_ < limit_); });
+        if (stopping_ || next_ >= jobs_.size())
+            return;
+        Job &job = jobs_[next_++];
+        job.state = State::Reading;
+        lock.unlock();
+        const State state = read(job);
+        lock.lock();
+        job.state = state;
+        if (state == State::Ready)
+            ++unclaimed_;
+        changed_.notify_all();
+    }
+}
+
+PrefetchLoader::State PrefetchLoader::read(Job &job)
+{
+    // A failure here is no error: the engine reads the worksheet again and reports it in its words.
+    try {
+        job.stamp = files_->stamp(job.sheet.workbookPath);
+        std::unique_ptr<workbook::WorkbookReader> reader = files_->open(job.sheet.workbookPath);
+        if (const std::optional<size_t> index = sheetIndex(reader->sheets(), job.sheet.tableName)) {
+            job.index = *index;
+            job.worksheet = reader->readSheet(*index);
+            return State::Ready;
+        }
+    } catch (...) {
+        job.worksheet.reset();
+    }
+    return State::Failed;
+}
+
+unsigned prefetchThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+} // namespace tabrix::query

@@ -1,0 +1,34 @@
+#pragma once
+// What the benchmarks' generators share: Chinese names and departments made
+// from a number, and a worksheet with its header row.
+
+#include "workbook/Workbook.h"
+
+#include <string>
+#include <vector>
+
+namespace tabrix::bench {
+
+inline constexpr const char *kSurnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
+inline constexpr const char *kGiven[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇", "艳", "杰", "涛", "明"};
+inline constexpr const char *kDepartments[] = {"财务部",   "人事部",   "销售一部", "销售二部",
+                                               "生产车间", "仓储物流", "研发中心"};
+
+// A person's name of three characters; 1,440 different ones.
+inline std::string personName(uint32_t i)
+{
+    return std::string(kSurnames[i % 10]) + kGiven[(i / 10) % 12] + kGiven[(i / 120) % 12];
+}
+
+// A new worksheet with the header row, room made for `rows` records.
+inline workbook::Worksheet &addSheet(workbook::Workbook &book, const std::string &name,
+                                     const std::vector<const char *> &headers, uint32_t rows)
+{
+    workbook::Worksheet &sheet = book.addSheet(name);
+    sheet.reserveCells(size_t(rows + 1) * headers.size());
+    for (size_t c = 0; c < headers.size(); ++c)
+        sheet.setText(0, uint32_t(c), headers[c]);
+    return sheet;
+}
+
+} // namespace tabrix::bench

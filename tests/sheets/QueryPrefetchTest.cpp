@@ -1,0 +1,62 @@
+// The loader of tabrix-query that reads worksheets ahead on worker threads:
+// it hands over what it read, and nothing that is not what the file holds now.
+#include "PrefetchLoader.h"
+
+#include "MemoryWorkbooks.h"
+#include "TempDir.h"
+
+#include "workbook/WorkbookWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace tabrix;
+using namespace tabrix::query;
+using namespace tabrix::sheets::test;
+
+namespace {
+std::string firstText(const workbook::Worksheet &sheet)
+{
+    const auto cell = sheet.find(0, 0);
+    return cell ? std::string(cell->text) : "";
+}
+} // namespace
+
+TEST(QueryPrefetch, HandsOverWhatItReadAndNothingElse)
+{
+    tabrix::test::TempDir temp;
+    const std::string a = temp.file("a.xlsx"), b = temp.file("b.xls");
+    workbook::Workbook book;
+    fill(book.addSheet("一月"), {{"一月"}});
+    fill(book.addSheet("二月"), {{"二月"}});
+    workbook::writeXlsx(book, a);
+    workbook::writeXls(book, b);
+
+    const auto loader = PrefetchLoader::start(
+        {{a, "二月$"}, {a, "一月$"}, {b, "二月$"}, {b, "没有$"}, {temp.file("none.xlsx"), "一月$"}}, 2);
+    auto reader = loader->open(a);
+    EXPECT_EQ(firstText(reader->readSheet(1)), "二月");
+    EXPECT_EQ(firstText(reader->readSheet(0)), "一月");
+    EXPECT_FALSE(loader->take(a, 0)); // handed over once
+    EXPECT_FALSE(loader->take(temp.file("none.xlsx"), 0));
+    EXPECT_FALSE(loader->take(b, 2));
+
+    // A file changed after it was read ahead is read again.
+    std::ofstream(b, std::ios::app) << "x";
+    EXPECT_FALSE(loader->take(b, 1));
+}
+
+TEST(QueryPrefetch, StopsWithWorksheetsNotTaken)
+{
+    tabrix::test::TempDir temp;
+    workbook::Workbook book;
+    for (const char *name : {"A", "B", "C", "D"})
+        fill(book.addSheet(name), {{name}});
+    const std::string path = temp.file("b.xlsx");
+    workbook::writeXlsx(book, path);
+    const auto loader = PrefetchLoader::start({{path, "A$"}, {path, "B$"}, {path, "C$"}, {path, "D$"}}, 1);
+    EXPECT_EQ(firstText(*loader->take(path, 0)), "A");
+    loader->stop(); // B is read and C and D wait: stopping must not hang
+    EXPECT_FALSE(loader->take(path, 2));
+}

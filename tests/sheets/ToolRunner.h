@@ -1,0 +1,55 @@
+#pragma once
+// Runs tabrix-query as a program, with its standard input, output and error
+// in files of a temporary folder.
+
+#include "MemoryWorkbooks.h"
+#include "TempDir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace tabrix::sheets::test {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string shellQuote(const std::string &text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+// Runs the tool with the arguments (and standard input from `input`), in
+// `workingDir` when one is given.
+inline Outcome runTool(const tabrix::test::TempDir &temp, const std::vector<std::string> &args,
+                       const std::string &input = {}, const std::string &workingDir = {})
+{
+    std::string command = shellQuote(TABRIX_QUERY_BIN);
+    for (const std::string &a : args)
+        command += " " + shellQuote(a);
+    const std::string in = temp.file("in"), out = temp.file("out"), err = temp.file("err");
+    std::ofstream(in, std::ios::binary) << input;
+    command += " <" + shellQuote(in) + " >" + shellQuote(out) + " 2>" + shellQuote(err);
+    if (!workingDir.empty())
+        command = "cd " + shellQuote(workingDir) + " && " + command;
+    const int raw = std::system(command.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = readFileBytes(out);
+    o.err = readFileBytes(err);
+    return o;
+}
+
+} // namespace tabrix::sheets::test
