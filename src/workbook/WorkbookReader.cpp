@@ -1,5 +1,7 @@
 #include "workbook/WorkbookReader.h"
 
+#include "workbook/SourceFiles.h"
+
 #include "workbook/biff/XlsReader.h"
 #include "workbook/xlsx/XlsxReader.h"
 
@@ -53,6 +55,7 @@ std::unique_ptr<WorkbookReader> openWorkbook(const std::string &path)
     const auto format = detectFormat(path);
     if (!format)
         throw WorkbookError(WorkbookErrorKind::NotAWorkbook, path);
+    noteSourceFile(path);
     if (*format == FileFormat::Xls)
         return biff::openXlsWorkbook(path);
     return xlsx::openXlsxWorkbook(path);

@@ -5,6 +5,7 @@
 
 #include "workbook/Utf8.h"
 #include "workbook/Workbook.h"
+#include "workbook/SourceFiles.h"
 #include "workbook/WorkbookError.h"
 
 #include <algorithm>

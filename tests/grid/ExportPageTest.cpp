@@ -11,6 +11,7 @@
 #include "workbook/WorkbookReader.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -231,6 +232,26 @@ TEST_F(ExportPageTest, AFailedExportGoesToTheErrorReportAndChangesNothing)
     EXPECT_EQ(grid().columnCount(), 4);
     EXPECT_EQ(shownRecords(), 3);
     EXPECT_FALSE(fs::exists(out));
+}
+
+// The workbook a result was read from is never written: choosing it (the
+// name without its extension, as the dialog may return it) is an error that
+// leaves it as it was.
+TEST_F(ExportPageTest, TheSourceWorkbookIsNeverTheTarget)
+{
+    doubleClick(paySheet);
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray before = source.readAll();
+    source.close();
+    chosen = QString(path).replace(QStringLiteral(".xls"), QString());
+    pressExport();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
+    EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("源工作簿"))) << messages->shown[0].text.toStdString();
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), before);
+    EXPECT_EQ(shownRecords(), 3);
 }
 
 // A result of 300 columns does not fit an .xls worksheet (256 columns): it is

@@ -206,3 +206,19 @@ TEST_F(QueryToolMergeTest, MistakesAreReported)
         EXPECT_EQ(o.out, "");
     }
 }
+
+TEST_F(QueryToolMergeTest, OutNeverWritesOverASourceWorkbook)
+{
+    for (const char *name : {"工资表.xls", "考勤表.xls"})
+        std::filesystem::copy_file(kExamples + "/" + name, temp.path() / name);
+    const std::string payroll = (temp.path() / "工资表.xls").string();
+    const std::string before = readFileBytes(payroll);
+
+    const Outcome outcome = runTool(temp,
+                                    {"join", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--sheet",
+                                     "考勤表.xls", "考勤表$", "--out", "工资表.xls"},
+                                    {}, temp.path().string());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("源工作簿"), std::string::npos) << outcome.err;
+    EXPECT_EQ(readFileBytes(payroll), before);
+}

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <functional>
 
@@ -137,7 +139,10 @@ TEST_F(SpreadsheetApplicationTest, WorksheetsAreReadAgainOnlyWhenTheirFileChange
     const auto styles = test::addHeaderStyles(book);
     test::addIrregularSheet(book, "A", 5, styles);
     test::addIrregularSheet(book, "B", 40, styles);
-    writeXlsx(book, path.toStdString());
+    // Another program changes the file (our writers never write over a workbook that was read).
+    const std::string changed = path.toStdString() + ".new.xlsx";
+    writeXlsx(book, changed);
+    std::filesystem::rename(changed, path.toStdString());
     EXPECT_EQ(usedOfB(), QStringLiteral("$A$1:$F$40"));
 }
 

@@ -145,7 +145,7 @@ TEST(XlsCorpus, EveryReadableFileSurvivesAWriteAndAReadBack)
             continue;
         SCOPED_TRACE(name);
         const Workbook book = readWorkbook(path.string());
-        const std::string copy = dir.file("copy.xls");
+        const std::string copy = dir.file(name + ".copy.xls"); // a copy once read is a source: one per file
         writeXls(book, copy);
         const Workbook again = readWorkbook(copy);
         EXPECT_EQ(again.dateSystem(), book.dateSystem());

@@ -286,6 +286,7 @@ std::vector<size_t> writeGlobals(RecordWriter &out, const Workbook &book, size_t
 
 void writeXls(const Workbook &book, const std::string &path)
 {
+    refuseSourceTarget(path);
     const size_t active = checkSheets(book, path, ".xls"); // Excel needs a visible active sheet
     const std::vector<bool> used = checkWorkbook(book, path);
     const biff::StyleWriter styles(*book.styles(), used, path);

@@ -224,6 +224,7 @@ private:
 
 void writeXlsx(const Workbook &book, const std::string &path)
 {
+    refuseSourceTarget(path);
     // The model keeps addresses within the .xlsx limits: the checks of both formats are all.
     const size_t active = checkSheets(book, path, ".xlsx"); // the application needs a visible active sheet
     const auto &sheets = book.sheets();
