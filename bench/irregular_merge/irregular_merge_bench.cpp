@@ -8,6 +8,7 @@
 // Usage: irregular_merge_bench FOLDER [ROWS] [SHEETS] [RUNS]
 
 #include "../support/FailOnMessage.h"
+#include "../support/ProcessStats.h"
 #include "common/Messages.h"
 #include "common/PageControl.h"
 #include "context/MainContext.h"
@@ -24,30 +25,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <unistd.h>
 
 using namespace tabrix;
 using namespace tabrix::workbook;
 
 namespace {
-
-long residentKb()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peakKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 void writeSheets(const std::string &path, uint32_t rows, int sheets)
 {
@@ -155,7 +137,7 @@ int main(int argc, char **argv)
     for (int s = 0; s < sheets; ++s)
         tree->addSheetNode(book, QStringLiteral("分店%1$").arg(s + 1))->setCheckState(0, Qt::Checked);
 
-    const long baseline = residentKb();
+    const long baseline = bench::residentKb();
     double collect = 1e300, merge = 1e300;
     for (int run = 0; run < runs; ++run) {
         // Every run reads the workbook afresh; the merge then finds what the
@@ -173,7 +155,7 @@ int main(int argc, char **argv)
         if (run + 1 < runs)
             QFile::remove(written);
     }
-    const long peak = peakKb();
+    const long peak = bench::peakResidentKb();
 
     // The result: the carrier whole, then (rows - 3) rows of every other sheet after one blank row.
     const auto reader = openWorkbook(written.toStdString());
