@@ -8,13 +8,13 @@
 // Usage: hmerge_bench_run FOLDER three|outer
 
 #include "common/Messages.h"
-#include "common/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
 #include "hmerge/HMergePage.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "sheets/catalogue/SheetTree.h"
+#include "../../tests/hmerge/HMergeWindow.h"
 #include "../support/FailOnMessage.h"
 #include "../support/PageTiming.h"
 
@@ -35,26 +35,11 @@ namespace {
 using bench::timed;
 using bench::Timing;
 
-struct Bench {
-    MainContext context;
-    QWidget window;
-    CataloguePage *catalogue = nullptr;
-    grid::ResultPage *results = nullptr;
-    hmerge::HMergePage *page = nullptr;
-
+// The page as the tests compose it, on a larger window, shown.
+struct Bench : test::HMergeWindow {
     Bench()
     {
         window.resize(1280, 800);
-        auto *left = new QWidget(&window);
-        left->setGeometry(0, 0, 221, 700);
-        catalogue = new CataloguePage(context, left);
-        context.window = &window;
-        context.rzpnl_loading =
-            new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        results = new grid::ResultPage(context, &window);
-        auto *tsHX = new QWidget(&window);
-        tsHX->setGeometry(223, 80, 760, 540);
-        page = new hmerge::HMergePage(context, tsHX, *results, &window);
         results->resultPanel()->hide();
         window.show();
     }

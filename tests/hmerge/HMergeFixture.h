@@ -4,6 +4,7 @@
 // Every test ends by checking that the copies are still byte for byte the
 // example files: no variant may write a source workbook.
 
+#include "HMergeWindow.h"
 #include "QtPrinters.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -43,23 +44,19 @@ inline std::string fileBytes(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class HMergeFixture : public ::testing::Test {
+// The message recorder and the folder of the copies, made before the window
+// and destroyed after it.
+struct HMergeFixtureScope {
+    MessageRecorder messages;
+    TempDir dir;
+};
+
+class HMergeFixture : public ::testing::Test, protected HMergeFixtureScope, protected HMergeWindow {
 protected:
     static inline const char *const kExamples[] = {"工资表", "考勤表", "社保表"};
 
     HMergeFixture()
     {
-        window.resize(985, 648);
-        auto *left = new QWidget(&window);
-        left->resize(221, 560);
-        catalogue = new CataloguePage(context, left);
-        context.window = &window;
-        context.rzpnl_loading =
-            new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        results = new grid::ResultPage(context, &window);
-        auto *tsHX = new QWidget(&window);
-        tsHX->setGeometry(223, 80, 760, 540);
-        page = new hmerge::HMergePage(context, tsHX, *results, &window);
         for (const char *name : kExamples) {
             const std::string source = std::string(TABRIX_SOURCE_DIR) + "/examples/" + name + ".xls";
             const std::string copy = dir.file(std::string(name) + ".xls");
@@ -137,14 +134,7 @@ protected:
         return values;
     }
 
-    MessageRecorder messages;
-    TempDir dir;
     std::vector<std::pair<std::string, std::string>> examples; // source, copy
-    MainContext context;
-    QWidget window;
-    CataloguePage *catalogue = nullptr;
-    grid::ResultPage *results = nullptr;
-    hmerge::HMergePage *page = nullptr;
 };
 
 } // namespace tabrix::test
