@@ -46,14 +46,7 @@ class IrregularMergePageTest : public ::testing::Test {
 protected:
     IrregularMergePageTest()
     {
-        {
-            Workbook book;
-            const auto styles = test::addHeaderStyles(book);
-            test::addIrregularSheet(book, "A", 20, styles);
-            test::addIrregularSheet(book, "B", 15, styles);
-            test::addIrregularSheet(book, "C", 9, styles);
-            writeXlsx(book, abcPath.toStdString());
-        }
+        test::writeIrregularXlsx(abcPath.toStdString(), {{"A", 20}, {"B", 15}, {"C", 9}});
         {
             Workbook book;
             const auto styles = test::addHeaderStyles(book);
