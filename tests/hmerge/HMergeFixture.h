@@ -4,6 +4,7 @@
 // Every test ends by checking that the copies are still byte for byte the
 // example files: no variant may write a source workbook.
 
+#include "FileBytes.h"
 #include "HMergeWindow.h"
 #include "QtPrinters.h"
 #include "RecordingMessages.h"
@@ -28,8 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,12 +36,6 @@ namespace tabrix::test {
 
 using Strings = std::vector<std::string>;
 using Table = std::vector<Strings>;
-
-inline std::string fileBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The message recorder and the folder of the copies, made before the window
 // and destroyed after it.

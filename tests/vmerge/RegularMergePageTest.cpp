@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
@@ -43,12 +44,6 @@ QStringList texts(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // 一月: 姓名 年龄 金额,元 a]b 备注, two rows. 二月: the same names in another
@@ -118,7 +113,7 @@ protected:
         merge = new VerticalMergePage(context, *results, tsZx, &window);
         page = merge->regular();
         writeBook(path.toStdString());
-        original = fileBytes(path);
+        original = test::fileBytes(path.toStdString());
         book = tree->addWorkbookNode(path);
         for (const char *name : {"一月$", "二月$", "A>B$", "缺$", "空表$"})
             sheets[name] = tree->addSheetNode(book, QString::fromUtf8(name));
@@ -128,7 +123,7 @@ protected:
     ~RegularMergePageTest() override
     {
         // A source workbook is never written.
-        EXPECT_EQ(fileBytes(path), original);
+        EXPECT_EQ(test::fileBytes(path.toStdString()), original);
     }
 
     void tick(std::initializer_list<const char *> names)
@@ -172,7 +167,7 @@ protected:
     test::MessageRecorder messages;
     test::TempDir dir;
     const QString path = QString::fromStdString(dir.file("月度 工资.xls"));
-    QByteArray original;
+    std::string original;
     MainContext context;
     QWidget window;
     QRadioButton *rrb2003 = nullptr;
@@ -482,8 +477,8 @@ TEST_F(RegularMergePageTest, AResultWithoutRecordsShowsThePanelWithoutColumns)
 TEST_F(RegularMergePageTest, TheMonthlySalesExample)
 {
     const QString example = QStringLiteral(TABRIX_SOURCE_DIR "/examples/月度销售.xls");
-    const QByteArray before = fileBytes(example);
-    ASSERT_FALSE(before.isEmpty());
+    const std::string before = test::fileBytes(example.toStdString());
+    ASSERT_FALSE(before.empty());
     QTreeWidgetItem *sales = tree->addWorkbookNode(example);
     for (const char *month : {"一月$", "二月$"})
         tree->addSheetNode(sales, QString::fromUtf8(month))->setCheckState(0, Qt::Checked);
@@ -496,7 +491,7 @@ TEST_F(RegularMergePageTest, TheMonthlySalesExample)
     EXPECT_EQ(captions(), (QStringList{"日期", "销售员", "产品", "数量", "单价", "金额"}));
     EXPECT_EQ(shownRecords(), 24);
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:24"));
-    EXPECT_EQ(fileBytes(example), before);
+    EXPECT_EQ(test::fileBytes(example.toStdString()), before);
 }
 
 } // namespace
