@@ -1,9 +1,14 @@
 #pragma once
 // What the benchmarks' generators share: Chinese names and departments made
-// from a number, and a worksheet with its header row.
+// from a number, a worksheet with its header row, number-format styles, and
+// the program's frame (one FOLDER argument, errors on stderr).
 
 #include "workbook/Workbook.h"
 
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,34 @@ inline workbook::Worksheet &addSheet(workbook::Workbook &book, const std::string
     for (size_t c = 0; c < headers.size(); ++c)
         sheet.setText(0, uint32_t(c), headers[c]);
     return sheet;
+}
+
+// A style of the book with the number format, e.g. "yyyy-mm-dd".
+inline uint32_t numberStyle(workbook::Workbook &book, const char *numberFormat)
+{
+    workbook::CellStyle style;
+    style.numberFormat = numberFormat;
+    return book.styles()->add(style);
+}
+
+// The main of a generator: `write` fills the folder named by the one argument
+// (created if need be). Returns the exit status: 2 for a wrong call, 1 when
+// writing failed.
+inline int generateInto(int argc, char **argv, const std::function<void(const std::filesystem::path &)> &write)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::filesystem::path folder = argv[1];
+        std::filesystem::create_directories(folder);
+        write(folder);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace tabrix::bench

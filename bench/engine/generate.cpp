@@ -21,7 +21,6 @@ constexpr uint32_t kBigRows = 100000;
 constexpr uint32_t kPartRows = 50000;
 constexpr int kParts = 10;
 
-
 struct Styles {
     uint32_t money;
     uint32_t date;
@@ -29,11 +28,7 @@ struct Styles {
 
 Styles addStyles(Workbook &book)
 {
-    CellStyle money;
-    money.numberFormat = "￥#,##0.00";
-    CellStyle date;
-    date.numberFormat = "yyyy-mm-dd";
-    return Styles{book.styles()->add(money), book.styles()->add(date)};
+    return Styles{numberStyle(book, "￥#,##0.00"), numberStyle(book, "yyyy-mm-dd")};
 }
 
 void writeBig(const std::string &path, bool attendance)
@@ -106,13 +101,7 @@ void writePart(const std::string &path, int part)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    try {
-        std::filesystem::create_directories(folder);
+    return generateInto(argc, argv, [](const std::filesystem::path &folder) {
         writeBig((folder / "payroll.xlsx").string(), false);
         writeBig((folder / "attendance.xlsx").string(), true);
         for (int part = 0; part < kParts; ++part) {
@@ -120,9 +109,5 @@ int main(int argc, char **argv)
             std::snprintf(name, sizeof name, "part%02d.xlsx", part);
             writePart((folder / name).string(), part);
         }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

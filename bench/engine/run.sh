@@ -8,23 +8,17 @@
 # join and the union add over reading their worksheets (target: under 1 s).
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${TABRIX_BENCH_BIN:?}"
-out="${TABRIX_BENCH_OUT:?}/engine"
+source "$(dirname "$0")/../support/common.sh" engine
 runs="${ENGINE_BENCH_RUNS:-3}"
 
-if [ ! -f "$out/part09.xlsx" ] || [ "$here/generate.cpp" -nt "$out/part09.xlsx" ]; then
-  echo "writing the workbooks into $out ..."
-  "$bin/engine_bench_generate" "$out"
-fi
-ls -l "$out" | awk 'NR > 1 { printf "  %s %s\n", $5, $9 }'
+generate engine_bench_generate "$out" part09.xlsx
+list_files "$out"
 
 ours="$("$bin/engine_bench_run" "$out" "$runs")"
 echo "tabrix (best of $runs): $ours"
 peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$out")"
-echo "pandas $(/usr/bin/python3 -c 'import pandas; print(pandas.__version__)') (one run): $peer"
+echo "pandas $(pandas_version) (one run): $peer"
 
-value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 for key in tables select_rows join_rows union_rows; do
   if [ "$(value "$key" "$ours")" != "$(value "$key" "$peer")" ]; then
     echo "MISMATCH: $key tabrix $(value "$key" "$ours"), pandas $(value "$key" "$peer")"

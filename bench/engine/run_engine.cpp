@@ -11,7 +11,7 @@
 #include "sheets/Engine.h"
 #include "sheets/SheetSource.h"
 
-#include <sys/resource.h>
+#include "../support/ProcessStats.h"
 
 #include <algorithm>
 #include <chrono>
@@ -115,12 +115,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("list_seconds=%.4f tables=%zu select_seconds=%.4f select_rows=%zu select_columns=%zu "
                 "join_read_seconds=%.4f join_seconds=%.4f join_rows=%zu join_columns=%zu "
                 "union_read_seconds=%.4f union_seconds=%.4f union_rows=%zu peak_rss_kb=%ld\n",
                 list.value, tables, select.value, selectRows, selectColumns, joinRead.value, join.value, joinRows,
-                joinColumns, unionRead.value, unionAll.value, unionRows, usage.ru_maxrss);
+                joinColumns, unionRead.value, unionAll.value, unionRows, tabrix::bench::peakResidentKb());
     return 0;
 }

@@ -8,6 +8,7 @@
 //
 // The records are the same on every run (fixed seed).
 
+#include "../support/ProcessStats.h"
 #include "grid/core/GridData.h"
 #include "grid/core/GridExport.h"
 
@@ -17,10 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 
 using namespace tabrix;
 using namespace tabrix::grid;
@@ -101,33 +100,6 @@ void bind(GridData &data, std::shared_ptr<sheets::ResultTable> table)
     data.setGrouping({GroupLevel{2, false}});
 }
 
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// CPU seconds of this process so far (user and system): on a shared machine a
-// fairer measure than the wall clock.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long currentRssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 void writeCsv(const sheets::ResultTable &t, const char *path)
 {
     std::FILE *out = std::fopen(path, "w");
@@ -173,19 +145,19 @@ int main(int argc, char **argv)
     GridData data;
     bind(data, table);
     data.records(); // the view is ready before the export, as on screen
-    const long baseline = currentRssKb();
+    const long baseline = bench::residentKb();
     ExportView view;
     for (int c = 0; c < data.columnCount(); ++c) {
         view.columns.push_back(c);
         view.widths.push_back(100);
     }
     view.footer = true;
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = bench::processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const ExportOutcome outcome = exportGrid(data, view, QString::fromLocal8Bit(argv[3]));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("seconds=%.3f cpu_seconds=%.3f rows=%zu columns=%zu format=%s peak_rss_kb=%ld baseline_rss_kb=%ld\n",
-                seconds, cpuSeconds() - cpuStart, outcome.size.rows, outcome.size.columns,
-                outcome.xlsx ? "xlsx" : "xls", peakRssKb(), baseline);
+                seconds, bench::processCpuSeconds() - cpuStart, outcome.size.rows, outcome.size.columns,
+                outcome.xlsx ? "xlsx" : "xls", bench::peakResidentKb(), baseline);
     return 0;
 }

@@ -8,13 +8,10 @@
 # EXPORT_BENCH_XLS_ROWS and EXPORT_BENCH_XLSX_ROWS change the sizes;
 # EXPORT_BENCH_PANDAS_LARGE=1 also runs pandas on the large case (gigabytes).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${TABRIX_BENCH_BIN:?}"
-out="${TABRIX_BENCH_OUT:?}/export"
+source "$(dirname "$0")/../support/common.sh" export
 small="${EXPORT_BENCH_XLS_ROWS:-65000}"
 large="${EXPORT_BENCH_XLSX_ROWS:-300000}"
 python=/usr/bin/python3
-mkdir -p "$out"
 
 "$bin/export_bench" csv "$small" "$out/small.csv"
 "$bin/export_bench" csv "$large" "$out/large.csv"

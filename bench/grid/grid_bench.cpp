@@ -2,6 +2,7 @@
 // same steps done with Qt's QSortFilterProxyModel over a plain table model.
 // Prints one line per step: ours, the peer where there is one, and the ratio.
 
+#include "../support/ProcessStats.h"
 #include "grid/GridBinding.h"
 #include "grid/FilterPopup.h"
 #include "grid/GridView.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -100,17 +100,6 @@ double ms(QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-long rssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
 void paint(QWidget &w)
 {
     w.repaint();
@@ -138,7 +127,7 @@ int main(int argc, char **argv)
     auto table = makeResult(rows);
     std::printf("result: %zu rows x %d columns, built in %.0f ms, %.1f MB\n", rows, int(kColumns), ms(timer),
                 double(table->memoryUsage()) / 1048576.0);
-    const long rssBefore = rssKb();
+    const long rssBefore = bench::residentKb();
     std::vector<Line> lines;
 
     // ---- ours
@@ -251,7 +240,7 @@ int main(int argc, char **argv)
     grid.model()->setGrouping({});
     paint(grid);
     lines.push_back({"ungroup", ms(timer), -1});
-    const long rssOurs = rssKb();
+    const long rssOurs = bench::residentKb();
 
     // ---- peer: QSortFilterProxyModel over a plain table model
     double peerBind = 0;

@@ -10,16 +10,11 @@
 # processor seconds (which a machine busy with other work disturbs less).
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${TABRIX_BENCH_BIN:?}"
-out="${TABRIX_BENCH_OUT:?}/hmerge"
+source "$(dirname "$0")/../support/common.sh" hmerge
 runs="${HMERGE_BENCH_RUNS:-3}"
 
-if [ ! -f "$out/考勤B.xlsx" ] || [ "$here/generate.cpp" -nt "$out/考勤B.xlsx" ]; then
-  echo "writing the workbooks into $out ..."
-  "$bin/hmerge_bench_generate" "$out"
-fi
-ls -l "$out" | awk 'NR > 1 { printf "  %s %s\n", $5, $9 }'
+generate hmerge_bench_generate "$out" 考勤B.xlsx
+list_files "$out"
 
 # The best of RUNS processes, key by key.
 best() {
@@ -30,9 +25,8 @@ best() {
 ours="$(best three) $(best outer)"
 echo "tabrix (best of $runs): $ours"
 peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$out")"
-echo "pandas $(/usr/bin/python3 -c 'import pandas; print(pandas.__version__)') (one run): $peer"
+echo "pandas $(pandas_version) (one run): $peer"
 
-value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 for key in join_rows outer_rows; do
   if [ "$(value "$key" "$ours")" != "$(value "$key" "$peer")" ]; then
     echo "MISMATCH: $key tabrix $(value "$key" "$ours"), pandas $(value "$key" "$peer")"

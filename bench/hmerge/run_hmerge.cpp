@@ -8,24 +8,23 @@
 // Usage: hmerge_bench_run FOLDER three|outer
 
 #include "common/Messages.h"
-#include "common/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
 #include "hmerge/HMergePage.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "sheets/catalogue/SheetTree.h"
+#include "../../tests/hmerge/HMergeWindow.h"
 #include "../support/FailOnMessage.h"
+#include "../support/PageTiming.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -33,50 +32,14 @@ using namespace tabrix;
 
 namespace {
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using bench::timed;
+using bench::Timing;
 
-// The wall-clock seconds of a step; also the processor seconds of the whole
-// process (reading uses several threads), which a busy machine disturbs less.
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-Timing seconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    timer.start();
-    work();
-    QApplication::processEvents(); // whatever painting is still pending
-    return {double(timer.nsecsElapsed()) / 1e9, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu};
-}
-
-struct Bench {
-    MainContext context;
-    QWidget window;
-    CataloguePage *catalogue = nullptr;
-    grid::ResultPage *results = nullptr;
-    hmerge::HMergePage *page = nullptr;
-
+// The page as the tests compose it, on a larger window, shown.
+struct Bench : test::HMergeWindow {
     Bench()
     {
         window.resize(1280, 800);
-        auto *left = new QWidget(&window);
-        left->setGeometry(0, 0, 221, 700);
-        catalogue = new CataloguePage(context, left);
-        context.window = &window;
-        context.rzpnl_loading =
-            new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        results = new grid::ResultPage(context, &window);
-        auto *tsHX = new QWidget(&window);
-        tsHX->setGeometry(223, 80, 760, 540);
-        page = new hmerge::HMergePage(context, tsHX, *results, &window);
         results->resultPanel()->hide();
         window.show();
     }
@@ -88,7 +51,7 @@ struct Bench {
             catalogue->AddWorkbook(QString::fromStdString(path));
         for (int b = 0; b < catalogue->RzCheckTree1->topLevelItemCount(); ++b)
             catalogue->RzCheckTree1->topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
-        return seconds([&] { page->btn_get_sheet_fieldClick(); });
+        return timed([&] { page->btn_get_sheet_fieldClick(); });
     }
 
     void buildJoin()
@@ -125,22 +88,22 @@ int main(int argc, char **argv)
     if (std::strcmp(argv[2], "three") == 0) {
         const Timing read = bench.collect({file("工资.xlsx"), file("考勤.xlsx"), file("社保.xlsx")});
         bench.buildJoin();
-        const Timing join = seconds([&] { bench.page->btn_GenClick(); });
+        const Timing join = timed([&] { bench.page->btn_GenClick(); });
         const size_t rows = bench.rows();
         const int columns = bench.columns();
         bench.page->rzchckbx_format->setChecked(true);
-        const Timing joinFormat = seconds([&] { bench.page->btn_GenClick(); });
+        const Timing joinFormat = timed([&] { bench.page->btn_GenClick(); });
         std::printf("read_seconds=%.4f join_seconds=%.4f join_format_seconds=%.4f read_cpu=%.4f join_cpu=%.4f "
                     "join_format_cpu=%.4f join_rows=%zu join_columns=%d\n",
                     read.wall, join.wall, joinFormat.wall, read.cpu, join.cpu, joinFormat.cpu, rows, columns);
     } else {
         const Timing read = bench.collect({file("工资.xlsx"), file("考勤B.xlsx")});
         bench.buildJoin();
-        const Timing outer = seconds([&] { bench.page->btn_left_rightClick(); });
+        const Timing outer = timed([&] { bench.page->btn_left_rightClick(); });
         const size_t rows = bench.rows();
         bench.page->rzchckbx_format->setChecked(true);
         bench.page->btn_EnterClick();
-        const Timing outerFormat = seconds([&] { bench.page->btn_left_rightClick(); });
+        const Timing outerFormat = timed([&] { bench.page->btn_left_rightClick(); });
         std::printf("outer_read_seconds=%.4f outer_seconds=%.4f outer_format_seconds=%.4f outer_read_cpu=%.4f "
                     "outer_cpu=%.4f outer_format_cpu=%.4f outer_rows=%zu\n",
                     read.wall, outer.wall, outerFormat.wall, read.cpu, outer.cpu, outerFormat.cpu, rows);

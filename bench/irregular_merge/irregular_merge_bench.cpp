@@ -2,12 +2,15 @@
 // collection of the used ranges ("不规则表头合并") and "生成合并表" from the press
 // to the merged workbook written (the desktop application is not started).
 // The workbook: SHEETS worksheets of ROWS rows each, eight columns, each with
-// a three-row header of merged, styled cells, written by our .xlsx writer.
+// a three-row header of merged cells in the styles of the tests' worksheets
+// (tests/vmerge/MergeFixtures.h), written by our .xlsx writer.
 // Prints one line of key=value pairs (best of the runs) and checks the result;
 // any message box but the merge's question ends the run as a failure.
 // Usage: irregular_merge_bench FOLDER [ROWS] [SHEETS] [RUNS]
 
+#include "../../tests/vmerge/MergeFixtures.h"
 #include "../support/FailOnMessage.h"
+#include "../support/ProcessStats.h"
 #include "common/Messages.h"
 #include "common/PageControl.h"
 #include "context/MainContext.h"
@@ -24,54 +27,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <unistd.h>
 
 using namespace tabrix;
 using namespace tabrix::workbook;
 
 namespace {
 
-long residentKb()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peakKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 void writeSheets(const std::string &path, uint32_t rows, int sheets)
 {
     Workbook book;
-    CellStyle field;
-    field.font.bold = true;
-    field.fillColor = 0xC8DFF9;
-    field.horizontal = HorizontalAlignment::Center;
-    field.vertical = VerticalAlignment::Center;
-    for (Border *b : {&field.left, &field.right, &field.top, &field.bottom})
-        b->style = BorderStyle::Thin;
-    CellStyle title = field;
-    title.font.size = 16;
-    title.fillColor = 0xFFF2CC;
-    CellStyle text;
-    for (Border *b : {&text.left, &text.right, &text.top, &text.bottom})
-        b->style = BorderStyle::Thin;
-    CellStyle money = text;
-    money.numberFormat = "#,##0.00";
-    CellStyle date = text;
-    date.numberFormat = "yyyy-mm-dd";
-    auto &styles = *book.styles();
-    const uint32_t sTitle = styles.add(title), sField = styles.add(field), sText = styles.add(text),
-                   sMoney = styles.add(money), sDate = styles.add(date);
+    const test::HeaderStyles styles = test::addHeaderStyles(book);
+    const uint32_t sTitle = styles.title, sGroup = styles.group, sField = styles.field, sText = styles.text,
+                   sMoney = styles.money, sDate = styles.date;
     const char *names[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄强", "周杰", "吴婷"};
     const char *depts[] = {"财务部", "销售部", "人事部", "技术部", "市场部"};
     const char *fields[] = {"姓名", "部门", "工号", "基本工资", "奖金", "扣款", "实发", "发放日期"};
@@ -80,12 +47,12 @@ void writeSheets(const std::string &path, uint32_t rows, int sheets)
         sheet.setText(0, 0, "分店" + std::to_string(s + 1) + " 工资表", sTitle);
         for (uint32_t c = 1; c < 8; ++c)
             sheet.setBlank(0, c, sTitle);
-        sheet.setText(1, 0, "员工信息", sField);
+        sheet.setText(1, 0, "员工信息", sGroup);
         for (uint32_t c = 1; c < 3; ++c)
-            sheet.setBlank(1, c, sField);
-        sheet.setText(1, 3, "工资明细", sField);
+            sheet.setBlank(1, c, sGroup);
+        sheet.setText(1, 3, "工资明细", sGroup);
         for (uint32_t c = 4; c < 8; ++c)
-            sheet.setBlank(1, c, sField);
+            sheet.setBlank(1, c, sGroup);
         for (uint32_t c = 0; c < 8; ++c)
             sheet.setText(2, c, fields[c], sField);
         sheet.merges() = {{0, 0, 0, 7}, {1, 0, 1, 2}, {1, 3, 1, 7}};
@@ -155,7 +122,7 @@ int main(int argc, char **argv)
     for (int s = 0; s < sheets; ++s)
         tree->addSheetNode(book, QStringLiteral("分店%1$").arg(s + 1))->setCheckState(0, Qt::Checked);
 
-    const long baseline = residentKb();
+    const long baseline = bench::residentKb();
     double collect = 1e300, merge = 1e300;
     for (int run = 0; run < runs; ++run) {
         // Every run reads the workbook afresh; the merge then finds what the
@@ -173,7 +140,7 @@ int main(int argc, char **argv)
         if (run + 1 < runs)
             QFile::remove(written);
     }
-    const long peak = peakKb();
+    const long peak = bench::peakResidentKb();
 
     // The result: the carrier whole, then (rows - 3) rows of every other sheet after one blank row.
     const auto reader = openWorkbook(written.toStdString());

@@ -5,12 +5,9 @@
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 # MERGE_BENCH_ROWS and MERGE_BENCH_SHEETS change the size.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${TABRIX_BENCH_BIN:?}"
-out="${TABRIX_BENCH_OUT:?}/irregular_merge"
+source "$(dirname "$0")/../support/common.sh" irregular_merge
 rows="${MERGE_BENCH_ROWS:-5000}"
 sheets="${MERGE_BENCH_SHEETS:-10}"
-mkdir -p "$out"
 rm -f "$out"/不规则表头合并/*.xlsx
 
 ours="$("$bin/irregular_merge_bench" "$out" "$rows" "$sheets" 3)"
@@ -20,7 +17,6 @@ peer="$(/usr/bin/python3 "$here/openpyxl_peer.py" "$file" "$out/openpyxl_merged.
 echo "tabrix:   $ours"
 echo "openpyxl: $peer"
 
-value() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 awk -v c="$(value collect_seconds "$ours")" -v m="$(value merge_seconds "$ours")" -v p="$(value seconds "$peer")" \
     -v rss="$(value peak_rss_kb "$ours")" -v base="$(value baseline_rss_kb "$ours")" \
     -v prss="$(value peak_rss_kb "$peer")" 'BEGIN {

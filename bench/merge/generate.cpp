@@ -24,20 +24,13 @@ constexpr int kMonths = 12;
 
 const char *const kProducts[] = {"打印纸", "签字笔", "文件夹", "计算器", "订书机", "笔记本", "墨盒", "胶带"};
 
-uint32_t style(Workbook &book, const char *numberFormat)
-{
-    CellStyle s;
-    s.numberFormat = numberFormat;
-    return book.styles()->add(s);
-}
-
 // Row r's key when the keys 1..kPeople are listed in the order of a prime step.
 uint32_t shuffledKey(uint32_t r, uint64_t step) { return uint32_t((uint64_t(r) * step) % kPeople + 1); }
 
 void writePayroll(const std::string &path)
 {
     Workbook book;
-    const uint32_t money = style(book, "￥#,##0.00"), date = style(book, "yyyy-mm-dd");
+    const uint32_t money = numberStyle(book, "￥#,##0.00"), date = numberStyle(book, "yyyy-mm-dd");
     Worksheet &sheet =
         addSheet(book, "工资", {"工号", "姓名", "部门", "基本工资", "奖金", "入职日期", "在职", "备注"}, kPeople);
     for (uint32_t r = 1; r <= kPeople; ++r) {
@@ -72,7 +65,7 @@ void writeAttendance(const std::string &path)
 void writeInsurance(const std::string &path)
 {
     Workbook book;
-    const uint32_t money = style(book, "￥#,##0.00");
+    const uint32_t money = numberStyle(book, "￥#,##0.00");
     Worksheet &sheet = addSheet(book, "社保", {"工号", "医保扣款", "社保扣款", "公积金", "参保地"}, kPeople);
     for (uint32_t r = 1; r <= kPeople; ++r) {
         const uint32_t key = shuffledKey(r, 104729); // prime, and prime to 100000
@@ -88,7 +81,7 @@ void writeInsurance(const std::string &path)
 void writeSales(const std::string &path, int month)
 {
     Workbook book;
-    const uint32_t date = style(book, "yyyy-mm-dd");
+    const uint32_t date = numberStyle(book, "yyyy-mm-dd");
     Worksheet &sheet = addSheet(book, "销售", {"日期", "销售员", "产品", "数量", "单价", "金额"}, kSalesRows);
     const double firstDay = 46023 + (month - 1) * 30.4; // 2026-01-01 onwards
     for (uint32_t r = 1; r <= kSalesRows; ++r) {
@@ -107,13 +100,7 @@ void writeSales(const std::string &path, int month)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: merge_bench_generate FOLDER\n");
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
-    try {
+    return generateInto(argc, argv, [](const std::filesystem::path &folder) {
         writePayroll((folder / "工资.xlsx").string());
         writeAttendance((folder / "考勤.xlsx").string());
         writeInsurance((folder / "社保.xlsx").string());
@@ -122,9 +109,5 @@ int main(int argc, char **argv)
             std::snprintf(name, sizeof name, "销售%02d.xlsx", month);
             writeSales((folder / name).string(), month);
         }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

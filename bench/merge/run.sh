@@ -8,17 +8,11 @@
 # least 10x), and checks that both wrote the same number of rows and columns.
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${TABRIX_BENCH_BIN:?}"
-out="${TABRIX_BENCH_OUT:?}/merge"
+source "$(dirname "$0")/../support/common.sh" merge
 runs="${MERGE_BENCH_RUNS:-3}"
 data="$out/data"
-mkdir -p "$data"
 
-if [ ! -f "$data/销售12.xlsx" ] || [ "$here/generate.cpp" -nt "$data/销售12.xlsx" ]; then
-  echo "writing the workbooks into $data ..."
-  "$bin/merge_bench_generate" "$data"
-fi
+generate merge_bench_generate "$data" 销售12.xlsx
 
 join_args=(join --key 工号 --sheet "$data/工资.xlsx" 工资\$
            --sheet "$data/考勤.xlsx" 考勤\$ --fields 出勤天数,迟到次数,请假天数,考勤扣款,月份
@@ -46,7 +40,7 @@ read -r join_s join_cpu <<<"$(best "${join_args[@]}")"
 read -r stack_s stack_cpu <<<"$(best "${stack_args[@]}")"
 echo "tabrix (best of $runs): join_seconds=$join_s join_cpu=$join_cpu stack_seconds=$stack_s stack_cpu=$stack_cpu"
 peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$data" "$out")"
-echo "pandas $(/usr/bin/python3 -c 'import pandas; print(pandas.__version__)') (one run): $peer"
+echo "pandas $(pandas_version) (one run): $peer"
 
 # Rows and columns of what each wrote (header included), as openpyxl reads them.
 shape() {
@@ -59,7 +53,6 @@ for what in join stack; do
   echo "$what writes $ours (tabrix) and $theirs (pandas) rows x columns $([ "$ours" = "$theirs" ] && echo ok || echo MISMATCH)"
 done
 
-value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 awk -v j="$join_s" -v pj="$(value join_seconds "$peer")" -v s="$stack_s" -v ps="$(value stack_seconds "$peer")" \
     -v jc="$join_cpu" -v pjc="$(value join_cpu "$peer")" -v sc="$stack_cpu" -v psc="$(value stack_cpu "$peer")" '
 function row(name, t, p) { printf "%-48s tabrix %7.2f s   pandas %7.2f s   ratio %6.1fx %s\n", name, t, p, p / t, (p / t >= 10 ? "ok" : "BELOW 10x") }

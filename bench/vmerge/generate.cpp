@@ -5,28 +5,27 @@
 // .xlsx, as pandas on Debian 12 cannot read .xls.
 // Usage: vmerge_bench_generate FOLDER
 
+#include "../BenchWorkbooks.h"
 #include "workbook/WorkbookWriter.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 using namespace tabrix::workbook;
+using namespace tabrix::bench;
 
 namespace {
 constexpr uint32_t kRows = 50000;
 const char *const kMonths[] = {"一月", "二月", "三月", "四月", "五月", "六月",
                                "七月", "八月", "九月", "十月", "十一月", "十二月"};
-const char *const kHeader[] = {"单号", "销售员", "门店", "金额", "日期", "数量", "单价", "折扣", "备注", "渠道"};
 const char *const kPeople[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄杰", "周涛", "吴艳"};
 const char *const kShops[] = {"东城店", "西城店", "南站店", "北苑店", "开发区店", "大学城店", "机场店"};
 const char *const kChannels[] = {"门店", "电话", "网店"};
 
-void fillMonth(Worksheet &sheet, int month, uint32_t money, uint32_t date)
+void addMonth(Workbook &book, int month, uint32_t money, uint32_t date)
 {
-    sheet.reserveCells(size_t(kRows + 1) * 10);
-    for (uint32_t c = 0; c < 10; ++c)
-        sheet.setText(0, c, kHeader[c]);
+    Worksheet &sheet = addSheet(book, kMonths[month - 1],
+                                {"单号", "销售员", "门店", "金额", "日期", "数量", "单价", "折扣", "备注", "渠道"}, kRows);
     for (uint32_t r = 1; r <= kRows; ++r) {
         const uint32_t id = uint32_t(month) * 1000000 + r;
         sheet.setNumber(r, 0, id);
@@ -46,28 +45,14 @@ void fillMonth(Worksheet &sheet, int month, uint32_t money, uint32_t date)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    try {
-        std::filesystem::create_directories(folder);
+    return generateInto(argc, argv, [](const std::filesystem::path &folder) {
         for (int book = 0; book < 3; ++book) {
             Workbook workbook;
-            CellStyle money;
-            money.numberFormat = "￥#,##0.00";
-            CellStyle date;
-            date.numberFormat = "yyyy-mm-dd";
-            const uint32_t moneyStyle = workbook.styles()->add(money);
-            const uint32_t dateStyle = workbook.styles()->add(date);
+            const uint32_t money = numberStyle(workbook, "￥#,##0.00");
+            const uint32_t date = numberStyle(workbook, "yyyy-mm-dd");
             for (int m = book * 4; m < book * 4 + 4; ++m)
-                fillMonth(workbook.addSheet(kMonths[m]), m + 1, moneyStyle, dateStyle);
+                addMonth(workbook, m + 1, money, date);
             writeXlsx(workbook, (folder / ("q" + std::to_string(book + 1) + ".xlsx")).string());
         }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

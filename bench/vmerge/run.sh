@@ -7,19 +7,13 @@
 # worksheets (target under 1 s).
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${TABRIX_BENCH_BIN:?}"
-out="${TABRIX_BENCH_OUT:?}/vmerge"
+source "$(dirname "$0")/../support/common.sh" vmerge
 runs="${VMERGE_BENCH_RUNS:-3}"
 
-if [ ! -f "$out/q3.xlsx" ] || [ "$here/generate.cpp" -nt "$out/q3.xlsx" ]; then
-  echo "writing the workbooks into $out ..."
-  "$bin/vmerge_bench_generate" "$out"
-fi
-ls -l "$out" | awk 'NR > 1 { printf "  %s %s\n", $5, $9 }'
+generate vmerge_bench_generate "$out" q3.xlsx
+list_files "$out"
 
 # Each run is a fresh process, so that nothing is read before it; the best of each figure.
-value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 ours=""
 for ((i = 0; i < runs; i++)); do
   line="$(QT_QPA_PLATFORM=offscreen "$bin/vmerge_bench_run" "$out")"
@@ -39,7 +33,7 @@ for ((i = 0; i < runs; i++)); do
 done
 echo "tabrix (best of $runs): $ours"
 peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$out")"
-echo "pandas $(/usr/bin/python3 -c 'import pandas; print(pandas.__version__)') (one run): $peer"
+echo "pandas $(pandas_version) (one run): $peer"
 if [ "$(value union_rows "$ours")" != "$(value union_rows "$peer")" ]; then
   echo "MISMATCH: rows tabrix $(value union_rows "$ours"), pandas $(value union_rows "$peer")"
 fi

@@ -21,15 +21,12 @@
 #include "vmerge/RegularMergePage.h"
 #include "vmerge/VerticalMergePage.h"
 #include "../support/FailOnMessage.h"
+#include "../support/PageTiming.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QRadioButton>
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -38,29 +35,12 @@ using namespace tabrix;
 
 namespace {
 
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
+using bench::Timing;
 
-// Seconds from the press until the events it caused are handled (the grid
-// painted), on the clock and in processor time of all threads (the figure
-// that a machine shared with other work does not inflate).
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
+// A press of the button, timed until the events it caused are handled.
 Timing press(QAbstractButton *button)
 {
-    QElapsedTimer timer;
-    const double cpu = processCpuSeconds();
-    timer.start();
-    button->click();
-    QApplication::processEvents();
-    return Timing{timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpu};
+    return bench::timed([button] { button->click(); });
 }
 } // namespace
 
@@ -119,12 +99,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "unexpected lists or rows\n");
         return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("collect_cold_seconds=%.4f collect_warm_seconds=%.4f check_seconds=%.4f generate_seconds=%.4f "
                 "generate_format_seconds=%.4f collect_cold_cpu=%.4f generate_cpu=%.4f generate_format_cpu=%.4f "
                 "union_rows=%d union_columns=%d peak_rss_kb=%ld\n",
                 collectCold.wall, collectWarm.wall, check.wall, generate.wall, generateFormat.wall, collectCold.cpu,
-                generate.cpu, generateFormat.cpu, rows, columns, usage.ru_maxrss);
+                generate.cpu, generateFormat.cpu, rows, columns, bench::peakResidentKb());
     return 0;
 }

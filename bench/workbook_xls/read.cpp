@@ -5,24 +5,18 @@
 // memory before the first workbook was opened (the program and its libraries).
 // Usage: xls_bench_read FILE [RUNS]
 
+#include "../support/ProcessStats.h"
 #include "workbook/WorkbookReader.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace tabrix::workbook;
+using tabrix::bench::peakResidentKb;
+using tabrix::bench::residentKb;
 
 namespace {
-long residentKb()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 // The size of the sheet's cell data as text: numbers as "%.15g", texts as UTF-8.
 size_t textSize(const Worksheet &sheet)
 {
@@ -74,10 +68,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("list_seconds=%.4f seconds=%.4f cells=%zu text_bytes=%zu peak_rss_kb=%ld baseline_rss_kb=%ld"
                 " checksum=%.6g\n",
-                listing, best, cells, textBytes, usage.ru_maxrss, baseline, checksum);
+                listing, best, cells, textBytes, peakResidentKb(), baseline, checksum);
     return 0;
 }

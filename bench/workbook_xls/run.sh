@@ -4,9 +4,7 @@
 # and our peak memory against the size of the cell data as text.
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${TABRIX_BENCH_BIN:?}"
-out="${TABRIX_BENCH_OUT:?}"
+source "$(dirname "$0")/../support/common.sh"
 rows="${XLS_BENCH_ROWS:-65000}"
 file="$out/xls_bench_${rows}.xls"
 
@@ -18,8 +16,7 @@ peer="$(/usr/bin/python3 "$here/xlrd_read.py" "$file" 3)"
 echo "tabrix: $ours"
 echo "xlrd:   $peer"
 
-value() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
-awk -v t="$(value " seconds" "$ours")" -v l="$(value list_seconds "$ours")" -v x="$(value seconds "$peer")" \
+awk -v t="$(value seconds "$ours")" -v l="$(value list_seconds "$ours")" -v x="$(value seconds "$peer")" \
     -v rss="$(value peak_rss_kb "$ours")" -v text="$(value text_bytes "$ours")" \
     -v base="$(value baseline_rss_kb "$ours")" -v xrss="$(value peak_rss_kb "$peer")" 'BEGIN {
   printf "speed: tabrix %.3f s, xlrd %.3f s, ratio %.1fx (target >= 5x); listing the sheets took %.4f s\n", t, x, x / t, l

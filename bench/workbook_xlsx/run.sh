@@ -11,9 +11,7 @@
 # the peak resident memory of our process and of pandas'.
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-bin="${TABRIX_BENCH_BIN:?}"
-out="${TABRIX_BENCH_OUT:?}"
+source "$(dirname "$0")/../support/common.sh"
 rows="${XLSX_BENCH_ROWS:-100000}"
 file="$out/xlsx_bench_${rows}.xlsx"
 
@@ -29,7 +27,6 @@ echo "tabrix:  $ours"
 echo "inflate: $inflate"
 echo "pandas $(/usr/bin/python3 -c 'import pandas, openpyxl; print(pandas.__version__ + " + openpyxl " + openpyxl.__version__)'): $peer"
 
-value() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 if [ "$(value cells "$ours")" != "$(value cells "$peer")" ]; then
   echo "MISMATCH: tabrix read $(value cells "$ours") cells, pandas $(value cells "$peer")"
 fi

@@ -38,17 +38,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const bool hot = underMouse();
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, hot ? QColor(0xFF, 0xF1, 0xEE) : QColor(Qt::white));
-        g.setColorAt(1, hot ? QColor(0xF2, 0x9B, 0x8C) : style::kHeader);
-        QPainterPath shape;
-        shape.addRoundedRect(r, 3, 3);
-        p.fillPath(shape, g);
-        p.setPen(hot ? QColor(0xC4, 0x3B, 0x2B) : style::kPanelBorder);
-        p.drawPath(shape);
+        const QRectF r = style::paintButtonFace(&p, rect(), hot ? QColor(0xFF, 0xF1, 0xEE) : QColor(Qt::white),
+                                                hot ? QColor(0xF2, 0x9B, 0x8C) : style::kHeader,
+                                                hot ? QColor(0xC4, 0x3B, 0x2B) : style::kPanelBorder);
         const QPointF c = r.center();
         const double d = std::min(r.width(), r.height()) / 2 - 5;
         p.setPen(QPen(hot ? QColor(0x8A, 0x1E, 0x12) : style::kText, 1.6));

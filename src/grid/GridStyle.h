@@ -46,4 +46,23 @@ inline void drawArrow(QPainter *painter, QPointF c, bool down, const QColor &col
     painter->restore();
 }
 
+// The face of the panels' small buttons on `rect`: a rounded rectangle filled
+// with a vertical gradient from `top` to `bottom` and outlined in `border`,
+// antialiased. Returns the rectangle of the outline, for what is drawn on it.
+inline QRectF paintButtonFace(QPainter *painter, const QRect &rect, const QColor &top, const QColor &bottom,
+                              const QColor &border)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    QPainterPath shape;
+    shape.addRoundedRect(r, 3, 3);
+    painter->fillPath(shape, g);
+    painter->setPen(border);
+    painter->drawPath(shape);
+    return r;
+}
+
 } // namespace tabrix::grid::style

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace tabrix::grid {
 
@@ -31,18 +30,10 @@ void FlatButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool hot = underMouse() && isEnabled();
-    if (isDown() || hot) {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, isDown() ? QColor(0xC6, 0xE6, 0xF8) : QColor(Qt::white));
-        g.setColorAt(1, isDown() ? QColor(0xA8, 0xD4, 0xF0) : QColor(0xC6, 0xE6, 0xF8));
-        QPainterPath shape;
-        shape.addRoundedRect(r, 3, 3);
-        p.fillPath(shape, g);
-        p.setPen(theme::kPanelBorder);
-        p.drawPath(shape);
-    }
+    if (isDown() || hot)
+        style::paintButtonFace(&p, rect(), isDown() ? QColor(0xC6, 0xE6, 0xF8) : QColor(Qt::white),
+                               isDown() ? QColor(0xA8, 0xD4, 0xF0) : QColor(0xC6, 0xE6, 0xF8), theme::kPanelBorder);
     p.setPen(isEnabled() ? theme::kDarkBlueText : QColor(0x9A, 0xA8, 0xB2));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 namespace tabrix::vmerge {
@@ -37,17 +36,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const bool hot = underMouse();
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, isDown() ? grid::style::kHeader : QColor(Qt::white));
-        g.setColorAt(1, isDown() || hot ? QColor(0xA8, 0xD4, 0xF0) : grid::style::kHeader);
-        QPainterPath shape;
-        shape.addRoundedRect(r, 3, 3);
-        p.fillPath(shape, g);
-        p.setPen(grid::style::kPanelBorder);
-        p.drawPath(shape);
+        const QRectF r = grid::style::paintButtonFace(&p, rect(), isDown() ? grid::style::kHeader : QColor(Qt::white),
+                                                      isDown() || hot ? QColor(0xA8, 0xD4, 0xF0) : grid::style::kHeader,
+                                                      grid::style::kPanelBorder);
         const QPointF c = r.center();
         if (glyph_ == Glyph::Delete) {
             const QColor red(0xC4, 0x3B, 0x2B);

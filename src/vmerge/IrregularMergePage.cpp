@@ -9,6 +9,7 @@
 #include "context/MainContext.h"
 #include "sheets/catalogue/SheetTree.h"
 #include "vmerge/FieldOrderPanel.h"
+#include "vmerge/MergeControls.h"
 #include "vmerge/MergeRegion.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
 
@@ -72,38 +73,12 @@ private:
     QWidget *window_;
 };
 
-QLabel *label(const char *name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, theme::kDarkBlueText);
-    l->setPalette(pal);
-    return l;
-}
-
 QLineEdit *edit(const char *name, const QString &text, QWidget *parent)
 {
     auto *e = new QLineEdit(text, parent);
     e->setObjectName(QLatin1String(name));
     e->setFixedWidth(48);
     return e;
-}
-
-GradientButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new GradientButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedSize(120, 33);
-    return b;
-}
-
-QListWidget *list(const char *name, QWidget *parent)
-{
-    auto *l = new QListWidget(parent);
-    l->setObjectName(QLatin1String(name));
-    styleMergeList(l);
-    return l;
 }
 
 } // namespace
@@ -123,27 +98,19 @@ IrregularMergePage::IrregularMergePage(MainContext &context, PageControl *rzpg_v
 void IrregularMergePage::buildControls()
 {
     page2_->setFont(theme::interfaceFont(12));
-    lbl_ver_hb_2 = label("lbl_ver_hb_2", QStringLiteral("不规则合并方式使用说明:"), page2_);
-    edt_ver_hb_22 = new QTextEdit(page2_);
-    edt_ver_hb_22->setObjectName(QStringLiteral("edt_ver_hb_22"));
-    edt_ver_hb_22->setReadOnly(true);
-    edt_ver_hb_22->setPlainText(kUsageLines.join(QLatin1Char('\n')));
-    edt_ver_hb_22->setFixedHeight(76);
-    QPalette pal = edt_ver_hb_22->palette();
-    pal.setColor(QPalette::Text, theme::kDarkBlueText);
-    edt_ver_hb_22->setPalette(pal);
-    edt_ver_hb_22->setStyleSheet(QStringLiteral("QTextEdit { background: #F8FBFE; border: 1px solid #82C2E6; }"));
-    lbl_ver_hb_2bb = label("lbl_ver_hb_2bb", QStringLiteral("本次参与合并的工作表信息:"), page2_);
-    lbl_xls_name = label("lbl_xls_name", QStringLiteral("工作表信息"), page2_);
-    lbl_regon_lab = label("lbl_regon_lab", QStringLiteral("数据区域"), page2_);
-    lst_vert_hb2_stName = list("lst_vert_hb2_stName", page2_);
-    lst_vert_hb2_regioninfo = list("lst_vert_hb2_regioninfo", page2_);
-    lbl_hshead = label("lbl_hshead", QStringLiteral("表头占用行数:"), page2_);
+    lbl_ver_hb_2 = makeMergeLabel("lbl_ver_hb_2", QStringLiteral("不规则合并方式使用说明:"), page2_);
+    edt_ver_hb_22 = makeUsageText("edt_ver_hb_22", kUsageLines, 76, page2_);
+    lbl_ver_hb_2bb = makeMergeLabel("lbl_ver_hb_2bb", QStringLiteral("本次参与合并的工作表信息:"), page2_);
+    lbl_xls_name = makeMergeLabel("lbl_xls_name", QStringLiteral("工作表信息"), page2_);
+    lbl_regon_lab = makeMergeLabel("lbl_regon_lab", QStringLiteral("数据区域"), page2_);
+    lst_vert_hb2_stName = makeMergeList("lst_vert_hb2_stName", page2_);
+    lst_vert_hb2_regioninfo = makeMergeList("lst_vert_hb2_regioninfo", page2_);
+    lbl_hshead = makeMergeLabel("lbl_hshead", QStringLiteral("表头占用行数:"), page2_);
     edt_field_hs = edit("edt_field_hs", QStringLiteral("1"), page2_);
-    btn_ver_hb_bgz_1 = button("btn_ver_hb_bgz_1", QStringLiteral("设置行数"), page2_);
-    lbl_KKhh = label("lbl_KKhh", QStringLiteral("各表数据间空几行"), page2_);
+    btn_ver_hb_bgz_1 = makeStepButton("btn_ver_hb_bgz_1", QStringLiteral("设置行数"), page2_);
+    lbl_KKhh = makeMergeLabel("lbl_KKhh", QStringLiteral("各表数据间空几行"), page2_);
     edt_ver_hb_kh = edit("edt_ver_hb_kh", QStringLiteral("1"), page2_);
-    btn_vert_hb_entry = button("btn_vert_hb_entry", QStringLiteral("生成合并表"), page2_);
+    btn_vert_hb_entry = makeStepButton("btn_vert_hb_entry", QStringLiteral("生成合并表"), page2_);
     btn_vert_hb_entry->setEnabled(false);
 
     auto *page = new QVBoxLayout(page2_);

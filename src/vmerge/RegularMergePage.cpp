@@ -11,6 +11,7 @@
 #include "grid/ResultPage.h"
 #include "sheets/catalogue/SheetTree.h"
 #include "vmerge/FieldOrderPanel.h"
+#include "vmerge/MergeControls.h"
 #include "vmerge/UnionStatement.h"
 
 #include <QBoxLayout>
@@ -31,31 +32,6 @@ const QStringList kUsageLines = {
     QStringLiteral("则表头进行纵向合并这种方式,那么请确保表头在第一行,如果你的表头上面还有一行标题,请先在Excel中将其去除让表头成为第一行!"),
     QStringLiteral("如果你的表头是由多行组成且有合并行现象请你使用不规则表头进行合并!"),
 };
-
-void styleText(QWidget *w)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, theme::kDarkBlueText);
-    pal.setColor(QPalette::Text, theme::kDarkBlueText);
-    w->setPalette(pal);
-    w->setFont(theme::interfaceFont(12));
-}
-
-QLabel *makeLabel(const char *name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    styleText(label);
-    return label;
-}
-
-QListWidget *makeList(const char *name, QWidget *parent)
-{
-    auto *list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    styleMergeList(list);
-    return list;
-}
 
 int selectedRow(const QListWidget *list)
 {
@@ -89,32 +65,22 @@ RegularMergePage::RegularMergePage(MainContext &context, grid::ResultPage &resul
 
 void RegularMergePage::buildControls()
 {
-    lbl_ver_hj_2 = makeLabel("lbl_ver_hj_2", QStringLiteral("本种合并方式使用说明:"), page_);
-    rp_ver_hb_1_memo = new QTextEdit(page_);
-    rp_ver_hb_1_memo->setObjectName(QStringLiteral("rp_ver_hb_1_memo"));
-    rp_ver_hb_1_memo->setReadOnly(true);
-    rp_ver_hb_1_memo->setPlainText(kUsageLines.join(QLatin1Char('\n')));
-    rp_ver_hb_1_memo->setFixedHeight(64);
-    styleText(rp_ver_hb_1_memo);
-    rp_ver_hb_1_memo->setStyleSheet(QStringLiteral("QTextEdit { background: #F8FBFE; border: 1px solid #82C2E6; }"));
+    lbl_ver_hj_2 = makeMergeLabel("lbl_ver_hj_2", QStringLiteral("本种合并方式使用说明:"), page_);
+    rp_ver_hb_1_memo = makeUsageText("rp_ver_hb_1_memo", kUsageLines, 64, page_);
 
-    lbl_Ver_hb_1 = makeLabel("lbl_Ver_hb_1", QStringLiteral("本次参与合并的工作表信息:"), page_);
-    lst_ver_hb_1 = makeList("lst_ver_hb_1", page_);
+    lbl_Ver_hb_1 = makeMergeLabel("lbl_Ver_hb_1", QStringLiteral("本次参与合并的工作表信息:"), page_);
+    lst_ver_hb_1 = makeMergeList("lst_ver_hb_1", page_);
     lst_ver_hb_1->setFixedHeight(84);
-    lbl_ver_hb_4 = makeLabel("lbl_ver_hb_4", QStringLiteral("本次参与合并的工作表头字段及排列顺序,可手工在下框纠正:"), page_);
-    lst_Field_order_shtname = makeList("lst_Field_order_shtname", page_);
+    lbl_ver_hb_4 = makeMergeLabel("lbl_ver_hb_4", QStringLiteral("本次参与合并的工作表头字段及排列顺序,可手工在下框纠正:"), page_);
+    lst_Field_order_shtname = makeMergeList("lst_Field_order_shtname", page_);
     lst_Field_order_shtname->setFixedWidth(120);
-    edt_ver_hb_text = makeList("edt_ver_hb_text", page_);
+    edt_ver_hb_text = makeMergeList("edt_ver_hb_text", page_);
     edt_ver_hb_text->setToolTip(QStringLiteral("双击一行,可调整该表字段的排列顺序或删除字段"));
-    lst_field_order_count = makeList("lst_field_order_count", page_);
+    lst_field_order_count = makeMergeList("lst_field_order_count", page_);
     lst_field_order_count->setFixedWidth(56);
 
-    btn_all_selectAdd = new GradientButton(QStringLiteral("①合并检查"), page_);
-    btn_all_selectAdd->setObjectName(QStringLiteral("btn_all_selectAdd"));
-    btn_all_selectAdd->setFixedSize(120, 33);
-    btn_field_verhb = new GradientButton(QStringLiteral("②生成结果"), page_);
-    btn_field_verhb->setObjectName(QStringLiteral("btn_field_verhb"));
-    btn_field_verhb->setFixedSize(120, 33);
+    btn_all_selectAdd = makeStepButton("btn_all_selectAdd", QStringLiteral("①合并检查"), page_);
+    btn_field_verhb = makeStepButton("btn_field_verhb", QStringLiteral("②生成结果"), page_);
     btn_field_verhb->setEnabled(false);
 
     auto *layout = new QVBoxLayout(page_);

@@ -3,6 +3,7 @@
 // and a failed write that leaves an existing file as it was.
 
 #include "ExportOracle.h"
+#include "FileBytes.h"
 #include "QtPrinters.h"
 #include "TempDir.h"
 
@@ -24,12 +25,6 @@ using namespace tabrix::grid;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> filesIn(const fs::path &folder)
 {
@@ -168,7 +163,7 @@ TEST(GridExport, AFailedWriteLeavesAnExistingFileAsItWas)
         FileSizeLimit limit(4096);
         EXPECT_THROW(exportGrid(data, kThreeColumns, QString::fromStdString(target)), workbook::WorkbookError);
     }
-    EXPECT_EQ(readAll(target), "the report of last month");
+    EXPECT_EQ(test::fileBytes(target), "the report of last month");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"report.xls"}); // no temporary file left behind
 
     // A folder that does not exist: the error names the file.

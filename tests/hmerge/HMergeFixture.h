@@ -4,6 +4,8 @@
 // Every test ends by checking that the copies are still byte for byte the
 // example files: no variant may write a source workbook.
 
+#include "FileBytes.h"
+#include "HMergeWindow.h"
 #include "QtPrinters.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -27,8 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,29 +37,19 @@ namespace tabrix::test {
 using Strings = std::vector<std::string>;
 using Table = std::vector<Strings>;
 
-inline std::string fileBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// The message recorder and the folder of the copies, made before the window
+// and destroyed after it.
+struct HMergeFixtureScope {
+    MessageRecorder messages;
+    TempDir dir;
+};
 
-class HMergeFixture : public ::testing::Test {
+class HMergeFixture : public ::testing::Test, protected HMergeFixtureScope, protected HMergeWindow {
 protected:
     static inline const char *const kExamples[] = {"工资表", "考勤表", "社保表"};
 
     HMergeFixture()
     {
-        window.resize(985, 648);
-        auto *left = new QWidget(&window);
-        left->resize(221, 560);
-        catalogue = new CataloguePage(context, left);
-        context.window = &window;
-        context.rzpnl_loading =
-            new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        results = new grid::ResultPage(context, &window);
-        auto *tsHX = new QWidget(&window);
-        tsHX->setGeometry(223, 80, 760, 540);
-        page = new hmerge::HMergePage(context, tsHX, *results, &window);
         for (const char *name : kExamples) {
             const std::string source = std::string(TABRIX_SOURCE_DIR) + "/examples/" + name + ".xls";
             const std::string copy = dir.file(std::string(name) + ".xls");
@@ -137,14 +127,7 @@ protected:
         return values;
     }
 
-    MessageRecorder messages;
-    TempDir dir;
     std::vector<std::pair<std::string, std::string>> examples; // source, copy
-    MainContext context;
-    QWidget window;
-    CataloguePage *catalogue = nullptr;
-    grid::ResultPage *results = nullptr;
-    hmerge::HMergePage *page = nullptr;
 };
 
 } // namespace tabrix::test

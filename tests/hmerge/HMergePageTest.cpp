@@ -1,6 +1,7 @@
 // The page "横向合并": its controls, header collection, the name count and
 // step ③ (the join texts themselves are pinned in JoinStatementTest).
 #include "HMergeFixture.h"
+#include "ListTexts.h"
 
 #include "common/GradientButton.h"
 #include "common/PageControl.h"
@@ -27,15 +28,6 @@ QStringList lines(const QPlainTextEdit *memo)
     if (memo->toPlainText().isEmpty())
         out.clear();
     return out;
-}
-
-QStringList itemsOf(const QListWidget *list, bool tickedOnly = false)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        if (!tickedOnly || list->item(i)->checkState() == Qt::Checked)
-            items << list->item(i)->text();
-    return items;
 }
 
 class HMergePageTest : public HMergeFixture {};
@@ -150,8 +142,8 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
         EXPECT_EQ(list->parentWidget(), tab);
         EXPECT_EQ(list->objectName(), QStringLiteral("tcheck%1").arg(n));
         EXPECT_EQ(list->property("tag").toInt(), n);
-        EXPECT_EQ(itemsOf(list), headers[n]);
-        EXPECT_TRUE(itemsOf(list, true).isEmpty());
+        EXPECT_EQ(itemTexts(list), headers[n]);
+        EXPECT_TRUE(itemTexts(list, true).isEmpty());
     }
     EXPECT_EQ(page->rzpg_fields->currentIndex(), 0);
     EXPECT_TRUE(context.joinFields.isEmpty() && context.joinTables.isEmpty() && context.joinCondition.isEmpty()
@@ -169,7 +161,7 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
     ASSERT_EQ(page->rzpg_fields->count(), 1);
     EXPECT_EQ(page->rzpg_fields->tabText(0), QStringLiteral("社保表$"));
     EXPECT_EQ(fieldList(0)->objectName(), QStringLiteral("tcheck0"));
-    EXPECT_TRUE(itemsOf(fieldList(0), true).isEmpty());
+    EXPECT_TRUE(itemTexts(fieldList(0), true).isEmpty());
     EXPECT_EQ(page->findChildren<QListWidget *>(QStringLiteral("tcheck1")).size(), 0);
     EXPECT_EQ(context.qry_get_field.text().substr(0, 32), "select top 1 * from [Excel 12.0;");
 
@@ -188,10 +180,10 @@ TEST_F(HMergePageTest, SelectAllAndClearAllActOnTheCurrentTabOnly)
     page->btn_get_sheet_fieldClick();
     page->rzpg_fields->setCurrentIndex(1);
     page->btn_all_selectClick();
-    EXPECT_EQ(itemsOf(fieldList(1), true), itemsOf(fieldList(1)));
-    EXPECT_TRUE(itemsOf(fieldList(0), true).isEmpty());
+    EXPECT_EQ(itemTexts(fieldList(1), true), itemTexts(fieldList(1)));
+    EXPECT_TRUE(itemTexts(fieldList(0), true).isEmpty());
     page->btn_all_clearClick();
-    EXPECT_TRUE(itemsOf(fieldList(1), true).isEmpty());
+    EXPECT_TRUE(itemTexts(fieldList(1), true).isEmpty());
     EXPECT_TRUE(messages->shown.empty());
 }
 

@@ -2,6 +2,7 @@
 // merged workbook written, read back here as the user would open it.
 
 #include "MergeFixtures.h"
+#include "ListTexts.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
@@ -34,26 +35,11 @@ using Shown = tabrix::test::RecordingMessages::Shown;
 
 namespace {
 
-QStringList texts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
 class IrregularMergePageTest : public ::testing::Test {
 protected:
     IrregularMergePageTest()
     {
-        {
-            Workbook book;
-            const auto styles = test::addHeaderStyles(book);
-            test::addIrregularSheet(book, "A", 20, styles);
-            test::addIrregularSheet(book, "B", 15, styles);
-            test::addIrregularSheet(book, "C", 9, styles);
-            writeXlsx(book, abcPath.toStdString());
-        }
+        test::writeIrregularXlsx(abcPath.toStdString(), {{"A", 20}, {"B", 15}, {"C", 9}});
         {
             Workbook book;
             const auto styles = test::addHeaderStyles(book);
@@ -217,13 +203,13 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
 {
     collect({a, b, c});
     EXPECT_EQ(pages->activePage(), page2);
-    EXPECT_EQ(texts(page->lst_vert_hb2_stName),
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_stName),
               QStringList({abcPath + ">A$", abcPath + ">B$", abcPath + ">C$"}));
-    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo),
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo),
               QStringList({"$A$1:$F$20", "$A$1:$F$15", "$A$1:$F$9"}));
     EXPECT_TRUE(loading->isHidden());
     setRows(QStringLiteral("3"));
-    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
     EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
     const int appsBefore = appsCreated;
 
@@ -308,17 +294,17 @@ TEST_F(IrregularMergePageTest, SetRowsChecksItsTextAndAddsUpOnEveryPress)
         EXPECT_EQ(messages->shown.back().text, QStringLiteral("表头行数不能为0,请设置一个具体的数值!"));
         EXPECT_EQ(messages->shown.back().caption, QStringLiteral("信息提示"));
     }
-    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
     EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
 
     setRows(QStringLiteral("1"));
     setRows(QStringLiteral("1"));
-    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$3:$F$20", "$A$3:$F$15"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$3:$F$20", "$A$3:$F$15"}));
     EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
 
     // A new collection restores the used ranges and leaves the button enabled.
     page->btn_ver_hbbtn3Click();
-    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
     EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
 }
 
@@ -327,10 +313,10 @@ TEST_F(IrregularMergePageTest, DollarInANameAndASingleCellWorksheet)
 {
     collect({dollar, single});
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$6", "$B$2"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$6", "$B$2"}));
     setRows(QStringLiteral("1"));
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$2:$F$6", "$B$3:$B$2"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$2:$F$6", "$B$3:$B$2"}));
     EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
 
     // The single cell carries: it lands at A1, the next block under one blank row.
@@ -405,8 +391,8 @@ TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, Shown::Error);
     EXPECT_TRUE(messages->shown[0].text.contains(gone)) << messages->shown[0].text.toStdString();
-    EXPECT_EQ(texts(page->lst_vert_hb2_stName), QStringList({abcPath + ">C$", gone + ">Sheet1$"}));
-    EXPECT_EQ(texts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$9"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_stName), QStringList({abcPath + ">C$", gone + ">Sheet1$"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$9"}));
     EXPECT_TRUE(loading->isHidden());
     EXPECT_TRUE(window.cursor().shape() == Qt::ArrowCursor);
 

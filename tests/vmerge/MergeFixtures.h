@@ -5,11 +5,14 @@
 // widths and row heights. Every data cell tells its worksheet and row.
 
 #include "workbook/Workbook.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace tabrix::test {
 
@@ -81,6 +84,17 @@ inline Worksheet &addIrregularSheet(Workbook &book, const std::string &name, uin
     sheet.setRowHeight(0, 28);
     sheet.setRowHeight(2, 20.25);
     return sheet;
+}
+
+// Writes an .xlsx workbook of such worksheets, one for each (name, lastRow).
+inline void writeIrregularXlsx(const std::string &path,
+                               std::initializer_list<std::pair<std::string, uint32_t>> sheets)
+{
+    Workbook book;
+    const HeaderStyles styles = addHeaderStyles(book);
+    for (const auto &[name, lastRow] : sheets)
+        addIrregularSheet(book, name, lastRow, styles);
+    writeXlsx(book, path);
 }
 
 inline QByteArray fileHash(const QString &path)

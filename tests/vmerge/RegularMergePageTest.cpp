@@ -1,3 +1,5 @@
+#include "FileBytes.h"
+#include "ListTexts.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
@@ -36,20 +38,6 @@ namespace {
 
 const QString kCountsDiffer = QStringLiteral("参与合并工作表有字段数目不一致现象,请仔细排查!");
 const QString kUnionFailed = QStringLiteral("出现错误!请检查字段数目与排列顺序!");
-
-QStringList texts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // 一月: 姓名 年龄 金额,元 a]b 备注, two rows. 二月: the same names in another
 // order and one more, 多余. A>B: 一月's header, one row. 缺: 年龄 renamed 岁数.
@@ -118,7 +106,7 @@ protected:
         merge = new VerticalMergePage(context, *results, tsZx, &window);
         page = merge->regular();
         writeBook(path.toStdString());
-        original = fileBytes(path);
+        original = test::fileBytes(path.toStdString());
         book = tree->addWorkbookNode(path);
         for (const char *name : {"一月$", "二月$", "A>B$", "缺$", "空表$"})
             sheets[name] = tree->addSheetNode(book, QString::fromUtf8(name));
@@ -128,7 +116,7 @@ protected:
     ~RegularMergePageTest() override
     {
         // A source workbook is never written.
-        EXPECT_EQ(fileBytes(path), original);
+        EXPECT_EQ(test::fileBytes(path.toStdString()), original);
     }
 
     void tick(std::initializer_list<const char *> names)
@@ -172,7 +160,7 @@ protected:
     test::MessageRecorder messages;
     test::TempDir dir;
     const QString path = QString::fromStdString(dir.file("月度 工资.xls"));
-    QByteArray original;
+    std::string original;
     MainContext context;
     QWidget window;
     QRadioButton *rrb2003 = nullptr;
@@ -221,7 +209,7 @@ TEST_F(RegularMergePageTest, StartStateAndMethodButtons)
     collect();
     EXPECT_TRUE(merge->btn_verhb_btn2->isChecked());
     EXPECT_EQ(merge->pageControl()->activePage(), merge->page1());
-    EXPECT_EQ(texts(page->lst_ver_hb_1), QStringList{key("一月$")});
+    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), QStringList{key("一月$")});
 }
 
 TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
@@ -231,11 +219,11 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(context.qry_temp.text(),
               "select top 1 * from [Excel 8.0;database=" + path.toStdString() + "].[二月$]");
-    EXPECT_EQ(texts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("二月$")}));
-    EXPECT_EQ(texts(page->lst_Field_order_shtname), (QStringList{"一月$", "二月$"}));
-    EXPECT_EQ(texts(page->edt_ver_hb_text),
+    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("二月$")}));
+    EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), (QStringList{"一月$", "二月$"}));
+    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text),
               (QStringList{"姓名,年龄,金额,元,a]b,备注", "备注,金额,元,多余,姓名,a]b,年龄"}));
-    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "6"}));
+    EXPECT_EQ(test::itemTexts(page->lst_field_order_count), (QStringList{"5", "6"}));
 
     check();
     ASSERT_EQ(messages->shown.size(), 1u);
@@ -249,7 +237,7 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     EXPECT_TRUE(panel().isVisible());
     EXPECT_TRUE(page->trnspnl_over_order->isVisible());
     EXPECT_EQ(page->trnspnl_over_order->geometry(), merge->page1()->rect());
-    EXPECT_EQ(texts(&panelList()), (QStringList{"备注", "金额,元", "多余", "姓名", "a]b", "年龄"}));
+    EXPECT_EQ(test::itemTexts(&panelList()), (QStringList{"备注", "金额,元", "多余", "姓名", "a]b", "年龄"}));
     // The overlay lies over the page's controls, the panel over the overlay.
     const QPoint checkButton = page->btn_all_selectAdd->mapTo(merge->page1(), page->btn_all_selectAdd->rect().center());
     EXPECT_EQ(merge->page1()->childAt(checkButton), page->trnspnl_over_order);
@@ -258,9 +246,9 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
     EXPECT_FALSE(panel().isVisible());
     EXPECT_FALSE(page->trnspnl_over_order->isVisible());
-    EXPECT_EQ(texts(page->edt_ver_hb_text).value(1), QStringLiteral("备注,金额,元,姓名,a]b,年龄"));
-    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "5"}));
-    EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
+    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(1), QStringLiteral("备注,金额,元,姓名,a]b,年龄"));
+    EXPECT_EQ(test::itemTexts(page->lst_field_order_count), (QStringList{"5", "5"}));
+    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
 
     check();
     EXPECT_EQ(messages->shown.size(), 1u);
@@ -293,8 +281,8 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     collect();
     // A table name holding ">" is read by its whole name.
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(texts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("A>B$")}));
-    EXPECT_EQ(texts(page->lst_Field_order_shtname), (QStringList{"一月$", "A>B$"}));
+    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("A>B$")}));
+    EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), (QStringList{"一月$", "A>B$"}));
     EXPECT_EQ(page->sheetKeyOf(page->lst_ver_hb_1->item(1)), (SheetKey{path, "A>B$"}));
 
     openPanel(0);
@@ -302,7 +290,7 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     QTest::mouseClick(panel().btn_up, Qt::LeftButton);
     QTest::mouseClick(panel().btn_field_order_close(), Qt::LeftButton);
     EXPECT_FALSE(panel().isVisible());
-    EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
+    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
 
     // The method buttons lie outside the overlay: collecting again while the
     // panel is open leaves it nothing to write back to.
@@ -311,11 +299,11 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
     collect();
     QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
-    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "5"}));
+    EXPECT_EQ(test::itemTexts(page->lst_field_order_count), (QStringList{"5", "5"}));
 
     // Up and down stop at the ends; without a selected row they do nothing.
     openPanel(0);
-    EXPECT_EQ(texts(&panelList()).value(4), QStringLiteral("备注"));
+    EXPECT_EQ(test::itemTexts(&panelList()).value(4), QStringLiteral("备注"));
     QTest::mouseClick(panel().btn_down, Qt::LeftButton);
     QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
     EXPECT_EQ(panelList().count(), 5);
@@ -326,10 +314,10 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     selectInPanel(QStringLiteral("姓名"));
     for (int i = 0; i < 6; ++i)
         QTest::mouseClick(panel().btn_down, Qt::LeftButton);
-    EXPECT_EQ(texts(&panelList()), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
+    EXPECT_EQ(test::itemTexts(&panelList()), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
     QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
-    EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QStringLiteral("年龄,金额,元,a]b,备注,姓名"));
-    EXPECT_EQ(texts(page->lst_field_order_count), (QStringList{"5", "5"}));
+    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(0), QStringLiteral("年龄,金额,元,a]b,备注,姓名"));
+    EXPECT_EQ(test::itemTexts(page->lst_field_order_count), (QStringList{"5", "5"}));
 
     check();
     generate();
@@ -370,8 +358,8 @@ TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
         QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
     }
     QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
-    EXPECT_EQ(texts(page->edt_ver_hb_text).value(0), QString());
-    EXPECT_EQ(texts(page->lst_field_order_count).value(0), QStringLiteral("0"));
+    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(0), QString());
+    EXPECT_EQ(test::itemTexts(page->lst_field_order_count).value(0), QStringLiteral("0"));
     generate();
     EXPECT_EQ(messages->texts(), (QStringList{kUnionFailed, kUnionFailed}));
 }
@@ -418,8 +406,8 @@ TEST_F(RegularMergePageTest, AnUnreadableWorksheetStopsTheCollectionThere)
     collect();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, Shown::Error);
-    EXPECT_EQ(texts(page->lst_ver_hb_1), (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
-    EXPECT_EQ(texts(page->lst_Field_order_shtname), QStringList{"一月$"});
+    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
+    EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), QStringList{"一月$"});
     EXPECT_FALSE(context.rzpnl_loading->isVisible());
 }
 
@@ -482,13 +470,13 @@ TEST_F(RegularMergePageTest, AResultWithoutRecordsShowsThePanelWithoutColumns)
 TEST_F(RegularMergePageTest, TheMonthlySalesExample)
 {
     const QString example = QStringLiteral(TABRIX_SOURCE_DIR "/examples/月度销售.xls");
-    const QByteArray before = fileBytes(example);
-    ASSERT_FALSE(before.isEmpty());
+    const std::string before = test::fileBytes(example.toStdString());
+    ASSERT_FALSE(before.empty());
     QTreeWidgetItem *sales = tree->addWorkbookNode(example);
     for (const char *month : {"一月$", "二月$"})
         tree->addSheetNode(sales, QString::fromUtf8(month))->setCheckState(0, Qt::Checked);
     collect();
-    EXPECT_EQ(texts(page->edt_ver_hb_text),
+    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text),
               (QStringList{"日期,销售员,产品,数量,单价,金额", "日期,销售员,产品,数量,单价,金额"}));
     check();
     generate();
@@ -496,7 +484,7 @@ TEST_F(RegularMergePageTest, TheMonthlySalesExample)
     EXPECT_EQ(captions(), (QStringList{"日期", "销售员", "产品", "数量", "单价", "金额"}));
     EXPECT_EQ(shownRecords(), 24);
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:24"));
-    EXPECT_EQ(fileBytes(example), before);
+    EXPECT_EQ(test::fileBytes(example.toStdString()), before);
 }
 
 } // namespace

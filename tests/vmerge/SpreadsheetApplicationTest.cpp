@@ -39,14 +39,7 @@ QString errorOf(const std::function<void()> &call)
 
 class SpreadsheetApplicationTest : public ::testing::Test {
 protected:
-    SpreadsheetApplicationTest()
-    {
-        Workbook book;
-        const auto styles = test::addHeaderStyles(book);
-        test::addIrregularSheet(book, "A", 20, styles);
-        test::addIrregularSheet(book, "B", 15, styles);
-        writeXlsx(book, path.toStdString());
-    }
+    SpreadsheetApplicationTest() { test::writeIrregularXlsx(path.toStdString(), {{"A", 20}, {"B", 15}}); }
 
     std::shared_ptr<Clipboard> clipboard =
         std::make_shared<Clipboard>([this](const QString &text) { clipboardTexts << text; });
@@ -135,13 +128,9 @@ TEST_F(SpreadsheetApplicationTest, WorksheetsAreReadAgainOnlyWhenTheirFileChange
     }
     EXPECT_EQ(usedOfB(), QStringLiteral("$A$1:$F$15"));
 
-    Workbook book;
-    const auto styles = test::addHeaderStyles(book);
-    test::addIrregularSheet(book, "A", 5, styles);
-    test::addIrregularSheet(book, "B", 40, styles);
     // Another program changes the file (our writers never write over a workbook that was read).
     const std::string changed = path.toStdString() + ".new.xlsx";
-    writeXlsx(book, changed);
+    test::writeIrregularXlsx(changed, {{"A", 5}, {"B", 40}});
     std::filesystem::rename(changed, path.toStdString());
     EXPECT_EQ(usedOfB(), QStringLiteral("$A$1:$F$40"));
 }

@@ -1,0 +1,62 @@
+#include "vmerge/MergeControls.h"
+
+#include "common/GradientButton.h"
+#include "common/Theme.h"
+#include "vmerge/FieldOrderPanel.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTextEdit>
+
+namespace tabrix::vmerge {
+
+namespace {
+
+void styleText(QWidget *w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, theme::kDarkBlueText);
+    pal.setColor(QPalette::Text, theme::kDarkBlueText);
+    w->setPalette(pal);
+    w->setFont(theme::interfaceFont(12));
+}
+
+} // namespace
+
+QLabel *makeMergeLabel(const char *name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    styleText(label);
+    return label;
+}
+
+QListWidget *makeMergeList(const char *name, QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    styleMergeList(list);
+    return list;
+}
+
+GradientButton *makeStepButton(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *button = new GradientButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(120, 33);
+    return button;
+}
+
+QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height, QWidget *parent)
+{
+    auto *text = new QTextEdit(parent);
+    text->setObjectName(QLatin1String(name));
+    text->setReadOnly(true);
+    text->setPlainText(lines.join(QLatin1Char('\n')));
+    text->setFixedHeight(height);
+    styleText(text);
+    text->setStyleSheet(QStringLiteral("QTextEdit { background: #F8FBFE; border: 1px solid #82C2E6; }"));
+    return text;
+}
+
+} // namespace tabrix::vmerge
