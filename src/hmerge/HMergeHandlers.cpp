@@ -134,8 +134,7 @@ void HMergePage::btn_get_sheet_fieldClick()
             context_.fieldTabs[n] = tab;
             context_.fieldLists[n] = list;
             query.clearText();
-            query.setText("select top 1 * from "
-                          + sheets::sheetSource(format, workbookPath.toStdString(), sheetName.toStdString()));
+            query.setText(sheets::headerStatement(format, workbookPath.toStdString(), sheetName.toStdString()));
             query.open();
             for (const sheets::Field &f : query.fields())
                 addField(list, QString::fromStdString(f.name));

@@ -46,9 +46,7 @@ QStringList SheetChoice::tickedFields() const
 
 QString delimitedName(const QString &name)
 {
-    QString escaped = name;
-    escaped.replace(QLatin1Char(']'), QLatin1String("]]"));
-    return QLatin1Char('[') + escaped + QLatin1Char(']');
+    return QString::fromStdString(sheets::delimitedName(name.toStdString()));
 }
 
 QString tableAlias(int tab)

@@ -60,7 +60,7 @@ struct JoinBuild {
     bool offersOuterJoin() const { return sheetsTakingPart == 2; }
 };
 
-// "[" name "]" with every "]" of the name doubled.
+// sheets::delimitedName() for a QString: "[" name "]" with every "]" of the name doubled.
 QString delimitedName(const QString &name);
 // "T" and the tab number: T0, T12.
 QString tableAlias(int tab);

@@ -4,34 +4,20 @@
 
 namespace tabrix::vmerge {
 
-std::string DelimitedName(std::string_view name)
-{
-    std::string out;
-    out.reserve(name.size() + 2);
-    out += '[';
-    for (char c : name) {
-        if (c == ']')
-            out += ']';
-        out += c;
-    }
-    out += ']';
-    return out;
-}
-
 std::string DelimitedFieldList(std::span<const std::string> fieldNames)
 {
     std::string out;
     for (size_t i = 0; i < fieldNames.size(); ++i) {
         if (i > 0)
             out += ',';
-        out += DelimitedName(fieldNames[i]);
+        out += sheets::delimitedName(fieldNames[i]);
     }
     return out;
 }
 
 std::string HeaderStatement(std::string_view workbookFormat, const WorksheetRef &sheet)
 {
-    return "select top 1 * from " + sheets::sheetSource(std::string(workbookFormat), sheet.workbookPath, sheet.tableName);
+    return sheets::headerStatement(std::string(workbookFormat), sheet.workbookPath, sheet.tableName);
 }
 
 std::string BuildUnionStatement(std::span<const WorksheetRef> sheets, std::span<const std::string> fieldList,

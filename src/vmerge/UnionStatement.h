@@ -31,11 +31,7 @@ struct WorksheetRef {
     bool operator==(const WorksheetRef &) const = default;
 };
 
-// "[" + name + "]" with every "]" inside the name doubled: a delimited
-// identifier that stands for exactly `name`, whatever it holds.
-std::string DelimitedName(std::string_view name);
-
-// The field list of a select: every name delimited, separated by single
+// The field list of a select: every name delimited (sheets::delimitedName), separated by single
 // commas without blanks: "[姓名],[年龄]". Empty for no names.
 std::string DelimitedFieldList(std::span<const std::string> fieldNames);
 
