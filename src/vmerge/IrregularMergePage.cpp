@@ -326,11 +326,8 @@ void IrregularMergePage::btn_vert_hb_entryClick()
 
 void IrregularMergePage::publish(SpreadsheetApplication &target, bool complete)
 {
-    QStringList sources;
-    for (int i = 0; i < lst_vert_hb2_stName->count(); ++i)
-        sources << sheetKeyOf(lst_vert_hb2_stName->item(i)).workbookPath;
     try {
-        const auto outcome = output_.publish(target.ActiveWorkBook(), sources, mainWindow_);
+        const auto outcome = output_.publish(target.ActiveWorkBook(), mainWindow_);
         const QString where = QDir::toNativeSeparators(outcome.path);
         if (!complete)
             setStatus(QStringLiteral("合并未完成,已合并的部分保存在: ") + where);

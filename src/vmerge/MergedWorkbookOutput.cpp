@@ -2,6 +2,7 @@
 
 #include "common/Platform.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
+#include "workbook/SourceFiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -53,8 +54,7 @@ QString MergedWorkbookOutput::freshPath() const
     return path;
 }
 
-MergedWorkbookOutput::Outcome MergedWorkbookOutput::publish(const automation::WorkbookRef &book,
-                                                            const QStringList &sources, QWidget *parent) const
+MergedWorkbookOutput::Outcome MergedWorkbookOutput::publish(const automation::WorkbookRef &book, QWidget *parent) const
 {
     if (!QDir().mkpath(folder()))
         throw automation::AutomationError(QStringLiteral("无法创建文件夹“%1”").arg(folder()));
@@ -70,11 +70,9 @@ MergedWorkbookOutput::Outcome MergedWorkbookOutput::publish(const automation::Wo
         return outcome;
     if (!chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         chosen += QStringLiteral(".xlsx");
-    for (const QString &source : sources) {
-        if (sameFile(chosen, source)) {
-            outcome.refusedSource = true;
-            return outcome;
-        }
+    if (workbook::isSourceFile(chosen.toStdString())) {
+        outcome.refusedSource = true;
+        return outcome;
     }
     book.SaveCopyAs(chosen);
     QFile::remove(outcome.path);

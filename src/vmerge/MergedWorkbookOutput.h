@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -44,9 +43,9 @@ public:
     };
 
     // Writes `book`, opens it or asks where to keep it. A path chosen in the
-    // dialog that is one of `sources` is not written. Throws AutomationError
-    // when the workbook cannot be written.
-    Outcome publish(const automation::WorkbookRef &book, const QStringList &sources, QWidget *parent) const;
+    // dialog that names a workbook read in this process (workbook::isSourceFile)
+    // is not written. Throws AutomationError when the workbook cannot be written.
+    Outcome publish(const automation::WorkbookRef &book, QWidget *parent) const;
 
     // A name in folder() that no file has yet: 合并表_yyyyMMdd_HHmmss.xlsx,
     // with _2, _3 ... added within the same second.
