@@ -146,6 +146,18 @@ void ResultPage::BindResultGrid(sheets::Query &query)
     bindResultGrid(*grid(), query.fields(), numericFormatsOn(), summaryLists());
 }
 
+void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
+{
+    deleteColumns();
+    const bool hasRecords = context_.adoExcel.recordCount() > 0;
+    if (hasRecords || clearSummariesWhenEmpty)
+        clearSummaryLists();
+    if (hasRecords) {
+        createColumns();
+        BindResultGrid(context_.adoExcel);
+    }
+}
+
 // ---------------------------------------------------------------- double click in the sheet tree
 
 void ResultPage::RzCheckTree1DblClick()
@@ -167,12 +179,7 @@ void ResultPage::RzCheckTree1DblClick()
                 WaitGuard waiting(context_.rzpnl_loading);
                 openResultQuery(statement);
             }
-            deleteColumns();
-            if (context_.adoExcel.recordCount() > 0) {
-                clearSummaryLists();
-                createColumns();
-                BindResultGrid(context_.adoExcel);
-            }
+            bindOpenedResult();
         }
         summaryPanel()->overlay()->repaint();
         summaryPanel()->repaint();

@@ -11,6 +11,7 @@
 //   3. clearSummaryLists()          (each producer says when)
 //   4. if adoExcel has records: createColumns(), BindResultGrid(adoExcel)
 //   5. in the merge modes: ShowResultPanel()
+// bindOpenedResult() takes steps 2 to 4 after the producer's own step 1.
 
 #include <QObject>
 
@@ -75,6 +76,12 @@ public:
     // column's count footer and, while "生成数值专用格式" is ticked, sums,
     // currency formats and one summary row for every numeric column.
     void BindResultGrid(sheets::Query &query);
+
+    // Steps 2 to 4 once openResultQuery() has succeeded: deleteColumns(), then,
+    // when adoExcel has records, clearSummaryLists(), createColumns() and
+    // BindResultGrid(adoExcel). With `clearSummariesWhenEmpty` the summary lists
+    // are emptied also for a result without records.
+    void bindOpenedResult(bool clearSummariesWhenEmpty = false);
 
 public slots:
     // Double click in the sheet tree: loads the worksheet under the mouse at the

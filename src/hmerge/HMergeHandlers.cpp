@@ -231,15 +231,7 @@ void HMergePage::openAndShow(const QString &statement, Variant variant)
         ShowWarning(variant == Variant::Outer ? QString::fromUtf8(e.what()) : kRunError, kInfoCaption, mainWindow_);
         return;
     }
-    results_.deleteColumns();
-    if (variant != Variant::Matched)
-        results_.clearSummaryLists();
-    if (context_.adoExcel.recordCount() > 0) {
-        if (variant == Variant::Matched)
-            results_.clearSummaryLists();
-        results_.createColumns();
-        results_.BindResultGrid(context_.adoExcel);
-    }
+    results_.bindOpenedResult(variant != Variant::Matched);
     results_.ShowResultPanel();
 }
 

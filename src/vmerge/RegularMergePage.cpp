@@ -327,12 +327,7 @@ void RegularMergePage::btn_field_verhbClick()
             ShowWarning(kUnionFailed, kInfoCaption, mainWindow_);
             return;
         }
-        results_.deleteColumns();
-        if (context_.adoExcel.recordCount() > 0) {
-            results_.clearSummaryLists();
-            results_.createColumns();
-            results_.BindResultGrid(context_.adoExcel);
-        }
+        results_.bindOpenedResult();
         results_.ShowResultPanel();
     });
 }
