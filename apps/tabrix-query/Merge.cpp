@@ -76,11 +76,6 @@ hmerge::SheetChoice sheetChoice(const Options &options, size_t index, sheets::En
     }
     return choice;
 }
-
-hmerge::OuterTable outerTable(const hmerge::SheetChoice &sheet)
-{
-    return hmerge::OuterTable{sheet.tab, sheet.sheetName, sheet.workbookPath, sheet.tickedFields()};
-}
 } // namespace
 
 std::string joinStatement(const Options &options, sheets::Engine &engine, Progress &progress)
@@ -99,8 +94,8 @@ std::string joinStatement(const Options &options, sheets::Engine &engine, Progre
     const auto tabs = hmerge::outerTableTabs(build.texts.aliases);
     if (!tabs)
         throw std::runtime_error("--outer 只用于恰好两个工作表。");
-    return hmerge::outerJoinSql(build.texts, outerTable(sheets[tabs->first]), outerTable(sheets[tabs->second]),
-                                qt(options.key), format)
+    return hmerge::outerJoinSql(build.texts, hmerge::outerTableOf(sheets[tabs->first]),
+                                hmerge::outerTableOf(sheets[tabs->second]), qt(options.key), format)
         .toStdString();
 }
 

@@ -271,14 +271,7 @@ void HMergePage::btn_left_rightClick()
             CheckListIndex(tab, context_.fieldLists.size());
             const QListWidget *list = context_.fieldLists[tab];
             const QTreeWidgetItem *node = sheetNodeOfTab(tab);
-            OuterTable t;
-            t.tab = tab;
-            t.sheetName = node->text(0);
-            t.workbookPath = node->parent()->text(0);
-            for (const FieldChoice &f : fieldsOf(list))
-                if (f.ticked)
-                    t.tickedFields.append(f.name);
-            return t;
+            return outerTableOf(SheetChoice{tab, node->text(0), node->parent()->text(0), fieldsOf(list)});
         };
         const OuterTable first = tableOf(tabs->first);
         const OuterTable second = tableOf(tabs->second);

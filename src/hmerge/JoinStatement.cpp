@@ -126,6 +126,11 @@ QString allFieldsSql(const JoinTexts &texts)
            + QLatin1String(" where ") + texts.condition;
 }
 
+OuterTable outerTableOf(const SheetChoice &sheet)
+{
+    return OuterTable{sheet.tab, sheet.sheetName, sheet.workbookPath, sheet.tickedFields()};
+}
+
 std::optional<std::pair<int, int>> outerTableTabs(const QString &joinAliases)
 {
     const QStringList entries = SplitText(joinAliases, QLatin1Char('|'));

@@ -99,6 +99,9 @@ struct OuterTable {
     QStringList tickedFields; // in list order
 };
 
+// The outer variant's table for a collected worksheet: its tab, names and ticked fields.
+OuterTable outerTableOf(const SheetChoice &sheet);
+
 // "加显表1而表2无的数据": the matched rows (Q1, on `texts.tables` and
 // `texts.condition` as step ③ built them) and the rows of each table whose
 // common field is not among the other's (Q2, Q3), joined by " union all ". All

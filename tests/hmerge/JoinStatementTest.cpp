@@ -23,11 +23,6 @@ SheetChoice sheet(int tab, const char *name, const char *path, std::initializer_
     return s;
 }
 
-OuterTable outer(const SheetChoice &s)
-{
-    return {s.tab, s.sheetName, s.workbookPath, s.tickedFields()};
-}
-
 // The worked example: W0 of P0 with K and a ticked, W1 of P1 with b, W2 of P1 with c.
 const QList<SheetChoice> kThree = {sheet(0, "W0", "P0", {{"K", true}, {"a", true}, {"x", false}}),
                                    sheet(1, "W1", "P1", {{"b", true}, {"K", false}}),
@@ -122,7 +117,7 @@ TEST(OuterJoin, TwoWorksheetsGiveTheExactStatement)
     const auto tabs = outerTableTabs(b.texts.aliases);
     ASSERT_TRUE(tabs.has_value());
     EXPECT_EQ(*tabs, std::make_pair(0, 1));
-    EXPECT_EQ(outerJoinSql(b.texts, outer(two[0]), outer(two[1]), QStringLiteral("K"), kXls),
+    EXPECT_EQ(outerJoinSql(b.texts, outerTableOf(two[0]), outerTableOf(two[1]), QStringLiteral("K"), kXls),
               QStringLiteral("select T0.[a],T0.[K],T1.[b],T1.[K] from   [Excel 8.0;database=P0].[W0] T0,"
                              "  [Excel 8.0;database=P1].[W1] T1 where  T0.[K]= T1.[K]"
                              " union all "
@@ -142,7 +137,7 @@ TEST(OuterJoin, CommonFieldIsUsedWholeAndColumnsFollowTheTextOrder)
     const JoinBuild b = buildJoin({nine, ten}, QStringLiteral("K#1"), kXls);
     EXPECT_EQ(b.texts.condition, QStringLiteral(" T9.[K]= T10.[K]"));
     EXPECT_EQ(*outerTableTabs(b.texts.aliases), std::make_pair(9, 10));
-    const QString sql = outerJoinSql(b.texts, outer(nine), outer(ten), QStringLiteral("K#1"), kXls);
+    const QString sql = outerJoinSql(b.texts, outerTableOf(nine), outerTableOf(ten), QStringLiteral("K#1"), kXls);
     EXPECT_TRUE(sql.startsWith(QStringLiteral("select T10.[a],T10.[K#1],T9.[K#1],T9.[金额] from   ")));
     EXPECT_TRUE(sql.contains(QStringLiteral(" union all select ' ',' ',T9.[K#1],T9.[金额] from [Excel 8.0;database=/d/a.xls]"
                                             ".[甲$] T9 where T9.[K#1] not in(select T10.[K#1] from ")));

@@ -38,11 +38,6 @@ hmerge::SheetChoice choice(int tab, const std::string &book, const std::string &
     return c;
 }
 
-hmerge::OuterTable outer(const hmerge::SheetChoice &c)
-{
-    return {c.tab, c.sheetName, c.workbookPath, c.tickedFields()};
-}
-
 std::vector<std::string> lines(const std::string &csv)
 {
     std::vector<std::string> out;
@@ -86,7 +81,7 @@ TEST_F(QueryToolMergeTest, SqlIsThePagesBuildersText)
          hmerge::allFieldsSql(two).toStdString()},
         {{"join", "--outer", "--format", "2007", "--key", "姓名#备注", "--sheet", "工资表.xls", "工资表$", "--fields",
           "姓名,应发工资", "--sheet", "考勤表.xls", "考勤表$", "--sql"},
-         hmerge::outerJoinSql(two, outer(pay), outer(attendance), "姓名#备注", excel12).toStdString()},
+         hmerge::outerJoinSql(two, hmerge::outerTableOf(pay), hmerge::outerTableOf(attendance), "姓名#备注", excel12).toStdString()},
         {{"stack", "--sql", "--sheet", "月度销售.xlsx", "一月$", "--sheet", "月度销售.xlsx", "二月$"},
          vmerge::BuildUnionStatement(months, header, "Excel 8.0")},
         {{"stack", "--fields", "金额,销售员", "--format", "2007", "--sql", "--sheet", "月度销售.xlsx", "一月$", "--sheet",
