@@ -18,6 +18,12 @@ struct FileStamp {
     bool operator==(const FileStamp &) const = default;
 };
 
+// The current stamp of the file at `path`, without throwing. Nothing when no
+// file is there, when `path` names something that cannot be a workbook (a
+// folder) or when the file cannot be examined; for the last two `problem`, when
+// given, receives the user's text saying so (it is left empty otherwise).
+std::optional<FileStamp> fileStamp(const std::string &path, std::string *problem = nullptr);
+
 class SheetLoader {
 public:
     virtual ~SheetLoader() = default;

@@ -302,7 +302,7 @@ TEST(SheetCache, KeepsTheMostRecentlyUsedWithinItsBound)
         return std::shared_ptr<const Worksheet>(sheet);
     };
     SheetCache cache(10);
-    const SheetCache::Stamp stamp{100, 1};
+    const sheets::FileStamp stamp{100, 1};
     cache.put("/a.xlsx", stamp, 0, sheetOf(4));
     cache.put("/a.xlsx", stamp, 1, sheetOf(4));
     EXPECT_NE(cache.find("/a.xlsx", stamp, 0), nullptr); // now the most recent
@@ -312,7 +312,7 @@ TEST(SheetCache, KeepsTheMostRecentlyUsedWithinItsBound)
     EXPECT_EQ(cache.cells(), 8u);
     cache.put("/c.xlsx", stamp, 0, sheetOf(11)); // larger than the cache: not kept
     EXPECT_EQ(cache.find("/c.xlsx", stamp, 0), nullptr);
-    EXPECT_EQ(cache.find("/b.xlsx", SheetCache::Stamp{100, 2}, 0), nullptr); // the file changed
+    EXPECT_EQ(cache.find("/b.xlsx", sheets::FileStamp{100, 2}, 0), nullptr); // the file changed
     EXPECT_EQ(cache.cells(), 4u);
 }
 

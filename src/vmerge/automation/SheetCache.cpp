@@ -1,8 +1,5 @@
 #include "vmerge/automation/SheetCache.h"
 
-#include <chrono>
-#include <filesystem>
-
 namespace tabrix::automation {
 
 SheetCache &SheetCache::shared()
@@ -11,25 +8,8 @@ SheetCache &SheetCache::shared()
     return cache;
 }
 
-std::optional<SheetCache::Stamp> SheetCache::stampOf(const std::string &path)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path file(path);
-    if (!fs::is_regular_file(file, ec) || ec)
-        return std::nullopt;
-    Stamp stamp;
-    stamp.size = fs::file_size(file, ec);
-    if (ec)
-        return std::nullopt;
-    const auto time = fs::last_write_time(file, ec);
-    if (ec)
-        return std::nullopt;
-    stamp.modified = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    return stamp;
-}
-
-std::shared_ptr<const workbook::Worksheet> SheetCache::find(const std::string &path, const Stamp &stamp, size_t index)
+std::shared_ptr<const workbook::Worksheet> SheetCache::find(const std::string &path, const sheets::FileStamp &stamp,
+                                                            size_t index)
 {
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -46,7 +26,7 @@ std::shared_ptr<const workbook::Worksheet> SheetCache::find(const std::string &p
     return nullptr;
 }
 
-void SheetCache::put(const std::string &path, const Stamp &stamp, size_t index,
+void SheetCache::put(const std::string &path, const sheets::FileStamp &stamp, size_t index,
                      std::shared_ptr<const workbook::Worksheet> sheet)
 {
     const size_t cells = sheet ? sheet->cellCount() : 0;

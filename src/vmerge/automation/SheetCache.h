@@ -1,41 +1,31 @@
 #pragma once
 // Worksheets read by the program's spreadsheet applications, kept while their
-// file stays as it was (same size and modification time), so that a merge
+// file stays as it was (the same sheets::FileStamp), so that a merge
 // does not read again what its collection read a moment before. Shared by all
 // applications of the program; bounded by the number of cells it holds, the
 // least recently used worksheets going first.
 
+#include "sheets/SheetLoader.h"
 #include "workbook/Workbook.h"
 
-#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace tabrix::automation {
 
 class SheetCache {
 public:
-    // What tells one state of a file from another.
-    struct Stamp {
-        uint64_t size = 0;
-        int64_t modified = 0;
-        bool operator==(const Stamp &) const = default;
-    };
-
     explicit SheetCache(size_t maxCells = kDefaultMaxCells) : maxCells_(maxCells) {}
     static SheetCache &shared();
     static constexpr size_t kDefaultMaxCells = 2u * 1024u * 1024u;
 
-    // The file's current stamp; nothing when it cannot be examined.
-    static std::optional<Stamp> stampOf(const std::string &path);
-
     // Sheet `index` of the workbook at `path` as it was in state `stamp`, or null.
-    std::shared_ptr<const workbook::Worksheet> find(const std::string &path, const Stamp &stamp, size_t index);
+    std::shared_ptr<const workbook::Worksheet> find(const std::string &path, const sheets::FileStamp &stamp,
+                                                    size_t index);
     // Keeps a worksheet just read; one larger than the whole cache is not kept.
-    void put(const std::string &path, const Stamp &stamp, size_t index,
+    void put(const std::string &path, const sheets::FileStamp &stamp, size_t index,
              std::shared_ptr<const workbook::Worksheet> sheet);
     void clear();
     size_t cells() const;
@@ -43,7 +33,7 @@ public:
 private:
     struct Entry {
         std::string path;
-        Stamp stamp;
+        sheets::FileStamp stamp;
         size_t index;
         size_t cells;
         std::shared_ptr<const workbook::Worksheet> sheet;

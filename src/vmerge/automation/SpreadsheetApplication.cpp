@@ -28,7 +28,7 @@ struct BookState {
     // one before the first change; a new one keeps them in `created`.
     std::unique_ptr<WorkbookReader> reader;
     std::string cacheKey;
-    std::optional<SheetCache::Stamp> stamp;
+    std::optional<sheets::FileStamp> stamp; // none when the file could not be examined
     std::vector<size_t> readerIndex; // worksheet -> sheet of the reader
     std::vector<std::shared_ptr<const Worksheet>> opened;
     std::vector<std::unique_ptr<Worksheet>> changed;
@@ -75,7 +75,7 @@ private:
             throw AutomationError(std::string(e.what()));
         }
         // Kept only when the file did not change while it was read.
-        if (stamp && SheetCache::stampOf(path.toStdString()) == stamp)
+        if (stamp && sheets::fileStamp(path.toStdString()) == stamp)
             cache.put(cacheKey, *stamp, readerIndex[index], fresh);
         return fresh;
     }
@@ -129,7 +129,7 @@ std::unique_ptr<BookState> openBook(const QString &path)
 {
     auto book = std::make_unique<BookState>();
     const std::string file = path.toStdString();
-    book->stamp = SheetCache::stampOf(file);
+    book->stamp = sheets::fileStamp(file);
     std::error_code ec;
     book->cacheKey = std::filesystem::weakly_canonical(std::filesystem::path(file), ec).string();
     if (ec)
