@@ -30,10 +30,6 @@ const QString IrregularMergePage::kChooseCarrier = QStringLiteral("请您在上�
 
 namespace {
 
-// The two parts of a row's SheetKey, kept as data behind the row.
-constexpr int kWorkbookPathRole = Qt::UserRole;
-constexpr int kSheetNameRole = Qt::UserRole + 1;
-
 const QStringList kUsageLines = {
     QStringLiteral("不规则表头合并使用说明:如果您的电子表格的表头格式制作得相当精美并且结构复杂,要改成单一表头并放在第一行的改变工作量大"),
     QStringLiteral("不适合用规则表头进行合并的可以使用本种方式,该方式在保持您表头不变的情况下利用复制方式把其它类似的表内容追加起来形成一"),
@@ -159,16 +155,6 @@ SpreadsheetApplication *IrregularMergePage::targetApplication() const
     return target != nullptr ? target->app() : nullptr;
 }
 
-SheetKey IrregularMergePage::sheetKeyOf(const QListWidgetItem *item)
-{
-    if (item == nullptr)
-        return {};
-    const QVariant path = item->data(kWorkbookPathRole);
-    if (!path.isValid())
-        return SheetKey::split(item->text());
-    return SheetKey{path.toString(), item->data(kSheetNameRole).toString()};
-}
-
 QString IrregularMergePage::carrierQuestion(const QString &sheetKeyText)
 {
     return QStringLiteral("当前选中的表为[") + sheetKeyText + QStringLiteral("],") + QLatin1Char('\n')
@@ -197,8 +183,7 @@ void IrregularMergePage::btn_ver_hbbtn3Click()
         for (QTreeWidgetItem *node : tree->tickedSheetNodes()) {
             const SheetKey key{node->parent()->text(0), node->text(0)};
             auto *item = new QListWidgetItem(key.text());
-            item->setData(kWorkbookPathRole, key.workbookPath);
-            item->setData(kSheetNameRole, key.sheetName);
+            setSheetKey(item, key);
             lst_vert_hb2_stName->addItem(item);
             WaitGuard wait(context_.rzpnl_loading);
             WaitCursor cursor(mainWindow_);

@@ -69,9 +69,6 @@ public:
     // The application holding the merged workbook (the context's targetApp),
     // or null when there is none.
     automation::SpreadsheetApplication *targetApplication() const;
-    // The SheetKey behind a row of lst_vert_hb2_stName.
-    static SheetKey sheetKeyOf(const QListWidgetItem *item);
-
     // Opens the workbook in a new, hidden application, appends the address of
     // the worksheet's used range to lst_vert_hb2_regioninfo and closes the
     // application. Throws what the application throws once it exists.

@@ -59,4 +59,14 @@ QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height,
     return text;
 }
 
+void setSheetKey(QListWidgetItem *item, const SheetKey &key)
+{
+    item->setData(Qt::UserRole, QVariant::fromValue(key));
+}
+
+SheetKey sheetKeyOf(const QListWidgetItem *item)
+{
+    return item != nullptr ? item->data(Qt::UserRole).value<SheetKey>() : SheetKey();
+}
+
 } // namespace tabrix::vmerge

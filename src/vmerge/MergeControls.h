@@ -1,11 +1,15 @@
 #pragma once
 // The controls both pages of the vertical merge are built from: dark blue
-// labels, the read-only usage text, the merge lists and the step buttons.
+// labels, the read-only usage text, the merge lists and the step buttons; and
+// the SheetKey kept behind a row of their worksheet lists.
+
+#include "vmerge/SheetKey.h"
 
 #include <QStringList>
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QTextEdit;
 class QWidget;
 
@@ -22,5 +26,10 @@ QListWidget *makeMergeList(const char *name, QWidget *parent);
 GradientButton *makeStepButton(const char *name, const QString &caption, QWidget *parent);
 // The page's usage text, one line each, read-only, `height` pixels high.
 QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height, QWidget *parent);
+
+// The worksheet a list row stands for, kept as data behind the row (its text
+// cannot always be split back); sheetKeyOf gives an empty key for a null row.
+void setSheetKey(QListWidgetItem *item, const SheetKey &key);
+SheetKey sheetKeyOf(const QListWidgetItem *item);
 
 } // namespace tabrix::vmerge

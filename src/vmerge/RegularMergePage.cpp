@@ -145,11 +145,6 @@ bool RegularMergePage::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- the data behind the rows
 
-SheetKey RegularMergePage::sheetKeyOf(const QListWidgetItem *item)
-{
-    return item != nullptr ? item->data(Qt::UserRole).value<SheetKey>() : SheetKey();
-}
-
 QStringList RegularMergePage::fieldNamesOf(const QListWidgetItem *item)
 {
     return item != nullptr ? item->data(Qt::UserRole).toStringList() : QStringList();
@@ -191,13 +186,13 @@ void RegularMergePage::btn_verhb_btn2Click()
         for (const QTreeWidgetItem *node : ticked) {
             const SheetKey key{node->parent()->text(0), node->text(0)};
             auto *row = new QListWidgetItem(key.text(), lst_ver_hb_1);
-            row->setData(Qt::UserRole, QVariant::fromValue(key));
-            CollectHeaderFields(key, node->text(0));
+            setSheetKey(row, key);
+            CollectHeaderFields(key);
         }
     });
 }
 
-void RegularMergePage::CollectHeaderFields(const SheetKey &key, const QString &sheetName)
+void RegularMergePage::CollectHeaderFields(const SheetKey &key)
 {
     const std::string format = context_.WorkbookFormat();
     sheets::Query &query = context_.qry_temp;
@@ -211,8 +206,7 @@ void RegularMergePage::CollectHeaderFields(const SheetKey &key, const QString &s
         return;
     auto *fields = new QListWidgetItem(joinedDisplayText(names), edt_ver_hb_text);
     fields->setData(Qt::UserRole, names);
-    auto *sheet = new QListWidgetItem(sheetName, lst_Field_order_shtname);
-    sheet->setData(Qt::UserRole, QVariant::fromValue(key));
+    new QListWidgetItem(key.sheetName, lst_Field_order_shtname);
     auto *count = new QListWidgetItem(QString::number(names.size()), lst_field_order_count);
     count->setData(Qt::UserRole, int(names.size()));
 }

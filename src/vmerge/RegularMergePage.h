@@ -62,15 +62,14 @@ public:
     FieldOrderPanel *rzpnl_Field_order = nullptr;
     QWidget *trnspnl_over_order = nullptr; // covers the page while the panel is open
 
-    // The data behind the rows.
-    static SheetKey sheetKeyOf(const QListWidgetItem *item); // lst_ver_hb_1, lst_Field_order_shtname
+    // The data behind the rows (lst_ver_hb_1 holds SheetKeys: sheetKeyOf).
     static QStringList fieldNamesOf(const QListWidgetItem *item); // edt_ver_hb_text
     static int fieldCountOf(const QListWidgetItem *item);          // lst_field_order_count
 
     // Reads the header of the worksheet `key` names and, when it has at least
     // one field, appends one row to each of the three field lists. Throws the
     // engine's error.
-    void CollectHeaderFields(const SheetKey &key, const QString &sheetName);
+    void CollectHeaderFields(const SheetKey &key);
 
 public slots:
     void btn_verhb_btn2Click();

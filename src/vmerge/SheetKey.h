@@ -4,7 +4,7 @@
 //
 // The text is what the lists show. It cannot always be split back: a table
 // name may itself contain ">". The pages therefore keep the SheetKey as data
-// behind each row and use split() only where nothing else is known.
+// behind each row (setSheetKey() and sheetKeyOf() in vmerge/MergeControls.h).
 
 #include <QString>
 

@@ -14,6 +14,7 @@
 #include "grid/SummaryPanel.h"
 #include "sheets/catalogue/SheetTree.h"
 #include "vmerge/FieldOrderPanel.h"
+#include "vmerge/MergeControls.h"
 #include "vmerge/RegularMergePage.h"
 #include "vmerge/VerticalMergePage.h"
 #include "workbook/WorkbookWriter.h"
@@ -283,7 +284,7 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("A>B$")}));
     EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), (QStringList{"一月$", "A>B$"}));
-    EXPECT_EQ(page->sheetKeyOf(page->lst_ver_hb_1->item(1)), (SheetKey{path, "A>B$"}));
+    EXPECT_EQ(sheetKeyOf(page->lst_ver_hb_1->item(1)), (SheetKey{path, "A>B$"}));
 
     openPanel(0);
     selectInPanel(QStringLiteral("备注"));
