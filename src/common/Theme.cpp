@@ -1,6 +1,7 @@
 #include "common/Theme.h"
 
 #include <QStringList>
+#include <QWidget>
 
 namespace tabrix::theme {
 
@@ -12,6 +13,20 @@ QFont interfaceFont(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+void setTextColor(QWidget *w, const QColor &color, std::initializer_list<QPalette::ColorRole> roles,
+                  TextStates states)
+{
+    QPalette pal = w->palette();
+    for (const QPalette::ColorRole role : roles) {
+        if (states == TextStates::All)
+            pal.setColor(role, color);
+        else
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                pal.setColor(group, role, color);
+    }
+    w->setPalette(pal);
 }
 
 } // namespace tabrix::theme

@@ -3,6 +3,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
+
+#include <initializer_list>
+
+class QWidget;
 
 namespace tabrix::theme {
 
@@ -19,5 +24,15 @@ inline const QColor kPanelTitleEnd(0xC8, 0xDF, 0xF9);
 
 // The interface font: a CJK sans-serif face at the classic 9-point size.
 QFont interfaceFont(int pixelSize = 12, bool bold = false);
+
+// The states of a widget whose text setTextColor colours: all of them, or only
+// while the widget is enabled (active and inactive), so that a disabled
+// widget's text keeps the style's grey.
+enum class TextStates { All, Enabled };
+
+// Sets `color` for `roles` of `w`'s palette in `states`.
+void setTextColor(QWidget *w, const QColor &color,
+                  std::initializer_list<QPalette::ColorRole> roles = {QPalette::WindowText, QPalette::ButtonText},
+                  TextStates states = TextStates::All);
 
 } // namespace tabrix::theme

@@ -29,13 +29,11 @@ namespace {
 // The gap between the bottom of the two page controls and the bottom of the page.
 constexpr int kBottomMargin = 25;
 
+// Every text role, while enabled only: a disabled control's text stays grey.
 void setTextColor(QWidget *w, const QColor &color)
 {
-    QPalette pal = w->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            pal.setColor(group, role, color);
-    w->setPalette(pal);
+    theme::setTextColor(w, color, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text},
+                        theme::TextStates::Enabled);
 }
 
 template <typename W>

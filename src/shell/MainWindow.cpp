@@ -39,14 +39,6 @@ QString modeCaptionText(const QString &mode, int trailingBlanks)
     return QStringLiteral(" 当前操作类型 > ") + mode + QString(trailingBlanks, QLatin1Char(' '));
 }
 
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    w->setPalette(pal);
-}
-
 } // namespace
 
 TfmMain::TfmMain(QWidget *parent) : TForm1(parent)
@@ -97,7 +89,7 @@ void TfmMain::buildModeBar()
     modeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = theme::interfaceFont(13, true);
     modeCaption->setFont(font);
-    setTextColor(modeCaption, theme::kDarkBlueText);
+    theme::setTextColor(modeCaption, theme::kDarkBlueText);
     auto *bar = new QHBoxLayout(RzPanel6);
     bar->setContentsMargins(345, 0, 10, 3);
     bar->addWidget(modeCaption);
@@ -130,7 +122,7 @@ void TfmMain::buildStatusBar()
     rlbInfo->setObjectName(QStringLiteral("rlbInfo"));
     rlbInfo->setGeometry(14, 6, 900, 18);
     rlbInfo->setFont(theme::interfaceFont(12));
-    setTextColor(rlbInfo, QColor(0xF4, 0xFA, 0xFE));
+    theme::setTextColor(rlbInfo, QColor(0xF4, 0xFA, 0xFE));
     rlbInfo->setAttribute(Qt::WA_TranslucentBackground);
     rlbInfo->raise();
     context_.rlbInfo = rlbInfo;

@@ -63,9 +63,11 @@ void styleMergeList(QListWidget *list)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setFont(theme::interfaceFont(12));
-    list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid #82C2E6; }"
-                                       "QListWidget::item { height: 18px; color: #005F8C; padding-left: 2px; }"
-                                       "QListWidget::item:selected { background: #C8DFF9; color: black; }"));
+    list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid %1; }"
+                                       "QListWidget::item { height: 18px; color: %2; padding-left: 2px; }"
+                                       "QListWidget::item:selected { background: %3; color: black; }")
+                            .arg(theme::kPanelBorder.name(), theme::kDarkBlueText.name(),
+                                 theme::kPanelTitleEnd.name()));
 }
 
 QString fieldDisplayText(const QString &name)

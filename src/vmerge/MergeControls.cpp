@@ -14,10 +14,7 @@ namespace {
 
 void styleText(QWidget *w)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, theme::kDarkBlueText);
-    pal.setColor(QPalette::Text, theme::kDarkBlueText);
-    w->setPalette(pal);
+    theme::setTextColor(w, theme::kDarkBlueText, {QPalette::WindowText, QPalette::Text});
     w->setFont(theme::interfaceFont(12));
 }
 
@@ -55,7 +52,8 @@ QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height,
     text->setPlainText(lines.join(QLatin1Char('\n')));
     text->setFixedHeight(height);
     styleText(text);
-    text->setStyleSheet(QStringLiteral("QTextEdit { background: #F8FBFE; border: 1px solid #82C2E6; }"));
+    text->setStyleSheet(QStringLiteral("QTextEdit { background: %1; border: 1px solid %2; }")
+                            .arg(theme::kPanelBackground.name(), theme::kPanelBorder.name()));
     return text;
 }
 

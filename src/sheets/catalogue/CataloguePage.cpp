@@ -28,10 +28,7 @@ namespace {
 
 void styleLabelled(QWidget *w)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, theme::kDarkBlueText);
-    pal.setColor(QPalette::ButtonText, theme::kDarkBlueText);
-    w->setPalette(pal);
+    theme::setTextColor(w, theme::kDarkBlueText);
     w->setFont(theme::interfaceFont(12));
 }
 
