@@ -3,6 +3,7 @@
 #include "common/GradientButton.h"
 #include "common/Theme.h"
 #include "grid/GridStyle.h"
+#include "vmerge/MergeControls.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -137,15 +138,9 @@ QStringList FieldOrderPanel::fieldNames() const
     return names;
 }
 
-int FieldOrderPanel::selectedRow() const
-{
-    const QList<QListWidgetItem *> selected = lst_Field_order_list->selectedItems();
-    return selected.isEmpty() ? -1 : lst_Field_order_list->row(selected.first());
-}
-
 void FieldOrderPanel::moveSelected(int step)
 {
-    const int from = selectedRow();
+    const int from = selectedRow(lst_Field_order_list);
     const int to = from + step;
     if (from < 0 || to < 0 || to >= lst_Field_order_list->count())
         return;
@@ -166,7 +161,7 @@ void FieldOrderPanel::btn_downClick()
 
 void FieldOrderPanel::btn_field_order_delClick()
 {
-    const int row = selectedRow();
+    const int row = selectedRow(lst_Field_order_list);
     if (row >= 0)
         delete lst_Field_order_list->takeItem(row);
 }

@@ -47,7 +47,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    int selectedRow() const;
     void moveSelected(int step);
 };
 

@@ -57,6 +57,12 @@ QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height,
     return text;
 }
 
+int selectedRow(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
 void setSheetKey(QListWidgetItem *item, const SheetKey &key)
 {
     item->setData(Qt::UserRole, QVariant::fromValue(key));

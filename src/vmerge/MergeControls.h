@@ -27,6 +27,9 @@ GradientButton *makeStepButton(const char *name, const QString &caption, QWidget
 // The page's usage text, one line each, read-only, `height` pixels high.
 QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height, QWidget *parent);
 
+// The row of a list's first selected item; -1 when none is selected.
+int selectedRow(const QListWidget *list);
+
 // The worksheet a list row stands for, kept as data behind the row (its text
 // cannot always be split back); sheetKeyOf gives an empty key for a null row.
 void setSheetKey(QListWidgetItem *item, const SheetKey &key);

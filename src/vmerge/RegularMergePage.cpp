@@ -33,12 +33,6 @@ const QStringList kUsageLines = {
     QStringLiteral("如果你的表头是由多行组成且有合并行现象请你使用不规则表头进行合并!"),
 };
 
-int selectedRow(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
 QString joinedDisplayText(const QStringList &names)
 {
     QStringList shown;
