@@ -60,4 +60,23 @@ WaitGuard::~WaitGuard()
         panel_->hide();
 }
 
+WaitCursor::WaitCursor() : overApplication_(true)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::WaitCursor(QWidget *window) : window_(window)
+{
+    if (window_ != nullptr)
+        window_->setCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (overApplication_)
+        QApplication::restoreOverrideCursor();
+    else if (window_ != nullptr)
+        window_->unsetCursor();
+}
+
 } // namespace tabrix

@@ -34,4 +34,20 @@ private:
     QWidget *panel_;
 };
 
+// Shows the wait cursor for the lifetime of the guard: over the whole
+// application, or, when given a window, over that window alone (nothing when
+// null), so that a message box shown meanwhile keeps the normal cursor.
+class WaitCursor {
+public:
+    WaitCursor();
+    explicit WaitCursor(QWidget *window);
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    QWidget *window_ = nullptr;
+    bool overApplication_ = false;
+};
+
 } // namespace tabrix

@@ -3,11 +3,11 @@
 #include "grid/ResultPage.h"
 
 #include "common/Messages.h"
+#include "common/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/core/GridExport.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
@@ -51,10 +51,7 @@ void ResultPage::btn_exportClick()
         }
         ExportOutcome outcome;
         {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct RestoreCursor {
-                ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-            } restore;
+            WaitCursor waiting;
             outcome = exportGrid(grid()->data(), grid()->exportView(), xlsFileName(chosen));
         }
         if (outcome.xlsx)

@@ -49,26 +49,6 @@ private:
     std::unique_ptr<SpreadsheetApplication> app_;
 };
 
-// The main window's wait cursor for the lifetime of the guard.
-class WaitCursor {
-public:
-    explicit WaitCursor(QWidget *window) : window_(window)
-    {
-        if (window_)
-            window_->setCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (window_)
-            window_->unsetCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    QWidget *window_;
-};
-
 QLineEdit *edit(const char *name, const QString &text, QWidget *parent)
 {
     auto *e = new QLineEdit(text, parent);

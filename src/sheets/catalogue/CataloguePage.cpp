@@ -4,11 +4,11 @@
 #include "common/GradientButton.h"
 #include "common/Messages.h"
 #include "common/Theme.h"
+#include "common/WaitPanel.h"
 #include "sheets/SheetSource.h"
 #include "sheets/catalogue/SheetTree.h"
 #include "context/MainContext.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -118,10 +118,7 @@ void CataloguePage::openWorkbooks(const QStringList &paths)
             context_.pressedNode = nullptr;
             RzCheckTree1->clear();
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct RestoreCursor {
-            ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-        } restore;
+        WaitCursor waiting;
         for (const QString &path : paths)
             AddWorkbook(path);
     });
