@@ -16,8 +16,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;

@@ -110,7 +110,6 @@ void TfmMain::buildMergePages()
 {
     horizontalMerge_ = new hmerge::HMergePage(context_, tsHX, *results_, this);
     rzpg_fenxi = horizontalMerge_->rzpg_fenxi;
-    rzchckbx_format = horizontalMerge_->rzchckbx_format;
     mmoTest = horizontalMerge_->mmoTest;
     verticalMerge_ = new vmerge::VerticalMergePage(context_, *results_, tsZx, this);
     rzpg_ver_hb = verticalMerge_->pageControl();

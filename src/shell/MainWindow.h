@@ -9,7 +9,6 @@
 #include "context/MainContext.h"
 
 class QButtonGroup;
-class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 
@@ -52,9 +51,8 @@ public:
     QWidget *tsHX = nullptr;
     QWidget *tsZx = nullptr;
     PageControl *rzpg_ver_hb = nullptr;
-    // The horizontal merge's step pages and numeric-format option (its page owns them).
+    // The horizontal merge's step pages (its page owns them).
     PageControl *rzpg_fenxi = nullptr;
-    QCheckBox *rzchckbx_format = nullptr;
     // Status bar, waiting panel, hidden memo.
     QLabel *rlbInfo = nullptr;
     WaitPanel *rzpnl_loading = nullptr;
