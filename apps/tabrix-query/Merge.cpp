@@ -121,7 +121,7 @@ std::string stackStatement(const Options &options, sheets::Engine &engine, Progr
     }
     const vmerge::FieldCountCheck check = vmerge::CheckFieldCounts(counts);
     if (!check.passed()) {
-        std::string message = "参与合并工作表有字段数目不一致现象,请仔细排查!";
+        std::string message = vmerge::kCountsDiffer;
         for (size_t i = 0; i < options.sheets.size(); ++i)
             message += "\n  " + options.sheets[i].workbookPath + " " + options.sheets[i].tableName + "："
                        + std::to_string(counts[i]) + " 个字段（" + joined(headers[i]) + "）";

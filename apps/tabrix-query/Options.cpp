@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "hmerge/HMergeTexts.h"
 #include "sheets/ResultWorkbook.h"
 #include "sheets/SheetSource.h"
 
@@ -133,7 +134,7 @@ Options parseMerge(const std::vector<std::string> &args)
         if (!keyGiven)
             throw UsageError("join 需要 --key 共有字段。");
         if (o.key.empty())
-            throw UsageError("共用字段必须指定!");
+            throw UsageError(hmerge::texts::kCommonFieldMissing.toStdString());
         if (o.sheets.size() < 2)
             throw UsageError("join 至少需要两个 --sheet。");
         if (o.variant == JoinVariant::Outer && o.sheets.size() != 2)

@@ -24,7 +24,6 @@ namespace tabrix::vmerge {
 
 namespace {
 
-const QString kCountsDiffer = QStringLiteral("参与合并工作表有字段数目不一致现象,请仔细排查!");
 const QString kUnionFailed = QStringLiteral("出现错误!请检查字段数目与排列顺序!");
 
 const QStringList kUsageLines = {
@@ -216,7 +215,7 @@ void RegularMergePage::btn_all_selectAddClick()
         for (int i = 0; i < lst_field_order_count->count(); ++i)
             counts.push_back(size_t(fieldCountOf(lst_field_order_count->item(i))));
         if (!CheckFieldCounts(counts).passed())
-            ShowWarning(kCountsDiffer, kInfoCaption, mainWindow_);
+            ShowWarning(QString::fromUtf8(kCountsDiffer), kInfoCaption, mainWindow_);
         else
             btn_field_verhb->setEnabled(true);
     });

@@ -56,5 +56,7 @@ struct FieldCountCheck {
     bool passed() const { return hasReference && differing.empty(); }
 };
 FieldCountCheck CheckFieldCounts(std::span<const size_t> fieldCounts);
+// What the user is told when the check does not pass.
+inline constexpr const char *kCountsDiffer = "参与合并工作表有字段数目不一致现象,请仔细排查!";
 
 } // namespace tabrix::vmerge
