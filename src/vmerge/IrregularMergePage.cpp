@@ -297,7 +297,7 @@ void IrregularMergePage::publish(SpreadsheetApplication &target, bool complete)
         if (!complete)
             setStatus(QStringLiteral("合并未完成,已合并的部分保存在: ") + where);
         else if (outcome.refusedSource)
-            setStatus(QStringLiteral("不能覆盖参与合并的工作簿,合并表保存在: ") + where);
+            setStatus(QStringLiteral("不能覆盖已读取的源工作簿,合并表保存在: ") + where);
         else
             setStatus(QStringLiteral("合并表已保存到: ") + where);
     } catch (const std::exception &e) {

@@ -426,7 +426,7 @@ TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItASaveDialogAsks)
     page->lst_vert_hb2_stName->setCurrentRow(0);
     page->btn_vert_hb_entryClick();
     ASSERT_EQ(writtenFiles().size(), 1);
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("不能覆盖参与合并的工作簿,合并表保存在: ")
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("不能覆盖已读取的源工作簿,合并表保存在: ")
                                    + QDir::toNativeSeparators(page->output().folder() + "/" + writtenFiles()[0]));
 
     // Cancelled: it stays in the documents folder.
