@@ -3,6 +3,7 @@
 // LibreOffice), failures, and the .xlsx fallback.
 
 #include "ExportOracle.h"
+#include "FileBytes.h"
 #include "ResultPageFixture.h"
 
 #include "grid/FieldEditPanel.h"
@@ -11,7 +12,6 @@
 #include "workbook/WorkbookReader.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -240,17 +240,14 @@ TEST_F(ExportPageTest, AFailedExportGoesToTheErrorReportAndChangesNothing)
 TEST_F(ExportPageTest, TheSourceWorkbookIsNeverTheTarget)
 {
     doubleClick(paySheet);
-    QFile source(path);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray before = source.readAll();
-    source.close();
+    const std::string before = test::fileBytes(path.toStdString());
+    ASSERT_FALSE(before.empty());
     chosen = QString(path).replace(QStringLiteral(".xls"), QString());
     pressExport();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
     EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("源工作簿"))) << messages->shown[0].text.toStdString();
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(source.readAll(), before);
+    EXPECT_EQ(test::fileBytes(path.toStdString()), before);
     EXPECT_EQ(shownRecords(), 3);
 }
 

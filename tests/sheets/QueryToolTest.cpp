@@ -14,6 +14,7 @@
 using namespace tabrix;
 using namespace tabrix::sheets;
 using namespace tabrix::sheets::test;
+using tabrix::test::fileBytes;
 
 namespace {
 class QueryToolTest : public ::testing::Test {
@@ -203,7 +204,7 @@ TEST_F(QueryToolTest, FailedOutLeavesTheExistingFileAlone)
                                   "1048576 行、16384 列）\n");
     const Outcome badStatement = tool({"--out", path, "select x from nowhere"});
     EXPECT_EQ(badStatement.status, 1);
-    EXPECT_EQ(readFileBytes(path), "an older file");
+    EXPECT_EQ(fileBytes(path), "an older file");
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"old.xls"})); // nothing left behind
 
     // One row fewer fits .xls; .xlsx takes the larger result.

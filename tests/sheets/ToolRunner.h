@@ -2,6 +2,7 @@
 // Runs tabrix-query as a program, with its standard input, output and error
 // in files of a temporary folder.
 
+#include "FileBytes.h"
 #include "MemoryWorkbooks.h"
 #include "TempDir.h"
 
@@ -47,8 +48,8 @@ inline Outcome runTool(const tabrix::test::TempDir &temp, const std::vector<std:
     const int raw = std::system(command.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = readFileBytes(out);
-    o.err = readFileBytes(err);
+    o.out = tabrix::test::fileBytes(out);
+    o.err = tabrix::test::fileBytes(err);
     return o;
 }
 

@@ -1,6 +1,7 @@
 // Page 2 of the vertical merge: collection, "设置行数", "生成合并表" and the
 // merged workbook written, read back here as the user would open it.
 
+#include "FileBytes.h"
 #include "MergeFixtures.h"
 #include "ListTexts.h"
 #include "RecordingMessages.h"
@@ -48,7 +49,7 @@ protected:
             writeXls(book, oddPath.toStdString());
         }
         sources = readWorkbook(abcPath.toStdString());
-        hashes = {test::fileHash(abcPath), test::fileHash(oddPath)};
+        originals = {test::fileBytes(abcPath.toStdString()), test::fileBytes(oddPath.toStdString())};
 
         window.resize(985, 648);
         rlbInfo = new QLabel(&window);
@@ -87,8 +88,8 @@ protected:
 
     ~IrregularMergePageTest() override
     {
-        EXPECT_EQ(test::fileHash(abcPath), hashes[0]) << "a source workbook was changed";
-        EXPECT_EQ(test::fileHash(oddPath), hashes[1]) << "a source workbook was changed";
+        EXPECT_EQ(test::fileBytes(abcPath.toStdString()), originals[0]) << "a source workbook was changed";
+        EXPECT_EQ(test::fileBytes(oddPath.toStdString()), originals[1]) << "a source workbook was changed";
     }
 
     void collect(std::initializer_list<QTreeWidgetItem *> nodes)
@@ -159,7 +160,7 @@ protected:
     const QString abcPath = QString::fromStdString(dir.file("分店 工资.xlsx"));
     const QString oddPath = QString::fromStdString(dir.file("特殊.xls"));
     Workbook sources;
-    std::vector<QByteArray> hashes;
+    std::vector<std::string> originals;
     MainContext context;
     QWidget window;
     QLabel *rlbInfo = nullptr;

@@ -3,6 +3,7 @@
 // "设置行数", 北京分店 as carrier, "生成合并表", OK.
 // TABRIX_SCREENSHOTS=folder keeps pictures of the window along the way.
 
+#include "FileBytes.h"
 #include "MergeFixtures.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -48,7 +49,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
         test::MessageRecorder messages;
         test::TempDir dir;
         const QString path = QStringLiteral(TABRIX_SOURCE_DIR "/examples/") + QString::fromUtf8(example);
-        const QByteArray before = test::fileHash(path);
+        const std::string before = test::fileBytes(path.toStdString());
         QStringList opened;
         {
             TfmMain w;
@@ -90,7 +91,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
             EXPECT_NE(w.context().targetApp, nullptr);
         } // closing the window closes the merge's application, quietly
         EXPECT_EQ(messages->shown.size(), 1u);
-        EXPECT_EQ(test::fileHash(path), before);
+        EXPECT_EQ(test::fileBytes(path.toStdString()), before);
 
         const Workbook source = readWorkbook(path.toStdString());
         const Workbook merged = readWorkbook(opened[0].toStdString());
