@@ -8,13 +8,15 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 using namespace tabrix;
 using namespace tabrix::sheets;
 using namespace tabrix::sheets::test;
+using tabrix::test::commandOutput;
 using tabrix::test::fileBytes;
+using tabrix::test::kSystemPython;
+using tabrix::test::shellQuote;
 
 namespace {
 class QueryToolTest : public ::testing::Test {
@@ -56,16 +58,7 @@ protected:
 std::string readBack(const std::string &path)
 {
     const std::string script = std::string(TABRIX_SOURCE_DIR) + "/tests/sheets/read_result_workbook.py";
-    std::string text;
-    FILE *pipe = popen(("/usr/bin/python3 " + shellQuote(script) + " " + shellQuote(path) + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return "cannot run the reader";
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
+    return commandOutput(std::string(kSystemPython) + " " + shellQuote(script) + " " + shellQuote(path) + " 2>&1");
 }
 
 // The file names in a folder, sorted.

@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "MemoryWorkbooks.h"
+#include "Shell.h"
 #include "TempDir.h"
 
 #include <cstdlib>
@@ -20,23 +21,12 @@ struct Outcome {
     std::string err;
 };
 
-inline std::string shellQuote(const std::string &text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 // Runs the tool with the arguments (and standard input from `input`), in
 // `workingDir` when one is given.
 inline Outcome runTool(const tabrix::test::TempDir &temp, const std::vector<std::string> &args,
                        const std::string &input = {}, const std::string &workingDir = {})
 {
+    using tabrix::test::shellQuote;
     std::string command = shellQuote(TABRIX_QUERY_BIN);
     for (const std::string &a : args)
         command += " " + shellQuote(a);
