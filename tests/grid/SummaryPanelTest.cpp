@@ -77,13 +77,6 @@ protected:
             rows << QString::number(list->currentRow()) + (list->selectedItems().isEmpty() ? "" : "*");
         return rows;
     }
-    QString errors()
-    {
-        QStringList texts;
-        for (const auto &m : messages->shown)
-            texts << m.text;
-        return texts.join('\n');
-    }
 };
 
 TEST_F(SummaryPanelTest, PanelHoldsItsControlsAndItsTitleBarMovesIt)
@@ -237,7 +230,7 @@ TEST_F(SummaryPanelTest, PickingWithoutASelectedRowWritesNothing)
     EXPECT_EQ(lists().row(1), QStringList({"数量", "累计", "2", "3", "￥", "右"}));
     for (QListWidget *list : lists().all())
         EXPECT_EQ(list->count(), 2) << list->objectName().toStdString();
-    EXPECT_TRUE(messages->shown.empty()) << errors().toStdString();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
 }
 
 // "确定" on row 0 (金额: 1200.5, 800, 99.25).
@@ -280,7 +273,7 @@ TEST_P(SummaryOkTest, OkAppliesThePanelToTheColumn)
         pick(edit()->cbb_align, c.alignItem);
     pressOk();
 
-    EXPECT_TRUE(messages->shown.empty()) << errors().toStdString();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     const ColumnSettings &column = grid().column(0);
     EXPECT_EQ(column.footerKind, c.kind);
     EXPECT_EQ(column.groupFooterKind, c.kind);
@@ -380,7 +373,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
     grid().setColumn(1, wide);
     QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
     QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
-    EXPECT_TRUE(messages->shown.empty()) << errors().toStdString();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_FALSE(format->isChecked());
     EXPECT_FALSE(context.rzpnl_loading->isVisible());
     ASSERT_EQ(lists().rowCount(), 2);
@@ -426,7 +419,7 @@ TEST_F(SummaryPanelTest, FootersFollowEveryChangeWhileGroupedAndFiltered)
     pick(edit()->cbb_sum_type, 4);
     pick(edit()->cbb_xsws, 2);
     pressOk();
-    EXPECT_TRUE(messages->shown.empty()) << errors().toStdString();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(grid().footer()->text(3), QStringLiteral("￥5860"));
     QStringList groupFooters;
     for (uint32_t g = 0; g < data.groups().size(); ++g)

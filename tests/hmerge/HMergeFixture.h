@@ -10,6 +10,8 @@
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
+#include "../sheets/MemoryWorkbooks.h"
+
 #include "common/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/FooterBar.h"
@@ -18,7 +20,6 @@
 #include "grid/ResultPage.h"
 #include "grid/SummaryPanel.h"
 #include "hmerge/HMergePage.h"
-#include "sheets/ValueText.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "sheets/catalogue/SheetTree.h"
 
@@ -106,17 +107,8 @@ protected:
     // The rows of the current result as tools print them; empty cells as "∅".
     Table shownRows()
     {
-        Table rows;
         const auto &result = context.adoExcel.result();
-        if (!result)
-            return rows;
-        for (size_t r = 0; r < result->rowCount(); ++r) {
-            Strings row;
-            for (size_t c = 0; c < result->columnCount(); ++c)
-                row.push_back(result->value(r, c).isNull() ? "∅" : sheets::plainValueText(result->value(r, c)));
-            rows.push_back(row);
-        }
-        return rows;
+        return result ? sheets::test::rowsOf(*result) : Table{};
     }
     Strings shownColumn(size_t column)
     {
