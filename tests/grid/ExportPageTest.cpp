@@ -4,6 +4,7 @@
 
 #include "ExportOracle.h"
 #include "FileBytes.h"
+#include "ListClicks.h"
 #include "ResultPageFixture.h"
 
 #include "grid/FieldEditPanel.h"
@@ -123,10 +124,7 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
     doubleClick(staffSheet);
     QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
     QTest::mouseClick(page->panel()->btn_sum_option, Qt::LeftButton);
-    QListWidget *fields = lists().lst_num_Field;
-    const QPoint row0 = fields->visualItemRect(fields->item(0)).center();
-    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, row0);
-    QTest::mouseDClick(fields->viewport(), Qt::LeftButton, {}, row0);
+    test::doubleClickRow(lists().lst_num_Field, 0);
     FieldEditPanel *edit = page->fieldEditPanel();
     edit->cbb_sum_type->setCurrentIndex(4); // 平均值
     emit edit->cbb_sum_type->activated(4);

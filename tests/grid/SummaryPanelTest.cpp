@@ -2,6 +2,7 @@
 // result page as a user drives them: clicks in the lists, picks in the
 // selectors, "确定".
 
+#include "ListClicks.h"
 #include "ResultPageFixture.h"
 
 #include "grid/FieldEditPanel.h"
@@ -17,6 +18,8 @@
 
 using namespace tabrix;
 using namespace tabrix::grid;
+using tabrix::test::clickRow;
+using tabrix::test::doubleClickRow;
 
 namespace {
 
@@ -31,22 +34,6 @@ protected:
     SummaryPanel *panel() { return page->summaryPanel(); }
     FieldEditPanel *edit() { return page->fieldEditPanel(); }
 
-    static QPoint rowCentre(QListWidget *list, int row)
-    {
-        return list->visualItemRect(list->item(row)).center();
-    }
-    static void clickRow(QListWidget *list, int row)
-    {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, row));
-    }
-    // A double click on a row, or below the items when the list has none: the
-    // first click selects the row, the second opens it.
-    static void doubleClickRow(QListWidget *list, int row)
-    {
-        const QPoint at = list->item(row) != nullptr ? rowCentre(list, row) : QPoint(10, 40);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
     // Picking an item from a selector's list.
     static void pick(QComboBox *box, int item)
     {

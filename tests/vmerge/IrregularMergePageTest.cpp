@@ -2,6 +2,7 @@
 // merged workbook written, read back here as the user would open it.
 
 #include "FileBytes.h"
+#include "ListClicks.h"
 #include "MergeFixtures.h"
 #include "ListTexts.h"
 #include "RecordingMessages.h"
@@ -457,13 +458,9 @@ TEST_F(IrregularMergePageTest, AClickOnARowSelectsTheSameRowInTheOtherList)
 {
     collect({a, b, c});
     window.show();
-    auto click = [](QListWidget *list, int row) {
-        const QRect r = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    };
-    click(page->lst_vert_hb2_stName, 2);
+    test::clickRow(page->lst_vert_hb2_stName, 2);
     EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 2);
-    click(page->lst_vert_hb2_regioninfo, 1);
+    test::clickRow(page->lst_vert_hb2_regioninfo, 1);
     EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 1);
 }
 

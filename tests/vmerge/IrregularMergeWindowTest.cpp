@@ -4,6 +4,7 @@
 // TABRIX_SCREENSHOTS=folder keeps pictures of the window along the way.
 
 #include "FileBytes.h"
+#include "ListClicks.h"
 #include "MergeFixtures.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -37,10 +38,6 @@ void screenshot(QWidget &window, const char *name)
         window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
 }
 
-void clickRow(QListWidget *list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
 
 TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
 {
@@ -79,7 +76,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
             page->edt_field_hs->setText(QStringLiteral("2"));
             QTest::mouseClick(page->btn_ver_hb_bgz_1, Qt::LeftButton);
             EXPECT_EQ(page->lst_vert_hb2_regioninfo->item(1)->text(), QStringLiteral("$A$3:$E$10"));
-            clickRow(page->lst_vert_hb2_stName, 0);
+            test::clickRow(page->lst_vert_hb2_stName, 0);
             EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 0);
             screenshot(w, "irregular-before-merge.png");
             QTest::mouseClick(page->btn_vert_hb_entry, Qt::LeftButton);

@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "ListClicks.h"
 #include "ListTexts.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -134,14 +135,7 @@ protected:
     void generate() { QTest::mouseClick(page->btn_field_verhb, Qt::LeftButton); }
 
     // Double click on field row `row` (or on the list's empty part for -1).
-    void openPanel(int row)
-    {
-        QListWidget *list = page->edt_ver_hb_text;
-        const QPoint at = row >= 0 ? list->visualItemRect(list->item(row)).center()
-                                   : QPoint(10, list->viewport()->height() - 5);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
+    void openPanel(int row) { test::doubleClickRow(page->edt_ver_hb_text, row); }
 
     FieldOrderPanel &panel() { return *page->rzpnl_Field_order; }
     QListWidget &panelList() { return *panel().lst_Field_order_list; }
@@ -439,7 +433,7 @@ TEST_F(RegularMergePageTest, RowsOfTheThreeFieldListsAreChosenTogether)
     int row = 0;
     for (QListWidget *clicked : lists) {
         row = (row + 1) % 3;
-        QTest::mouseClick(clicked->viewport(), Qt::LeftButton, {}, clicked->visualItemRect(clicked->item(row)).center());
+        test::clickRow(clicked, row);
         for (QListWidget *list : lists)
             EXPECT_EQ(list->currentRow(), row) << list->objectName().toStdString();
     }
