@@ -1,4 +1,5 @@
 // tabrix-query run as a program: table lists, CSV output, exit statuses.
+#include "FolderFiles.h"
 #include "ToolRunner.h"
 
 #include "sheets/SheetSource.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
-#include <algorithm>
 #include <filesystem>
 
 using namespace tabrix;
@@ -15,6 +15,7 @@ using namespace tabrix::sheets;
 using namespace tabrix::sheets::test;
 using tabrix::test::commandOutput;
 using tabrix::test::fileBytes;
+using tabrix::test::filesIn;
 using tabrix::test::kSystemPython;
 using tabrix::test::shellQuote;
 
@@ -59,16 +60,6 @@ std::string readBack(const std::string &path)
 {
     const std::string script = std::string(TABRIX_SOURCE_DIR) + "/tests/sheets/read_result_workbook.py";
     return commandOutput(std::string(kSystemPython) + " " + shellQuote(script) + " " + shellQuote(path) + " 2>&1");
-}
-
-// The file names in a folder, sorted.
-std::vector<std::string> filesIn(const std::filesystem::path &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // "with recursive" rows 1..n in a column x: a large result without a workbook.

@@ -3,10 +3,13 @@
 
 #include "FileBytes.h"
 #include "ListClicks.h"
-#include "MergeFixtures.h"
 #include "ListTexts.h"
+#include "MergeChecks.h"
+#include "MergeFixtures.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
+
+#include "../workbook/XlsxFixtures.h"
 
 #include "common/PageControl.h"
 #include "common/WaitPanel.h"
@@ -16,7 +19,6 @@
 #include "vmerge/automation/SpreadsheetApplication.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
-#include "workbook/xlsx/ZipArchive.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -125,25 +127,6 @@ protected:
                 return s;
         throw std::runtime_error(name);
     }
-    // Rows first..last (1-based) of `from` are rows at.. of `to`, styles included.
-    void expectBlock(const Worksheet &to, const Worksheet &from, uint32_t first, uint32_t last, uint32_t at)
-    {
-        for (uint32_t r = first - 1; r < last; ++r) {
-            for (uint32_t col = 0; col < 6; ++col) {
-                const uint32_t tr = at - 1 + r - (first - 1);
-                const std::string where = from.name() + " " + cellAddress(r, col, false) + " at " + cellAddress(tr, col, false);
-                const auto s = from.find(r, col);
-                const auto t = to.find(tr, col);
-                ASSERT_EQ(s.has_value(), t.has_value()) << where;
-                if (!s)
-                    continue;
-                EXPECT_EQ(s->type, t->type) << where;
-                EXPECT_EQ(s->number, t->number) << where;
-                EXPECT_EQ(s->text, t->text) << where;
-                EXPECT_EQ(from.styleOf(*s), to.styleOf(*t)) << where;
-            }
-        }
-    }
     void expectBlankRow(const Worksheet &sheet, uint32_t row)
     {
         for (uint32_t col = 0; col < 6; ++col) {
@@ -225,11 +208,11 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     EXPECT_EQ(appsCreated - appsBefore, 4); // the target and one source per worksheet
 
     EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
-    expectBlock(merged, source("A"), 1, 20, 1);
+    test::expectBlock(merged, source("A"), 1, 20, 1);
     expectBlankRow(merged, 21);
-    expectBlock(merged, source("B"), 4, 15, 22);
+    test::expectBlock(merged, source("B"), 4, 15, 22);
     expectBlankRow(merged, 34);
-    expectBlock(merged, source("C"), 4, 9, 35);
+    test::expectBlock(merged, source("C"), 4, 9, 35);
     // The carrier's header as it looks in the source.
     EXPECT_EQ(merged.merges(), source("A").merges());
     EXPECT_EQ(merged.columnWidths(), source("A").columnWidths());
@@ -243,9 +226,7 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QStringLiteral("合并表_")));
     EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), page->output().folder());
     EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
-    const auto zip = xlsx::ZipArchive::openFile(opened[0].toStdString());
-    std::string workbookXml(4096, '\0');
-    workbookXml.resize(zip->open("xl/workbook.xml", 1 << 20)->read(workbookXml.data(), workbookXml.size()));
+    const std::string workbookXml = test::readZipPart(opened[0].toStdString(), "xl/workbook.xml");
     EXPECT_NE(workbookXml.find("activeTab=\"1\""), std::string::npos) << workbookXml;
     EXPECT_EQ(suggestedPaths.size(), 0);
 
@@ -266,7 +247,7 @@ TEST_F(IrregularMergePageTest, BlankRowsOfZeroOrLessJoinTheBlocks)
         SCOPED_TRACE(blank);
         const Worksheet merged = merge(0, QString::fromLatin1(blank));
         EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$32");
-        expectBlock(merged, source("B"), 4, 15, 21);
+        test::expectBlock(merged, source("B"), 4, 15, 21);
     }
     EXPECT_EQ(opened.size(), 2);
     EXPECT_NE(opened[0], opened[1]); // every run has its own file
@@ -278,9 +259,9 @@ TEST_F(IrregularMergePageTest, TheLastRowAsCarrierAppendsTheOthersFromTheFirst)
     setRows(QStringLiteral("3"));
     const Worksheet merged = merge(2);
     EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
-    expectBlock(merged, source("C"), 1, 9, 1);
-    expectBlock(merged, source("A"), 4, 20, 11);
-    expectBlock(merged, source("B"), 4, 15, 29);
+    test::expectBlock(merged, source("C"), 1, 9, 1);
+    test::expectBlock(merged, source("A"), 4, 20, 11);
+    test::expectBlock(merged, source("B"), 4, 15, 29);
 }
 
 TEST_F(IrregularMergePageTest, SetRowsChecksItsTextAndAddsUpOnEveryPress)

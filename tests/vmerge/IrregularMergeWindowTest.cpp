@@ -5,6 +5,7 @@
 
 #include "FileBytes.h"
 #include "ListClicks.h"
+#include "MergeChecks.h"
 #include "MergeFixtures.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -99,23 +100,11 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
         EXPECT_EQ(sheet.usedRangeAddress(), "$A$1:$E$19");
         EXPECT_EQ(sheet.merges(), beijing.merges()); // the two-row header with its merged titles
         EXPECT_EQ(sheet.rowHeight(0), beijing.rowHeight(0));
-        for (uint32_t r = 0; r < 19; ++r) {
-            for (uint32_t c = 0; c < 5; ++c) {
-                const auto cell = sheet.find(r, c);
-                std::optional<CellView> expected;
-                if (r < 10)
-                    expected = beijing.find(r, c);
-                else if (r > 10)
-                    expected = shanghai.find(r - 9, c);
-                const std::string where = cellAddress(r, c, false);
-                ASSERT_EQ(cell.has_value(), expected.has_value()) << where;
-                if (!cell)
-                    continue;
-                EXPECT_EQ(cell->text, expected->text) << where;
-                EXPECT_EQ(cell->number, expected->number) << where;
-                EXPECT_EQ(sheet.styleOf(*cell), (r < 10 ? beijing : shanghai).styleOf(*expected)) << where;
-            }
-        }
+        // 北京分店 whole, one row with no cell at all, 上海分店 without its header.
+        test::expectBlock(sheet, beijing, 1, 10, 1, 5);
+        for (uint32_t c = 0; c < 5; ++c)
+            EXPECT_FALSE(sheet.find(10, c).has_value()) << cellAddress(10, c, false);
+        test::expectBlock(sheet, shanghai, 3, 10, 12, 5);
     }
 }
 
