@@ -9,13 +9,10 @@
 // Usage: irregular_merge_bench FOLDER [ROWS] [SHEETS] [RUNS]
 
 #include "../../tests/vmerge/MergeFixtures.h"
+#include "../../tests/vmerge/VMergeWindow.h"
 #include "../support/FailOnMessage.h"
 #include "../support/ProcessStats.h"
 #include "common/Messages.h"
-#include "common/PageControl.h"
-#include "context/MainContext.h"
-#include "sheets/catalogue/SheetTree.h"
-#include "vmerge/IrregularMergePage.h"
 #include "vmerge/automation/SheetCache.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
@@ -104,24 +101,17 @@ int main(int argc, char **argv)
 
     bench::FailOnMessage failOnMessage(true); // the merge's question is answered with OK
     ScopedMessageService guard(&failOnMessage);
-    QWidget window;
-    MainContext context;
-    context.window = &window;
-    auto *tree = new SheetTree(&window);
-    context.RzCheckTree1 = tree;
-    auto *pages = new PageControl(QStringLiteral("rzpg_ver_hb"), &window);
-    pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_1"), QString());
-    QWidget *page2 = pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_2"), QString());
-    vmerge::IrregularMergePage page(context, pages, page2, &window);
+    test::VMergeWindow w;
+    vmerge::IrregularMergePage &page = *w.merge->irregular();
     page.output().setDocumentsFolder(folder);
     QString written;
     page.output().setOpener([&](const QString &file) {
         written = file;
         return true;
     });
-    QTreeWidgetItem *book = tree->addWorkbookNode(path);
+    QTreeWidgetItem *book = w.tree->addWorkbookNode(path);
     for (int s = 0; s < sheets; ++s)
-        tree->addSheetNode(book, QStringLiteral("分店%1$").arg(s + 1))->setCheckState(0, Qt::Checked);
+        w.tree->addSheetNode(book, QStringLiteral("分店%1$").arg(s + 1))->setCheckState(0, Qt::Checked);
 
     const long baseline = bench::residentKb();
     double collect = 1e300, merge = 1e300;

@@ -30,13 +30,13 @@ class ExportPageTest : public test::ResultPageFixture {
 protected:
     ExportPageTest()
     {
-        page->setSaveFileChooser([this](QWidget *) {
+        results->setSaveFileChooser([this](QWidget *) {
             ++dialogs;
             return chosen;
         });
     }
 
-    void pressExport() { QTest::mouseClick(page->panel()->btn_export, Qt::LeftButton); }
+    void pressExport() { QTest::mouseClick(results->panel()->btn_export, Qt::LeftButton); }
     std::vector<std::string> exported() const
     {
         std::vector<std::string> names;
@@ -122,10 +122,10 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
     fs::create_directories(out);
     window.show();
     doubleClick(staffSheet);
-    QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
-    QTest::mouseClick(page->panel()->btn_sum_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
     test::doubleClickRow(lists().lst_num_Field, 0);
-    FieldEditPanel *edit = page->fieldEditPanel();
+    FieldEditPanel *edit = results->fieldEditPanel();
     edit->cbb_sum_type->setCurrentIndex(4); // 平均值
     emit edit->cbb_sum_type->activated(4);
     edit->cbb_xsws->setCurrentIndex(2); // 0
@@ -207,7 +207,7 @@ TEST_F(ExportPageTest, FootersAreWrittenAsFarAsTheViewShowsThem)
     fs::create_directories(out);
     doubleClick(staffSheet);
     grid().model()->groupBy(0);
-    OptionsPanel *o = page->optionsPanel();
+    OptionsPanel *o = results->optionsPanel();
     o->rzchckbx_foot->setChecked(false);
     o->rzchckbx_group_foot->setChecked(true);
     o->rzchckbx_group_foot->setChecked(false); // group footers hidden

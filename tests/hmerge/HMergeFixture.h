@@ -38,14 +38,7 @@ namespace tabrix::test {
 using Strings = std::vector<std::string>;
 using Table = std::vector<Strings>;
 
-// The message recorder and the folder of the copies, made before the window
-// and destroyed after it.
-struct HMergeFixtureScope {
-    MessageRecorder messages;
-    TempDir dir;
-};
-
-class HMergeFixture : public ::testing::Test, protected HMergeFixtureScope, protected HMergeWindow {
+class HMergeFixture : public ::testing::Test, protected WindowTestScope, protected HMergeWindow {
 protected:
     static inline const char *const kExamples[] = {"工资表", "考勤表", "社保表"};
 
@@ -95,15 +88,6 @@ protected:
         page->btn_EnterClick();
     }
 
-    grid::ResultGrid &grid() { return *results->grid(); }
-    const grid::SummaryLists &lists() { return results->summaryLists(); }
-    QStringList columnCaptions()
-    {
-        QStringList captions;
-        for (int c = 0; c < grid().columnCount(); ++c)
-            captions << grid().column(c).caption;
-        return captions;
-    }
     // The rows of the current result as tools print them; empty cells as "∅".
     Table shownRows()
     {

@@ -8,13 +8,11 @@
 #include "MergeFixtures.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
+#include "VMergeWindow.h"
 
 #include "../workbook/XlsxFixtures.h"
 
 #include "common/PageControl.h"
-#include "common/WaitPanel.h"
-#include "context/MainContext.h"
-#include "sheets/catalogue/SheetTree.h"
 #include "vmerge/IrregularMergePage.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
 #include "workbook/WorkbookReader.h"
@@ -23,7 +21,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include "common/GradientButton.h"
@@ -39,7 +36,7 @@ using Shown = tabrix::test::RecordingMessages::Shown;
 
 namespace {
 
-class IrregularMergePageTest : public ::testing::Test {
+class IrregularMergePageTest : public ::testing::Test, protected test::WindowTestScope, protected test::VMergeWindow {
 protected:
     IrregularMergePageTest()
     {
@@ -54,18 +51,6 @@ protected:
         sources = readWorkbook(abcPath.toStdString());
         originals = {test::fileBytes(abcPath.toStdString()), test::fileBytes(oddPath.toStdString())};
 
-        window.resize(985, 648);
-        rlbInfo = new QLabel(&window);
-        loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        tree = new SheetTree(&window);
-        context.window = &window;
-        context.rlbInfo = rlbInfo;
-        context.rzpnl_loading = loading;
-        context.RzCheckTree1 = tree;
-        pages = new PageControl(QStringLiteral("rzpg_ver_hb"), &window);
-        pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_1"), QStringLiteral("规则表头合并"));
-        page2 = pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_2"), QStringLiteral("不规则表头合并"));
-        page = new IrregularMergePage(context, pages, page2, &window);
         page->setAppFactory([this] {
             ++appsCreated;
             return std::make_unique<automation::SpreadsheetApplication>();
@@ -139,20 +124,11 @@ protected:
         return QDir(page->output().folder()).entryList(QDir::Files | QDir::Hidden);
     }
 
-    test::MessageRecorder messages;
-    test::TempDir dir;
     const QString abcPath = QString::fromStdString(dir.file("分店 工资.xlsx"));
     const QString oddPath = QString::fromStdString(dir.file("特殊.xls"));
     Workbook sources;
     std::vector<std::string> originals;
-    MainContext context;
-    QWidget window;
-    QLabel *rlbInfo = nullptr;
-    WaitPanel *loading = nullptr;
-    SheetTree *tree = nullptr;
-    PageControl *pages = nullptr;
-    QWidget *page2 = nullptr;
-    IrregularMergePage *page = nullptr;
+    IrregularMergePage *page = VMergeWindow::merge->irregular();
     QTreeWidgetItem *a = nullptr, *b = nullptr, *c = nullptr, *dollar = nullptr, *single = nullptr;
     int appsCreated = 0;
     QStringList opened;
@@ -179,7 +155,7 @@ TEST_F(IrregularMergePageTest, StartState)
     EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
     EXPECT_EQ(page->lst_vert_hb2_stName->count(), 0);
     for (const char *name : {"lst_vert_hb2_stName", "lst_vert_hb2_regioninfo", "btn_vert_hb_entry", "edt_ver_hb_kh"})
-        EXPECT_NE(page2->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+        EXPECT_NE(VMergeWindow::merge->page2()->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
 }
 
 // Three worksheets A ($A$1:$F$20), B ($A$1:$F$15) and C ($A$1:$F$9) with three
@@ -187,7 +163,7 @@ TEST_F(IrregularMergePageTest, StartState)
 TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
 {
     collect({a, b, c});
-    EXPECT_EQ(pages->activePage(), page2);
+    EXPECT_EQ(VMergeWindow::merge->pageControl()->activePage(), VMergeWindow::merge->page2());
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_stName),
               QStringList({abcPath + ">A$", abcPath + ">B$", abcPath + ">C$"}));
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo),
