@@ -11,6 +11,7 @@
 #include "../../tests/vmerge/MergeFixtures.h"
 #include "../../tests/vmerge/VMergeWindow.h"
 #include "../support/FailOnMessage.h"
+#include "../support/PageTiming.h"
 #include "../support/ProcessStats.h"
 #include "common/Messages.h"
 #include "vmerge/automation/SheetCache.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include <chrono>
 #include <cstdio>
 
 using namespace tabrix;
@@ -72,11 +72,6 @@ void writeSheets(const std::string &path, uint32_t rows, int sheets)
     writeXlsx(book, path);
 }
 
-double seconds(const std::chrono::steady_clock::time_point &start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,15 +114,11 @@ int main(int argc, char **argv)
         // Every run reads the workbook afresh; the merge then finds what the
         // collection read, as it does for the user.
         automation::SheetCache::shared().clear();
-        auto start = std::chrono::steady_clock::now();
-        page.btn_ver_hbbtn3Click();
-        collect = std::min(collect, seconds(start));
+        collect = std::min(collect, bench::timed([&] { page.btn_ver_hbbtn3Click(); }).wall);
         page.edt_field_hs->setText(QStringLiteral("3"));
         page.btn_ver_hb_bgz_1Click();
         page.lst_vert_hb2_stName->setCurrentRow(0);
-        start = std::chrono::steady_clock::now();
-        page.btn_vert_hb_entryClick();
-        merge = std::min(merge, seconds(start));
+        merge = std::min(merge, bench::timed([&] { page.btn_vert_hb_entryClick(); }).wall);
         if (run + 1 < runs)
             QFile::remove(written);
     }

@@ -13,6 +13,7 @@
 #include "common/GradientButton.h"
 #include "common/Messages.h"
 #include "../../tests/vmerge/VMergeWindow.h"
+#include "../BenchWorkbooks.h"
 #include "../support/FailOnMessage.h"
 #include "../support/PageTiming.h"
 
@@ -45,16 +46,16 @@ int main(int argc, char **argv)
     bench::FailOnMessage failOnMessage;
     ScopedMessageService messages(&failOnMessage);
     const std::filesystem::path folder = argv[1];
-    const char *const months[] = {"一月", "二月", "三月", "四月", "五月", "六月",
-                                  "七月", "八月", "九月", "十月", "十一月", "十二月"};
 
     test::VMergeWindow w({985, 648}, true); // "Excel2007-2010版"
     vmerge::RegularMergePage *page = w.merge->regular();
     for (int book = 0; book < 3; ++book) {
         const std::string path = (folder / ("q" + std::to_string(book + 1) + ".xlsx")).string();
         QTreeWidgetItem *node = w.tree->addWorkbookNode(QString::fromStdString(path));
-        for (int m = book * 4; m < book * 4 + 4; ++m)
-            w.tree->addSheetNode(node, QString::fromUtf8(months[m]) + QLatin1Char('$'))->setCheckState(0, Qt::Checked);
+        for (int m = book * 4; m < book * 4 + 4; ++m) {
+            const QString sheet = QString::fromUtf8(bench::kMonthNames[m]) + QLatin1Char('$');
+            w.tree->addSheetNode(node, sheet)->setCheckState(0, Qt::Checked);
+        }
     }
     w.window.show();
     QApplication::processEvents();
