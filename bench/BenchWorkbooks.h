@@ -1,7 +1,8 @@
 #pragma once
 // What the benchmarks' generators share: Chinese names and departments made
-// from a number, a worksheet with its header row, number-format styles, and
-// the program's frame (one FOLDER argument, errors on stderr).
+// from a number, month names, shuffled keys, a worksheet with its header row,
+// number-format styles, and the program's frame (one FOLDER argument, errors
+// on stderr).
 
 #include "workbook/Workbook.h"
 
@@ -19,10 +20,21 @@ inline constexpr const char *kGiven[] = {"伟", "芳", "娜", "敏", "静", "磊
 inline constexpr const char *kDepartments[] = {"财务部",   "人事部",   "销售一部", "销售二部",
                                                "生产车间", "仓储物流", "研发中心"};
 
+inline constexpr const char *kMonthNames[] = {"一月", "二月", "三月", "四月", "五月", "六月",
+                                              "七月", "八月", "九月", "十月", "十一月", "十二月"};
+
 // A person's name of three characters; 1,440 different ones.
 inline std::string personName(uint32_t i)
 {
     return std::string(kSurnames[i % 10]) + kGiven[(i / 10) % 12] + kGiven[(i / 120) % 12];
+}
+
+// The key of row r (1-based) of a shuffled sheet of `count` keys first,
+// first + 1, ...: first + (r * step) mod count. With a step prime to count,
+// every key comes once.
+inline uint32_t shuffledKey(uint32_t r, uint64_t step, uint32_t count, uint32_t first = 1)
+{
+    return first + uint32_t((uint64_t(r) * step) % count);
 }
 
 // A new worksheet with the header row, room made for `rows` records.

@@ -26,13 +26,6 @@ std::string key(uint32_t n)
     return text;
 }
 
-// Row r (1-based) of a shuffled sheet holds key number first + (r * step) mod kRows;
-// the steps are prime to kRows, so every key comes once.
-uint32_t shuffled(uint32_t r, uint32_t step, uint32_t first)
-{
-    return first + uint32_t((uint64_t(r) * step) % kRows);
-}
-
 void payroll(const std::string &path)
 {
     Workbook book;
@@ -58,7 +51,7 @@ void attendance(const std::string &path, uint32_t first)
     Workbook book;
     Worksheet &s = addSheet(book, "考勤", {"工号", "出勤天数", "迟到次数", "请假天数", "考勤扣款", "月份"}, kRows);
     for (uint32_t r = 1; r <= kRows; ++r) {
-        const uint32_t k = shuffled(r, 7919, first);
+        const uint32_t k = shuffledKey(r, 7919, kRows, first);
         s.setText(r, 0, key(k));
         s.setNumber(r, 1, 22 - k % 4);
         s.setNumber(r, 2, k % 5);
@@ -74,7 +67,7 @@ void insurance(const std::string &path)
     Workbook book;
     Worksheet &s = addSheet(book, "社保", {"工号", "医保", "养老", "失业", "公积金"}, kRows);
     for (uint32_t r = 1; r <= kRows; ++r) {
-        const uint32_t k = shuffled(r, 6007, 1);
+        const uint32_t k = shuffledKey(r, 6007, kRows);
         s.setText(r, 0, key(k));
         s.setNumber(r, 1, 80 + k % 40);
         s.setNumber(r, 2, 300 + k % 120);

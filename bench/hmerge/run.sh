@@ -16,13 +16,7 @@ runs="${HMERGE_BENCH_RUNS:-3}"
 generate hmerge_bench_generate "$out" 考勤B.xlsx
 list_files "$out"
 
-# The best of RUNS processes, key by key.
-best() {
-  for _ in $(seq "$runs"); do QT_QPA_PLATFORM=offscreen "$bin/hmerge_bench_run" "$out" "$1"; done |
-    awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); if (!(kv[1] in v) || kv[2] + 0 < v[kv[1]] + 0) v[kv[1]] = kv[2] } }
-         END { for (k in v) printf "%s=%s ", k, v[k]; print "" }'
-}
-ours="$(best three) $(best outer)"
+ours="$(best_of "$runs" "$bin/hmerge_bench_run" "$out" three) $(best_of "$runs" "$bin/hmerge_bench_run" "$out" outer)"
 echo "tabrix (best of $runs): $ours"
 peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$out")"
 echo "pandas $(pandas_version) (one run): $peer"

@@ -37,9 +37,8 @@ using bench::Timing;
 
 // The page as the tests compose it, on a larger window, shown.
 struct Bench : test::HMergeWindow {
-    Bench()
+    Bench() : HMergeWindow({1280, 800})
     {
-        window.resize(1280, 800);
         results->resultPanel()->hide();
         window.show();
     }

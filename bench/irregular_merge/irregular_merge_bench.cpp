@@ -9,23 +9,21 @@
 // Usage: irregular_merge_bench FOLDER [ROWS] [SHEETS] [RUNS]
 
 #include "../../tests/vmerge/MergeFixtures.h"
+#include "../../tests/vmerge/VMergeWindow.h"
 #include "../support/FailOnMessage.h"
+#include "../support/PageTiming.h"
 #include "../support/ProcessStats.h"
 #include "common/Messages.h"
-#include "common/PageControl.h"
-#include "context/MainContext.h"
-#include "sheets/catalogue/SheetTree.h"
-#include "vmerge/IrregularMergePage.h"
 #include "vmerge/automation/SheetCache.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 
-#include <chrono>
 #include <cstdio>
 
 using namespace tabrix;
@@ -74,11 +72,6 @@ void writeSheets(const std::string &path, uint32_t rows, int sheets)
     writeXlsx(book, path);
 }
 
-double seconds(const std::chrono::steady_clock::time_point &start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,24 +96,17 @@ int main(int argc, char **argv)
 
     bench::FailOnMessage failOnMessage(true); // the merge's question is answered with OK
     ScopedMessageService guard(&failOnMessage);
-    QWidget window;
-    MainContext context;
-    context.window = &window;
-    auto *tree = new SheetTree(&window);
-    context.RzCheckTree1 = tree;
-    auto *pages = new PageControl(QStringLiteral("rzpg_ver_hb"), &window);
-    pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_1"), QString());
-    QWidget *page2 = pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_2"), QString());
-    vmerge::IrregularMergePage page(context, pages, page2, &window);
+    test::VMergeWindow w;
+    vmerge::IrregularMergePage &page = *w.merge->irregular();
     page.output().setDocumentsFolder(folder);
     QString written;
     page.output().setOpener([&](const QString &file) {
         written = file;
         return true;
     });
-    QTreeWidgetItem *book = tree->addWorkbookNode(path);
+    QTreeWidgetItem *book = w.tree->addWorkbookNode(path);
     for (int s = 0; s < sheets; ++s)
-        tree->addSheetNode(book, QStringLiteral("分店%1$").arg(s + 1))->setCheckState(0, Qt::Checked);
+        w.tree->addSheetNode(book, QStringLiteral("分店%1$").arg(s + 1))->setCheckState(0, Qt::Checked);
 
     const long baseline = bench::residentKb();
     double collect = 1e300, merge = 1e300;
@@ -128,15 +114,11 @@ int main(int argc, char **argv)
         // Every run reads the workbook afresh; the merge then finds what the
         // collection read, as it does for the user.
         automation::SheetCache::shared().clear();
-        auto start = std::chrono::steady_clock::now();
-        page.btn_ver_hbbtn3Click();
-        collect = std::min(collect, seconds(start));
+        collect = std::min(collect, bench::timed([&] { page.btn_ver_hbbtn3Click(); }).wall);
         page.edt_field_hs->setText(QStringLiteral("3"));
         page.btn_ver_hb_bgz_1Click();
         page.lst_vert_hb2_stName->setCurrentRow(0);
-        start = std::chrono::steady_clock::now();
-        page.btn_vert_hb_entryClick();
-        merge = std::min(merge, seconds(start));
+        merge = std::min(merge, bench::timed([&] { page.btn_vert_hb_entryClick(); }).wall);
         if (run + 1 < runs)
             QFile::remove(written);
     }

@@ -24,9 +24,6 @@ constexpr int kMonths = 12;
 
 const char *const kProducts[] = {"打印纸", "签字笔", "文件夹", "计算器", "订书机", "笔记本", "墨盒", "胶带"};
 
-// Row r's key when the keys 1..kPeople are listed in the order of a prime step.
-uint32_t shuffledKey(uint32_t r, uint64_t step) { return uint32_t((uint64_t(r) * step) % kPeople + 1); }
-
 void writePayroll(const std::string &path)
 {
     Workbook book;
@@ -51,7 +48,7 @@ void writeAttendance(const std::string &path)
     Workbook book;
     Worksheet &sheet = addSheet(book, "考勤", {"工号", "出勤天数", "迟到次数", "请假天数", "考勤扣款", "月份"}, kPeople);
     for (uint32_t r = 1; r <= kPeople; ++r) {
-        const uint32_t key = shuffledKey(r, 7919); // 7919 is prime to 100000
+        const uint32_t key = shuffledKey(r, 7919, kPeople); // 7919 is prime to 100000
         sheet.setNumber(r, 0, key);
         sheet.setNumber(r, 1, 18 + key % 5);
         sheet.setNumber(r, 2, key % 4);
@@ -68,7 +65,7 @@ void writeInsurance(const std::string &path)
     const uint32_t money = numberStyle(book, "￥#,##0.00");
     Worksheet &sheet = addSheet(book, "社保", {"工号", "医保扣款", "社保扣款", "公积金", "参保地"}, kPeople);
     for (uint32_t r = 1; r <= kPeople; ++r) {
-        const uint32_t key = shuffledKey(r, 104729); // prime, and prime to 100000
+        const uint32_t key = shuffledKey(r, 104729, kPeople); // prime, and prime to 100000
         sheet.setNumber(r, 0, key);
         sheet.setNumber(r, 1, 80 + key % 40, money);
         sheet.setNumber(r, 2, 300 + key % 90, money);

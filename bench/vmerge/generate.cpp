@@ -16,15 +16,13 @@ using namespace tabrix::bench;
 
 namespace {
 constexpr uint32_t kRows = 50000;
-const char *const kMonths[] = {"一月", "二月", "三月", "四月", "五月", "六月",
-                               "七月", "八月", "九月", "十月", "十一月", "十二月"};
 const char *const kPeople[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄杰", "周涛", "吴艳"};
 const char *const kShops[] = {"东城店", "西城店", "南站店", "北苑店", "开发区店", "大学城店", "机场店"};
 const char *const kChannels[] = {"门店", "电话", "网店"};
 
 void addMonth(Workbook &book, int month, uint32_t money, uint32_t date)
 {
-    Worksheet &sheet = addSheet(book, kMonths[month - 1],
+    Worksheet &sheet = addSheet(book, kMonthNames[month - 1],
                                 {"单号", "销售员", "门店", "金额", "日期", "数量", "单价", "折扣", "备注", "渠道"}, kRows);
     for (uint32_t r = 1; r <= kRows; ++r) {
         const uint32_t id = uint32_t(month) * 1000000 + r;

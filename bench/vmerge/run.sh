@@ -13,24 +13,7 @@ runs="${VMERGE_BENCH_RUNS:-3}"
 generate vmerge_bench_generate "$out" q3.xlsx
 list_files "$out"
 
-# Each run is a fresh process, so that nothing is read before it; the best of each figure.
-ours=""
-for ((i = 0; i < runs; i++)); do
-  line="$(QT_QPA_PLATFORM=offscreen "$bin/vmerge_bench_run" "$out")"
-  if [ -z "$ours" ]; then
-    ours="$line"
-  else
-    merged=""
-    for kv in $line; do
-      key="${kv%%=*}"; new="${kv#*=}"; old="$(value "$key" "$ours")"
-      if [[ "$key" == *_seconds || "$key" == *_cpu ]]; then
-        new="$(awk -v a="$old" -v b="$new" 'BEGIN { print (a < b ? a : b) }')"
-      fi
-      merged+="$key=$new "
-    done
-    ours="$merged"
-  fi
-done
+ours="$(best_of "$runs" env QT_QPA_PLATFORM=offscreen "$bin/vmerge_bench_run" "$out")"
 echo "tabrix (best of $runs): $ours"
 peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$out")"
 echo "pandas $(pandas_version) (one run): $peer"

@@ -12,21 +12,13 @@
 
 #include "common/GradientButton.h"
 #include "common/Messages.h"
-#include "common/WaitPanel.h"
-#include "context/MainContext.h"
-#include "grid/ResultGrid.h"
-#include "grid/ResultGridModel.h"
-#include "grid/ResultPage.h"
-#include "sheets/catalogue/SheetTree.h"
-#include "vmerge/RegularMergePage.h"
-#include "vmerge/VerticalMergePage.h"
+#include "../../tests/vmerge/VMergeWindow.h"
+#include "../BenchWorkbooks.h"
 #include "../support/FailOnMessage.h"
 #include "../support/PageTiming.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QListWidget>
-#include <QRadioButton>
 
 #include <cstdio>
 #include <filesystem>
@@ -54,47 +46,29 @@ int main(int argc, char **argv)
     bench::FailOnMessage failOnMessage;
     ScopedMessageService messages(&failOnMessage);
     const std::filesystem::path folder = argv[1];
-    const char *const months[] = {"一月", "二月", "三月", "四月", "五月", "六月",
-                                  "七月", "八月", "九月", "十月", "十一月", "十二月"};
 
-    MainContext context;
-    QWidget window;
-    window.resize(985, 648);
-    auto *rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
-    auto *rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
-    rrb2007->setChecked(true);
-    auto *format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
-    auto *tree = new SheetTree(&window);
-    context.window = &window;
-    context.rrb2003 = rrb2003;
-    context.rrb2007 = rrb2007;
-    context.rzchckbx_format = format;
-    context.RzCheckTree1 = tree;
-    context.rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-    grid::ResultPage results(context, &window);
-    results.resultPanel()->hide();
-    auto *tsZx = new QWidget(&window);
-    tsZx->setGeometry(230, 80, 750, 560);
-    vmerge::VerticalMergePage merge(context, results, tsZx, &window);
-    vmerge::RegularMergePage *page = merge.regular();
+    test::VMergeWindow w({985, 648}, true); // "Excel2007-2010版"
+    vmerge::RegularMergePage *page = w.merge->regular();
     for (int book = 0; book < 3; ++book) {
         const std::string path = (folder / ("q" + std::to_string(book + 1) + ".xlsx")).string();
-        QTreeWidgetItem *node = tree->addWorkbookNode(QString::fromStdString(path));
-        for (int m = book * 4; m < book * 4 + 4; ++m)
-            tree->addSheetNode(node, QString::fromUtf8(months[m]) + QLatin1Char('$'))->setCheckState(0, Qt::Checked);
+        QTreeWidgetItem *node = w.tree->addWorkbookNode(QString::fromStdString(path));
+        for (int m = book * 4; m < book * 4 + 4; ++m) {
+            const QString sheet = QString::fromUtf8(bench::kMonthNames[m]) + QLatin1Char('$');
+            w.tree->addSheetNode(node, sheet)->setCheckState(0, Qt::Checked);
+        }
     }
-    window.show();
+    w.window.show();
     QApplication::processEvents();
 
-    const Timing collectCold = press(merge.btn_verhb_btn2);
+    const Timing collectCold = press(w.merge->btn_verhb_btn2);
     const Timing check = press(page->btn_all_selectAdd);
     const Timing generate = press(page->btn_field_verhb);
-    const int rows = results.grid()->model()->rowCount();
-    const int columns = results.grid()->columnCount();
-    format->setChecked(true);
+    const int rows = w.shownRecords();
+    const int columns = w.grid().columnCount();
+    w.format->setChecked(true);
     const Timing generateFormat = press(page->btn_field_verhb);
-    const int formatRows = results.grid()->model()->rowCount();
-    const Timing collectWarm = press(merge.btn_verhb_btn2);
+    const int formatRows = w.shownRecords();
+    const Timing collectWarm = press(w.merge->btn_verhb_btn2);
     if (page->lst_ver_hb_1->count() != 12 || page->edt_ver_hb_text->count() != 12 || rows != formatRows) {
         std::fprintf(stderr, "unexpected lists or rows\n");
         return 1;

@@ -3,6 +3,8 @@
 // LibreOffice), failures, and the .xlsx fallback.
 
 #include "ExportOracle.h"
+#include "FileBytes.h"
+#include "ListClicks.h"
 #include "ResultPageFixture.h"
 
 #include "grid/FieldEditPanel.h"
@@ -11,7 +13,6 @@
 #include "workbook/WorkbookReader.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -29,13 +30,13 @@ class ExportPageTest : public test::ResultPageFixture {
 protected:
     ExportPageTest()
     {
-        page->setSaveFileChooser([this](QWidget *) {
+        results->setSaveFileChooser([this](QWidget *) {
             ++dialogs;
             return chosen;
         });
     }
 
-    void pressExport() { QTest::mouseClick(page->panel()->btn_export, Qt::LeftButton); }
+    void pressExport() { QTest::mouseClick(results->panel()->btn_export, Qt::LeftButton); }
     std::vector<std::string> exported() const
     {
         std::vector<std::string> names;
@@ -121,13 +122,10 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
     fs::create_directories(out);
     window.show();
     doubleClick(staffSheet);
-    QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
-    QTest::mouseClick(page->panel()->btn_sum_option, Qt::LeftButton);
-    QListWidget *fields = lists().lst_num_Field;
-    const QPoint row0 = fields->visualItemRect(fields->item(0)).center();
-    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, row0);
-    QTest::mouseDClick(fields->viewport(), Qt::LeftButton, {}, row0);
-    FieldEditPanel *edit = page->fieldEditPanel();
+    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
+    test::doubleClickRow(lists().lst_num_Field, 0);
+    FieldEditPanel *edit = results->fieldEditPanel();
     edit->cbb_sum_type->setCurrentIndex(4); // 平均值
     emit edit->cbb_sum_type->activated(4);
     edit->cbb_xsws->setCurrentIndex(2); // 0
@@ -209,7 +207,7 @@ TEST_F(ExportPageTest, FootersAreWrittenAsFarAsTheViewShowsThem)
     fs::create_directories(out);
     doubleClick(staffSheet);
     grid().model()->groupBy(0);
-    OptionsPanel *o = page->optionsPanel();
+    OptionsPanel *o = results->optionsPanel();
     o->rzchckbx_foot->setChecked(false);
     o->rzchckbx_group_foot->setChecked(true);
     o->rzchckbx_group_foot->setChecked(false); // group footers hidden
@@ -240,17 +238,14 @@ TEST_F(ExportPageTest, AFailedExportGoesToTheErrorReportAndChangesNothing)
 TEST_F(ExportPageTest, TheSourceWorkbookIsNeverTheTarget)
 {
     doubleClick(paySheet);
-    QFile source(path);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray before = source.readAll();
-    source.close();
+    const std::string before = test::fileBytes(path.toStdString());
+    ASSERT_FALSE(before.empty());
     chosen = QString(path).replace(QStringLiteral(".xls"), QString());
     pressExport();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
     EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("源工作簿"))) << messages->shown[0].text.toStdString();
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(source.readAll(), before);
+    EXPECT_EQ(test::fileBytes(path.toStdString()), before);
     EXPECT_EQ(shownRecords(), 3);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ExportOracle.h"
 #include "FileBytes.h"
+#include "FolderFiles.h"
 #include "QtPrinters.h"
 #include "TempDir.h"
 
@@ -21,19 +22,11 @@
 
 using namespace tabrix;
 using namespace tabrix::grid;
+using tabrix::test::filesIn;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> filesIn(const fs::path &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(GridExport, TheExtensionOfTheChosenNameBecomesXls)
 {

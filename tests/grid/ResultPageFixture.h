@@ -2,31 +2,17 @@
 // The result page in a bare window with the controls it shares through the
 // context, over a small workbook written for the tests and opened in a sheet tree.
 
+#include "PageWindow.h"
 #include "QtPrinters.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
-#include "common/WaitPanel.h"
-#include "context/MainContext.h"
-#include "grid/ResultGrid.h"
-#include "grid/ResultGridModel.h"
-#include "grid/ResultPage.h"
-#include "grid/SummaryPanel.h"
 #include "sheets/catalogue/SheetTree.h"
 #include "workbook/WorkbookWriter.h"
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QRadioButton>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace tabrix::test {
-
-using grid::ResultGrid;
-using grid::ResultPage;
-using grid::SummaryLists;
 
 // 工资: 金额 (numbers) 姓名 部门 数量 (numbers), three records; 空: a header
 // row only; 明细: 部门 姓名 入职日期 (dates) 基本工资 (numbers, one negative)
@@ -85,23 +71,11 @@ inline void writeBook(const std::string &path)
     workbook::writeXls(book, path);
 }
 
-class ResultPageFixture : public ::testing::Test {
+class ResultPageFixture : public ::testing::Test, protected WindowTestScope, protected PageWindow {
 protected:
     ResultPageFixture()
     {
-        window.resize(985, 648);
-        rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
-        rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
-        rrb2003->setChecked(true);
-        rlbInfo = new QLabel(QStringLiteral("表头字段"), &window);
-        format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
-        context.window = &window;
-        context.rrb2003 = rrb2003;
-        context.rrb2007 = rrb2007;
-        context.rlbInfo = rlbInfo;
-        context.rzchckbx_format = format;
-        context.rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        page = new ResultPage(context, &window);
+        addFormatControls();
         tree = new SheetTree(&window);
         writeBook(path.toStdString());
         book = tree->addWorkbookNode(path);
@@ -113,23 +87,10 @@ protected:
     void doubleClick(QTreeWidgetItem *node)
     {
         context.pressedNode = node;
-        page->RzCheckTree1DblClick();
+        results->RzCheckTree1DblClick();
     }
 
-    ResultGrid &grid() { return *page->grid(); }
-    const SummaryLists &lists() { return page->summaryLists(); }
-    int shownRecords() { return grid().model()->rowCount(); }
-
-    MessageRecorder messages;
-    TempDir dir;
     const QString path = QString::fromStdString(dir.file("工资 表.xls"));
-    MainContext context;
-    QWidget window;
-    QRadioButton *rrb2003 = nullptr;
-    QRadioButton *rrb2007 = nullptr;
-    QLabel *rlbInfo = nullptr;
-    QCheckBox *format = nullptr;
-    ResultPage *page = nullptr;
     SheetTree *tree = nullptr;
     QTreeWidgetItem *book = nullptr;
     QTreeWidgetItem *paySheet = nullptr;

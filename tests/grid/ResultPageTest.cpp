@@ -128,20 +128,20 @@ TEST_F(ResultPageTest, AnEngineErrorGoesToTheErrorReportAndTheOldColumnsStayEmpt
 
 TEST_F(ResultPageTest, ShowResultPanelFillsTheWindowLessTwentyOnEachSide)
 {
-    page->closeButton()->show();
-    QTest::mouseClick(page->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(page->resultPanel()->isVisibleTo(&window));
-    page->ShowResultPanel();
-    EXPECT_TRUE(page->resultPanel()->isVisibleTo(&window));
-    EXPECT_EQ(page->resultPanel()->geometry(), QRect(20, 20, 945, 608));
+    results->closeButton()->show();
+    QTest::mouseClick(results->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(results->resultPanel()->isVisibleTo(&window));
+    results->ShowResultPanel();
+    EXPECT_TRUE(results->resultPanel()->isVisibleTo(&window));
+    EXPECT_EQ(results->resultPanel()->geometry(), QRect(20, 20, 945, 608));
     window.resize(1001, 701);
-    page->ShowResultPanel();
-    EXPECT_EQ(page->resultPanel()->geometry(), QRect(20, 20, 961, 661));
+    results->ShowResultPanel();
+    EXPECT_EQ(results->resultPanel()->geometry(), QRect(20, 20, 961, 661));
 }
 
 TEST_F(ResultPageTest, PanelsAndControlsStandWhereTheLayoutPutsThem)
 {
-    ResultPanel *p = page->panel();
+    ResultPanel *p = results->panel();
     EXPECT_EQ(p->objectName(), "rzpnl_kz_cxgrid");
     EXPECT_EQ(p->geometry(), QRect(231, 85, 744, 526));
     const struct {
@@ -176,9 +176,9 @@ TEST_F(ResultPageTest, PanelsAndControlsStandWhereTheLayoutPutsThem)
 
 TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
 {
-    OptionsPanel *o = page->optionsPanel();
+    OptionsPanel *o = results->optionsPanel();
     window.show();
-    QTest::mouseClick(page->panel()->btn_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_option, Qt::LeftButton);
     ASSERT_TRUE(o->isVisible());
     EXPECT_FALSE(o->rzchckbx_field_filter->isChecked());
     EXPECT_FALSE(o->rzchckbx_col_AutoWidth->isChecked());
@@ -210,13 +210,13 @@ TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
     // "展开/折叠" opens and closes every group.
     grid().model()->groupBy(2);
     ASSERT_EQ(shownRecords(), 2);
-    click(page->panel()->rzchckbx_zd_zk);
+    click(results->panel()->rzchckbx_zd_zk);
     EXPECT_EQ(shownRecords(), 5);
-    click(page->panel()->rzchckbx_zd_zk);
+    click(results->panel()->rzchckbx_zd_zk);
     EXPECT_EQ(shownRecords(), 2);
 
     // The options belong to the view: a new result keeps them.
-    click(page->panel()->rzchckbx_zd_zk);
+    click(results->panel()->rzchckbx_zd_zk);
     doubleClick(paySheet);
     EXPECT_TRUE(grid().columnFiltering());
     EXPECT_TRUE(grid().columnAutoWidth());
@@ -224,40 +224,40 @@ TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
     EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfInvisible);
     EXPECT_FALSE(grid().groupByBoxVisible());
     EXPECT_EQ(grid().filterPanelMode(), FilterPanelMode::fvNonEmpty);
-    EXPECT_TRUE(page->panel()->rzchckbx_zd_zk->isChecked());
+    EXPECT_TRUE(results->panel()->rzchckbx_zd_zk->isChecked());
 
     // The title bar moves the panel inside the result panel, which keeps its place.
     QWidget *title = o->titleBar();
     const QPoint start = o->pos();
     QTest::mouseMove(title, QPoint(60, 10));
     QTest::mousePress(title, Qt::LeftButton, {}, QPoint(60, 10));
-    QTest::mouseMove(page->resultPanel(), o->pos() + QPoint(60 + 35, 10 + 20));
-    QTest::mouseRelease(page->resultPanel(), Qt::LeftButton, {}, o->pos() + QPoint(60, 10));
+    QTest::mouseMove(results->resultPanel(), o->pos() + QPoint(60 + 35, 10 + 20));
+    QTest::mouseRelease(results->resultPanel(), Qt::LeftButton, {}, o->pos() + QPoint(60, 10));
     EXPECT_EQ(o->pos(), start + QPoint(35, 20));
-    EXPECT_EQ(page->resultPanel()->geometry(), QRect(231, 85, 744, 526));
+    EXPECT_EQ(results->resultPanel()->geometry(), QRect(231, 85, 744, 526));
 
     QTest::mouseClick(o->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(o->isVisible());
-    QTest::mouseClick(page->panel()->btn_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_option, Qt::LeftButton);
     EXPECT_EQ(o->pos(), start + QPoint(35, 20));
 }
 
 TEST_F(ResultPageTest, CaptionDoubleClickTogglesTheMainWindowAndEdgesDoNothing)
 {
     window.show();
-    QTest::mouseDClick(page->panel()->img10, Qt::LeftButton);
+    QTest::mouseDClick(results->panel()->img10, Qt::LeftButton);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
-    QTest::mouseDClick(page->panel()->img10, Qt::LeftButton);
+    QTest::mouseDClick(results->panel()->img10, Qt::LeftButton);
     EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
     QApplication::processEvents();
-    const QRect before = page->resultPanel()->geometry();
-    for (QWidget *edge : {static_cast<QWidget *>(page->panel()->img6), static_cast<QWidget *>(page->panel()->img7),
-                          static_cast<QWidget *>(page->panel()->img_cx)}) {
+    const QRect before = results->resultPanel()->geometry();
+    for (QWidget *edge : {static_cast<QWidget *>(results->panel()->img6), static_cast<QWidget *>(results->panel()->img7),
+                          static_cast<QWidget *>(results->panel()->img_cx)}) {
         QTest::mousePress(edge, Qt::LeftButton);
         QTest::mouseMove(edge, QPoint(30, 30));
         QTest::mouseRelease(edge, Qt::LeftButton);
     }
-    EXPECT_EQ(page->resultPanel()->geometry(), before);
+    EXPECT_EQ(results->resultPanel()->geometry(), before);
 }
 
 } // namespace

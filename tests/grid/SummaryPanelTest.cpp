@@ -2,6 +2,7 @@
 // result page as a user drives them: clicks in the lists, picks in the
 // selectors, "确定".
 
+#include "ListClicks.h"
 #include "ResultPageFixture.h"
 
 #include "grid/FieldEditPanel.h"
@@ -17,6 +18,8 @@
 
 using namespace tabrix;
 using namespace tabrix::grid;
+using tabrix::test::clickRow;
+using tabrix::test::doubleClickRow;
 
 namespace {
 
@@ -25,28 +28,12 @@ protected:
     SummaryPanelTest()
     {
         window.show();
-        QTest::mouseClick(page->panel()->btn_sum_option, Qt::LeftButton);
+        QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
     }
 
-    SummaryPanel *panel() { return page->summaryPanel(); }
-    FieldEditPanel *edit() { return page->fieldEditPanel(); }
+    SummaryPanel *panel() { return results->summaryPanel(); }
+    FieldEditPanel *edit() { return results->fieldEditPanel(); }
 
-    static QPoint rowCentre(QListWidget *list, int row)
-    {
-        return list->visualItemRect(list->item(row)).center();
-    }
-    static void clickRow(QListWidget *list, int row)
-    {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, row));
-    }
-    // A double click on a row, or below the items when the list has none: the
-    // first click selects the row, the second opens it.
-    static void doubleClickRow(QListWidget *list, int row)
-    {
-        const QPoint at = list->item(row) != nullptr ? rowCentre(list, row) : QPoint(10, 40);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
     // Picking an item from a selector's list.
     static void pick(QComboBox *box, int item)
     {
@@ -76,13 +63,6 @@ protected:
         for (QListWidget *list : lists().all())
             rows << QString::number(list->currentRow()) + (list->selectedItems().isEmpty() ? "" : "*");
         return rows;
-    }
-    QString errors()
-    {
-        QStringList texts;
-        for (const auto &m : messages->shown)
-            texts << m.text;
-        return texts.join('\n');
     }
 };
 
@@ -139,12 +119,12 @@ TEST_F(SummaryPanelTest, PanelHoldsItsControlsAndItsTitleBarMovesIt)
     const QPoint start = panel()->pos();
     QTest::mouseMove(title, QPoint(60, 10));
     QTest::mousePress(title, Qt::LeftButton, {}, QPoint(60, 10));
-    QTest::mouseMove(page->resultPanel(), panel()->pos() + QPoint(60 - 40, 10 + 25));
-    QTest::mouseRelease(page->resultPanel(), Qt::LeftButton, {}, panel()->pos() + QPoint(60, 10));
+    QTest::mouseMove(results->resultPanel(), panel()->pos() + QPoint(60 - 40, 10 + 25));
+    QTest::mouseRelease(results->resultPanel(), Qt::LeftButton, {}, panel()->pos() + QPoint(60, 10));
     EXPECT_EQ(panel()->pos(), start + QPoint(-40, 25));
     QTest::mouseClick(panel()->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(panel()->isVisible());
-    QTest::mouseClick(page->panel()->btn_sum_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->pos(), start + QPoint(-40, 25));
 }
@@ -158,7 +138,7 @@ TEST_F(SummaryPanelTest, AClickInAnyListSelectsTheRowInAllSix)
     EXPECT_EQ(selectedRows(), QStringList({"0*", "0*", "0*", "0*", "0*", "0*"}));
     clickRow(lists().lst_num_Field, 1);
     EXPECT_EQ(lists().lst_num_Field_id->currentItem()->text(), QStringLiteral("3"));
-    page->SelectSummaryRow(-1);
+    results->SelectSummaryRow(-1);
     EXPECT_EQ(selectedRows(), QStringList({"-1", "-1", "-1", "-1", "-1", "-1"}));
 }
 
@@ -209,7 +189,7 @@ TEST_F(SummaryPanelTest, DoubleClickOpensTheEditPanelOnTheRowOverTheOverlay)
 
     // Closing the summary panel leaves the edit panel open for its return.
     QTest::mouseClick(panel()->closeButton(), Qt::LeftButton);
-    QTest::mouseClick(page->panel()->btn_sum_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
     EXPECT_TRUE(edit()->isVisible());
 }
 
@@ -228,8 +208,8 @@ TEST_F(SummaryPanelTest, PickingWithoutASelectedRowWritesNothing)
     // Over rows with the selection cleared.
     QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
     loadWithRows();
-    page->SelectSummaryRow(-1);
-    page->lst_num_FieldDblClick();
+    results->SelectSummaryRow(-1);
+    results->lst_num_FieldDblClick();
     pick(edit()->cbb_sum_type, 2);
     pick(edit()->cbb_xsws, 2);
     pick(edit()->cbb_hbfh, 2);
@@ -237,7 +217,7 @@ TEST_F(SummaryPanelTest, PickingWithoutASelectedRowWritesNothing)
     EXPECT_EQ(lists().row(1), QStringList({"数量", "累计", "2", "3", "￥", "右"}));
     for (QListWidget *list : lists().all())
         EXPECT_EQ(list->count(), 2) << list->objectName().toStdString();
-    EXPECT_TRUE(messages->shown.empty()) << errors().toStdString();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
 }
 
 // "确定" on row 0 (金额: 1200.5, 800, 99.25).
@@ -280,7 +260,7 @@ TEST_P(SummaryOkTest, OkAppliesThePanelToTheColumn)
         pick(edit()->cbb_align, c.alignItem);
     pressOk();
 
-    EXPECT_TRUE(messages->shown.empty()) << errors().toStdString();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     const ColumnSettings &column = grid().column(0);
     EXPECT_EQ(column.footerKind, c.kind);
     EXPECT_EQ(column.groupFooterKind, c.kind);
@@ -319,8 +299,8 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
     // No selected row: the empty position is no integer; nothing changes.
     loadWithRows();
     const ColumnSettings before = grid().column(0);
-    page->SelectSummaryRow(-1);
-    page->lst_num_FieldDblClick();
+    results->SelectSummaryRow(-1);
+    results->lst_num_FieldDblClick();
     pick(edit()->cbb_sum_type, 5);
     pressOk();
     ASSERT_EQ(messages->shown.size(), 1u);
@@ -335,7 +315,7 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
     left.footerAlignmentHorz = HorzAlignment::Right;
     grid().setColumn(0, left);
     clickRow(lists().lst_num_Field, 0);
-    page->lst_num_FieldDblClick();
+    results->lst_num_FieldDblClick();
     pick(edit()->cbb_sum_type, 4);
     type(edit()->cbb_xsws, QStringLiteral("abc"));
     pick(edit()->cbb_align, 0);
@@ -369,7 +349,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
 {
     // Without a result: an empty panel and an unticked option.
     format->setChecked(true);
-    QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
     EXPECT_EQ(lists().rowCount(), 0);
     EXPECT_FALSE(format->isChecked());
 
@@ -378,9 +358,9 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
     ColumnSettings wide = grid().column(1);
     wide.width = 160;
     grid().setColumn(1, wide);
-    QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
-    QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
-    EXPECT_TRUE(messages->shown.empty()) << errors().toStdString();
+    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_FALSE(format->isChecked());
     EXPECT_FALSE(context.rzpnl_loading->isVisible());
     ASSERT_EQ(lists().rowCount(), 2);
@@ -393,13 +373,13 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
 
     // Settings made through "确定" are replaced, except the cell alignment.
     clickRow(lists().lst_num_Field, 1);
-    page->lst_num_FieldDblClick();
+    results->lst_num_FieldDblClick();
     pick(edit()->cbb_sum_type, 2);
     pick(edit()->cbb_xsws, 2);
     pick(edit()->cbb_align, 1);
     pressOk();
     ASSERT_EQ(grid().column(3).footerFormat, QStringLiteral("￥0"));
-    QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
     EXPECT_EQ(grid().column(3).footerKind, SummaryKind::skSum);
     EXPECT_EQ(grid().column(3).footerFormat, QStringLiteral("0.00"));
     EXPECT_EQ(grid().column(3).presentation.displayFormat, QStringLiteral("￥0.00"));
@@ -410,7 +390,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
 TEST_F(SummaryPanelTest, FootersFollowEveryChangeWhileGroupedAndFiltered)
 {
     doubleClick(staffSheet);
-    QTest::mouseClick(page->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
     ASSERT_EQ(lists().rowCount(), 1);
     EXPECT_EQ(lists().row(0), QStringList({"基本工资", "累计", "2", "3", "￥", "右"}));
     grid().model()->groupBy(0);
@@ -426,7 +406,7 @@ TEST_F(SummaryPanelTest, FootersFollowEveryChangeWhileGroupedAndFiltered)
     pick(edit()->cbb_sum_type, 4);
     pick(edit()->cbb_xsws, 2);
     pressOk();
-    EXPECT_TRUE(messages->shown.empty()) << errors().toStdString();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(grid().footer()->text(3), QStringLiteral("￥5860"));
     QStringList groupFooters;
     for (uint32_t g = 0; g < data.groups().size(); ++g)

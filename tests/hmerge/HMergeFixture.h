@@ -10,6 +10,8 @@
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
+#include "../sheets/MemoryWorkbooks.h"
+
 #include "common/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/FooterBar.h"
@@ -18,7 +20,6 @@
 #include "grid/ResultPage.h"
 #include "grid/SummaryPanel.h"
 #include "hmerge/HMergePage.h"
-#include "sheets/ValueText.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "sheets/catalogue/SheetTree.h"
 
@@ -37,14 +38,7 @@ namespace tabrix::test {
 using Strings = std::vector<std::string>;
 using Table = std::vector<Strings>;
 
-// The message recorder and the folder of the copies, made before the window
-// and destroyed after it.
-struct HMergeFixtureScope {
-    MessageRecorder messages;
-    TempDir dir;
-};
-
-class HMergeFixture : public ::testing::Test, protected HMergeFixtureScope, protected HMergeWindow {
+class HMergeFixture : public ::testing::Test, protected WindowTestScope, protected HMergeWindow {
 protected:
     static inline const char *const kExamples[] = {"工资表", "考勤表", "社保表"};
 
@@ -94,29 +88,11 @@ protected:
         page->btn_EnterClick();
     }
 
-    grid::ResultGrid &grid() { return *results->grid(); }
-    const grid::SummaryLists &lists() { return results->summaryLists(); }
-    QStringList columnCaptions()
-    {
-        QStringList captions;
-        for (int c = 0; c < grid().columnCount(); ++c)
-            captions << grid().column(c).caption;
-        return captions;
-    }
     // The rows of the current result as tools print them; empty cells as "∅".
     Table shownRows()
     {
-        Table rows;
         const auto &result = context.adoExcel.result();
-        if (!result)
-            return rows;
-        for (size_t r = 0; r < result->rowCount(); ++r) {
-            Strings row;
-            for (size_t c = 0; c < result->columnCount(); ++c)
-                row.push_back(result->value(r, c).isNull() ? "∅" : sheets::plainValueText(result->value(r, c)));
-            rows.push_back(row);
-        }
-        return rows;
+        return result ? sheets::test::rowsOf(*result) : Table{};
     }
     Strings shownColumn(size_t column)
     {

@@ -2,7 +2,6 @@
 // workbooks and on a small workbook of edge cases, through the real engine.
 #include "HMergeFixture.h"
 
-#include "../sheets/MemoryWorkbooks.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QCheckBox>

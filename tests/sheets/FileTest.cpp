@@ -1,6 +1,7 @@
 // The engine over real files: .xlsx written with libxlsxwriter, .xls written by
 // our writer, the corpus of other programs' files; caching by file stamp and
 // files left untouched.
+#include "FileBytes.h"
 #include "MemoryWorkbooks.h"
 #include "TempDir.h"
 
@@ -22,6 +23,7 @@
 using namespace tabrix;
 using namespace tabrix::sheets;
 using namespace tabrix::sheets::test;
+using tabrix::test::fileBytes;
 using Strings = std::vector<std::string>;
 using Table = std::vector<Strings>;
 namespace fs = std::filesystem;
@@ -153,13 +155,13 @@ TEST_F(FileTest, SourceFilesAreNeverWritten)
 {
     const std::string path = file("员工.xlsx");
     writeStaff(path);
-    const std::string bytes = readFileBytes(path);
+    const std::string bytes = fileBytes(path);
     const auto time = fs::last_write_time(path);
     Connection connection(engine);
     connection.setConnectionString(connectionString(path, kFormatExcel2007));
     connection.open();
     engine->run("select  * from " + sheetSource(kFormatExcel2007, path, "员工$"));
-    EXPECT_EQ(readFileBytes(path), bytes);
+    EXPECT_EQ(fileBytes(path), bytes);
     EXPECT_EQ(fs::last_write_time(path), time);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }

@@ -8,9 +8,7 @@
 #include "workbook/Workbook.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <variant>
@@ -129,14 +127,6 @@ private:
     };
     std::map<std::string, Entry> books_;
 };
-
-inline std::string readFileBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // A result as texts: one row per record, "∅" for null.
 inline std::vector<std::vector<std::string>> rowsOf(const ResultTable &table)

@@ -12,6 +12,7 @@
 
 using namespace tabrix;
 using namespace tabrix::sheets::test;
+using tabrix::test::fileBytes;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(QueryToolMergeTest, SqlIsThePagesBuildersText)
 
 TEST_F(QueryToolMergeTest, JoinVariantsOnTheExamples)
 {
-    const std::string before = readFileBytes(kExamples + "/工资表.xls") + readFileBytes(kExamples + "/考勤表.xlsx");
+    const std::string before = fileBytes(kExamples + "/工资表.xls") + fileBytes(kExamples + "/考勤表.xlsx");
 
     // Matched rows: everyone on all three sheets, one row each (刘洋 and 孙丽 have no attendance row).
     const Outcome matched = tool({"join", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--fields", "姓名,应发工资",
@@ -135,7 +136,7 @@ TEST_F(QueryToolMergeTest, JoinVariantsOnTheExamples)
     EXPECT_EQ(Strings(outerRows.end() - 3, outerRows.end()),
               (Strings{"E1004,刘洋, , ", "E1012,孙丽, , ", " , ,2026-11,林峰"}));
 
-    EXPECT_EQ(readFileBytes(kExamples + "/工资表.xls") + readFileBytes(kExamples + "/考勤表.xlsx"), before);
+    EXPECT_EQ(fileBytes(kExamples + "/工资表.xls") + fileBytes(kExamples + "/考勤表.xlsx"), before);
 }
 
 TEST_F(QueryToolMergeTest, StackOnTheExamples)
@@ -207,7 +208,7 @@ TEST_F(QueryToolMergeTest, OutNeverWritesOverASourceWorkbook)
     for (const char *name : {"工资表.xls", "考勤表.xls"})
         std::filesystem::copy_file(kExamples + "/" + name, temp.path() / name);
     const std::string payroll = (temp.path() / "工资表.xls").string();
-    const std::string before = readFileBytes(payroll);
+    const std::string before = fileBytes(payroll);
 
     const Outcome outcome = runTool(temp,
                                     {"join", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--sheet",
@@ -215,5 +216,5 @@ TEST_F(QueryToolMergeTest, OutNeverWritesOverASourceWorkbook)
                                     {}, temp.path().string());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("源工作簿"), std::string::npos) << outcome.err;
-    EXPECT_EQ(readFileBytes(payroll), before);
+    EXPECT_EQ(fileBytes(payroll), before);
 }

@@ -1,4 +1,5 @@
 // tabrix-query run as a program: table lists, CSV output, exit statuses.
+#include "FolderFiles.h"
 #include "ToolRunner.h"
 
 #include "sheets/SheetSource.h"
@@ -7,13 +8,16 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 using namespace tabrix;
 using namespace tabrix::sheets;
 using namespace tabrix::sheets::test;
+using tabrix::test::commandOutput;
+using tabrix::test::fileBytes;
+using tabrix::test::filesIn;
+using tabrix::test::kSystemPython;
+using tabrix::test::shellQuote;
 
 namespace {
 class QueryToolTest : public ::testing::Test {
@@ -55,26 +59,7 @@ protected:
 std::string readBack(const std::string &path)
 {
     const std::string script = std::string(TABRIX_SOURCE_DIR) + "/tests/sheets/read_result_workbook.py";
-    std::string text;
-    FILE *pipe = popen(("/usr/bin/python3 " + shellQuote(script) + " " + shellQuote(path) + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return "cannot run the reader";
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
-// The file names in a folder, sorted.
-std::vector<std::string> filesIn(const std::filesystem::path &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return commandOutput(std::string(kSystemPython) + " " + shellQuote(script) + " " + shellQuote(path) + " 2>&1");
 }
 
 // "with recursive" rows 1..n in a column x: a large result without a workbook.
@@ -203,7 +188,7 @@ TEST_F(QueryToolTest, FailedOutLeavesTheExistingFileAlone)
                                   "1048576 行、16384 列）\n");
     const Outcome badStatement = tool({"--out", path, "select x from nowhere"});
     EXPECT_EQ(badStatement.status, 1);
-    EXPECT_EQ(readFileBytes(path), "an older file");
+    EXPECT_EQ(fileBytes(path), "an older file");
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"old.xls"})); // nothing left behind
 
     // One row fewer fits .xls; .xlsx takes the larger result.

@@ -2,7 +2,9 @@
 // Runs tabrix-query as a program, with its standard input, output and error
 // in files of a temporary folder.
 
+#include "FileBytes.h"
 #include "MemoryWorkbooks.h"
+#include "Shell.h"
 #include "TempDir.h"
 
 #include <cstdlib>
@@ -19,23 +21,12 @@ struct Outcome {
     std::string err;
 };
 
-inline std::string shellQuote(const std::string &text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 // Runs the tool with the arguments (and standard input from `input`), in
 // `workingDir` when one is given.
 inline Outcome runTool(const tabrix::test::TempDir &temp, const std::vector<std::string> &args,
                        const std::string &input = {}, const std::string &workingDir = {})
 {
+    using tabrix::test::shellQuote;
     std::string command = shellQuote(TABRIX_QUERY_BIN);
     for (const std::string &a : args)
         command += " " + shellQuote(a);
@@ -47,8 +38,8 @@ inline Outcome runTool(const tabrix::test::TempDir &temp, const std::vector<std:
     const int raw = std::system(command.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = readFileBytes(out);
-    o.err = readFileBytes(err);
+    o.out = tabrix::test::fileBytes(out);
+    o.err = tabrix::test::fileBytes(err);
     return o;
 }
 

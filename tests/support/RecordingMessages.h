@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TempDir.h"
+
 #include "common/Messages.h"
 
 #include <QString>
@@ -54,6 +56,13 @@ public:
 private:
     RecordingMessages messages_;
     ScopedMessageService guard_;
+};
+
+// The first base of a widget test's fixture, before its window: the recorder
+// and a temporary folder are made before the window and destroyed after it.
+struct WindowTestScope {
+    MessageRecorder messages;
+    TempDir dir;
 };
 
 } // namespace tabrix::test

@@ -1,25 +1,26 @@
 // Page 2 of the vertical merge: collection, "设置行数", "生成合并表" and the
 // merged workbook written, read back here as the user would open it.
 
-#include "MergeFixtures.h"
+#include "FileBytes.h"
+#include "ListClicks.h"
 #include "ListTexts.h"
+#include "MergeChecks.h"
+#include "MergeFixtures.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
+#include "VMergeWindow.h"
+
+#include "../workbook/XlsxFixtures.h"
 
 #include "common/PageControl.h"
-#include "common/WaitPanel.h"
-#include "context/MainContext.h"
-#include "sheets/catalogue/SheetTree.h"
 #include "vmerge/IrregularMergePage.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
-#include "workbook/xlsx/ZipArchive.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include "common/GradientButton.h"
@@ -35,7 +36,7 @@ using Shown = tabrix::test::RecordingMessages::Shown;
 
 namespace {
 
-class IrregularMergePageTest : public ::testing::Test {
+class IrregularMergePageTest : public ::testing::Test, protected test::WindowTestScope, protected test::VMergeWindow {
 protected:
     IrregularMergePageTest()
     {
@@ -48,20 +49,8 @@ protected:
             writeXls(book, oddPath.toStdString());
         }
         sources = readWorkbook(abcPath.toStdString());
-        hashes = {test::fileHash(abcPath), test::fileHash(oddPath)};
+        originals = {test::fileBytes(abcPath.toStdString()), test::fileBytes(oddPath.toStdString())};
 
-        window.resize(985, 648);
-        rlbInfo = new QLabel(&window);
-        loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        tree = new SheetTree(&window);
-        context.window = &window;
-        context.rlbInfo = rlbInfo;
-        context.rzpnl_loading = loading;
-        context.RzCheckTree1 = tree;
-        pages = new PageControl(QStringLiteral("rzpg_ver_hb"), &window);
-        pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_1"), QStringLiteral("规则表头合并"));
-        page2 = pages->addPage(QStringLiteral("rztbs_ver_hb_Tab_2"), QStringLiteral("不规则表头合并"));
-        page = new IrregularMergePage(context, pages, page2, &window);
         page->setAppFactory([this] {
             ++appsCreated;
             return std::make_unique<automation::SpreadsheetApplication>();
@@ -87,8 +76,8 @@ protected:
 
     ~IrregularMergePageTest() override
     {
-        EXPECT_EQ(test::fileHash(abcPath), hashes[0]) << "a source workbook was changed";
-        EXPECT_EQ(test::fileHash(oddPath), hashes[1]) << "a source workbook was changed";
+        EXPECT_EQ(test::fileBytes(abcPath.toStdString()), originals[0]) << "a source workbook was changed";
+        EXPECT_EQ(test::fileBytes(oddPath.toStdString()), originals[1]) << "a source workbook was changed";
     }
 
     void collect(std::initializer_list<QTreeWidgetItem *> nodes)
@@ -123,25 +112,6 @@ protected:
                 return s;
         throw std::runtime_error(name);
     }
-    // Rows first..last (1-based) of `from` are rows at.. of `to`, styles included.
-    void expectBlock(const Worksheet &to, const Worksheet &from, uint32_t first, uint32_t last, uint32_t at)
-    {
-        for (uint32_t r = first - 1; r < last; ++r) {
-            for (uint32_t col = 0; col < 6; ++col) {
-                const uint32_t tr = at - 1 + r - (first - 1);
-                const std::string where = from.name() + " " + cellAddress(r, col, false) + " at " + cellAddress(tr, col, false);
-                const auto s = from.find(r, col);
-                const auto t = to.find(tr, col);
-                ASSERT_EQ(s.has_value(), t.has_value()) << where;
-                if (!s)
-                    continue;
-                EXPECT_EQ(s->type, t->type) << where;
-                EXPECT_EQ(s->number, t->number) << where;
-                EXPECT_EQ(s->text, t->text) << where;
-                EXPECT_EQ(from.styleOf(*s), to.styleOf(*t)) << where;
-            }
-        }
-    }
     void expectBlankRow(const Worksheet &sheet, uint32_t row)
     {
         for (uint32_t col = 0; col < 6; ++col) {
@@ -154,20 +124,11 @@ protected:
         return QDir(page->output().folder()).entryList(QDir::Files | QDir::Hidden);
     }
 
-    test::MessageRecorder messages;
-    test::TempDir dir;
     const QString abcPath = QString::fromStdString(dir.file("分店 工资.xlsx"));
     const QString oddPath = QString::fromStdString(dir.file("特殊.xls"));
     Workbook sources;
-    std::vector<QByteArray> hashes;
-    MainContext context;
-    QWidget window;
-    QLabel *rlbInfo = nullptr;
-    WaitPanel *loading = nullptr;
-    SheetTree *tree = nullptr;
-    PageControl *pages = nullptr;
-    QWidget *page2 = nullptr;
-    IrregularMergePage *page = nullptr;
+    std::vector<std::string> originals;
+    IrregularMergePage *page = VMergeWindow::merge->irregular();
     QTreeWidgetItem *a = nullptr, *b = nullptr, *c = nullptr, *dollar = nullptr, *single = nullptr;
     int appsCreated = 0;
     QStringList opened;
@@ -194,7 +155,7 @@ TEST_F(IrregularMergePageTest, StartState)
     EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
     EXPECT_EQ(page->lst_vert_hb2_stName->count(), 0);
     for (const char *name : {"lst_vert_hb2_stName", "lst_vert_hb2_regioninfo", "btn_vert_hb_entry", "edt_ver_hb_kh"})
-        EXPECT_NE(page2->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+        EXPECT_NE(VMergeWindow::merge->page2()->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
 }
 
 // Three worksheets A ($A$1:$F$20), B ($A$1:$F$15) and C ($A$1:$F$9) with three
@@ -202,7 +163,7 @@ TEST_F(IrregularMergePageTest, StartState)
 TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
 {
     collect({a, b, c});
-    EXPECT_EQ(pages->activePage(), page2);
+    EXPECT_EQ(VMergeWindow::merge->pageControl()->activePage(), VMergeWindow::merge->page2());
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_stName),
               QStringList({abcPath + ">A$", abcPath + ">B$", abcPath + ">C$"}));
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo),
@@ -223,11 +184,11 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     EXPECT_EQ(appsCreated - appsBefore, 4); // the target and one source per worksheet
 
     EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
-    expectBlock(merged, source("A"), 1, 20, 1);
+    test::expectBlock(merged, source("A"), 1, 20, 1);
     expectBlankRow(merged, 21);
-    expectBlock(merged, source("B"), 4, 15, 22);
+    test::expectBlock(merged, source("B"), 4, 15, 22);
     expectBlankRow(merged, 34);
-    expectBlock(merged, source("C"), 4, 9, 35);
+    test::expectBlock(merged, source("C"), 4, 9, 35);
     // The carrier's header as it looks in the source.
     EXPECT_EQ(merged.merges(), source("A").merges());
     EXPECT_EQ(merged.columnWidths(), source("A").columnWidths());
@@ -241,9 +202,7 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QStringLiteral("合并表_")));
     EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), page->output().folder());
     EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
-    const auto zip = xlsx::ZipArchive::openFile(opened[0].toStdString());
-    std::string workbookXml(4096, '\0');
-    workbookXml.resize(zip->open("xl/workbook.xml", 1 << 20)->read(workbookXml.data(), workbookXml.size()));
+    const std::string workbookXml = test::readZipPart(opened[0].toStdString(), "xl/workbook.xml");
     EXPECT_NE(workbookXml.find("activeTab=\"1\""), std::string::npos) << workbookXml;
     EXPECT_EQ(suggestedPaths.size(), 0);
 
@@ -264,7 +223,7 @@ TEST_F(IrregularMergePageTest, BlankRowsOfZeroOrLessJoinTheBlocks)
         SCOPED_TRACE(blank);
         const Worksheet merged = merge(0, QString::fromLatin1(blank));
         EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$32");
-        expectBlock(merged, source("B"), 4, 15, 21);
+        test::expectBlock(merged, source("B"), 4, 15, 21);
     }
     EXPECT_EQ(opened.size(), 2);
     EXPECT_NE(opened[0], opened[1]); // every run has its own file
@@ -276,9 +235,9 @@ TEST_F(IrregularMergePageTest, TheLastRowAsCarrierAppendsTheOthersFromTheFirst)
     setRows(QStringLiteral("3"));
     const Worksheet merged = merge(2);
     EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
-    expectBlock(merged, source("C"), 1, 9, 1);
-    expectBlock(merged, source("A"), 4, 20, 11);
-    expectBlock(merged, source("B"), 4, 15, 29);
+    test::expectBlock(merged, source("C"), 1, 9, 1);
+    test::expectBlock(merged, source("A"), 4, 20, 11);
+    test::expectBlock(merged, source("B"), 4, 15, 29);
 }
 
 TEST_F(IrregularMergePageTest, SetRowsChecksItsTextAndAddsUpOnEveryPress)
@@ -456,13 +415,9 @@ TEST_F(IrregularMergePageTest, AClickOnARowSelectsTheSameRowInTheOtherList)
 {
     collect({a, b, c});
     window.show();
-    auto click = [](QListWidget *list, int row) {
-        const QRect r = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    };
-    click(page->lst_vert_hb2_stName, 2);
+    test::clickRow(page->lst_vert_hb2_stName, 2);
     EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 2);
-    click(page->lst_vert_hb2_regioninfo, 1);
+    test::clickRow(page->lst_vert_hb2_regioninfo, 1);
     EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 1);
 }
 

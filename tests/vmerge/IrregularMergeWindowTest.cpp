@@ -3,6 +3,9 @@
 // "设置行数", 北京分店 as carrier, "生成合并表", OK.
 // TABRIX_SCREENSHOTS=folder keeps pictures of the window along the way.
 
+#include "FileBytes.h"
+#include "ListClicks.h"
+#include "MergeChecks.h"
 #include "MergeFixtures.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -36,10 +39,6 @@ void screenshot(QWidget &window, const char *name)
         window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
 }
 
-void clickRow(QListWidget *list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
 
 TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
 {
@@ -48,7 +47,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
         test::MessageRecorder messages;
         test::TempDir dir;
         const QString path = QStringLiteral(TABRIX_SOURCE_DIR "/examples/") + QString::fromUtf8(example);
-        const QByteArray before = test::fileHash(path);
+        const std::string before = test::fileBytes(path.toStdString());
         QStringList opened;
         {
             TfmMain w;
@@ -78,7 +77,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
             page->edt_field_hs->setText(QStringLiteral("2"));
             QTest::mouseClick(page->btn_ver_hb_bgz_1, Qt::LeftButton);
             EXPECT_EQ(page->lst_vert_hb2_regioninfo->item(1)->text(), QStringLiteral("$A$3:$E$10"));
-            clickRow(page->lst_vert_hb2_stName, 0);
+            test::clickRow(page->lst_vert_hb2_stName, 0);
             EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 0);
             screenshot(w, "irregular-before-merge.png");
             QTest::mouseClick(page->btn_vert_hb_entry, Qt::LeftButton);
@@ -90,7 +89,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
             EXPECT_NE(w.context().targetApp, nullptr);
         } // closing the window closes the merge's application, quietly
         EXPECT_EQ(messages->shown.size(), 1u);
-        EXPECT_EQ(test::fileHash(path), before);
+        EXPECT_EQ(test::fileBytes(path.toStdString()), before);
 
         const Workbook source = readWorkbook(path.toStdString());
         const Workbook merged = readWorkbook(opened[0].toStdString());
@@ -101,23 +100,11 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
         EXPECT_EQ(sheet.usedRangeAddress(), "$A$1:$E$19");
         EXPECT_EQ(sheet.merges(), beijing.merges()); // the two-row header with its merged titles
         EXPECT_EQ(sheet.rowHeight(0), beijing.rowHeight(0));
-        for (uint32_t r = 0; r < 19; ++r) {
-            for (uint32_t c = 0; c < 5; ++c) {
-                const auto cell = sheet.find(r, c);
-                std::optional<CellView> expected;
-                if (r < 10)
-                    expected = beijing.find(r, c);
-                else if (r > 10)
-                    expected = shanghai.find(r - 9, c);
-                const std::string where = cellAddress(r, c, false);
-                ASSERT_EQ(cell.has_value(), expected.has_value()) << where;
-                if (!cell)
-                    continue;
-                EXPECT_EQ(cell->text, expected->text) << where;
-                EXPECT_EQ(cell->number, expected->number) << where;
-                EXPECT_EQ(sheet.styleOf(*cell), (r < 10 ? beijing : shanghai).styleOf(*expected)) << where;
-            }
-        }
+        // 北京分店 whole, one row with no cell at all, 上海分店 without its header.
+        test::expectBlock(sheet, beijing, 1, 10, 1, 5);
+        for (uint32_t c = 0; c < 5; ++c)
+            EXPECT_FALSE(sheet.find(10, c).has_value()) << cellAddress(10, c, false);
+        test::expectBlock(sheet, shanghai, 3, 10, 12, 5);
     }
 }
 

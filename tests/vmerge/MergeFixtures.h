@@ -7,9 +7,6 @@
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookWriter.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -95,14 +92,6 @@ inline void writeIrregularXlsx(const std::string &path,
     for (const auto &[name, lastRow] : sheets)
         addIrregularSheet(book, name, lastRow, styles);
     writeXlsx(book, path);
-}
-
-inline QByteArray fileHash(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 } // namespace tabrix::test

@@ -1,16 +1,15 @@
 #include "FileBytes.h"
+#include "ListClicks.h"
 #include "ListTexts.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
+#include "VMergeWindow.h"
 
 #include "common/GradientButton.h"
 #include "common/PageControl.h"
-#include "common/WaitPanel.h"
-#include "context/MainContext.h"
 #include "grid/FooterBar.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
-#include "grid/ResultPage.h"
 #include "grid/SummaryPanel.h"
 #include "sheets/catalogue/SheetTree.h"
 #include "vmerge/FieldOrderPanel.h"
@@ -22,10 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
-#include <QFile>
-#include <QLabel>
 #include <QListWidget>
-#include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -83,29 +79,10 @@ void writeBook(const std::string &path)
     workbook::writeXls(book, path);
 }
 
-class RegularMergePageTest : public ::testing::Test {
+class RegularMergePageTest : public ::testing::Test, protected test::WindowTestScope, protected test::VMergeWindow {
 protected:
     RegularMergePageTest()
     {
-        window.resize(985, 648);
-        rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
-        rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
-        rrb2003->setChecked(true);
-        format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
-        tree = new SheetTree(&window);
-        context.window = &window;
-        context.rrb2003 = rrb2003;
-        context.rrb2007 = rrb2007;
-        context.rzchckbx_format = format;
-        context.RzCheckTree1 = tree;
-        context.rzpnl_loading =
-            new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        results = new grid::ResultPage(context, &window);
-        results->resultPanel()->hide(); // as in the merge modes
-        tsZx = new QWidget(&window);
-        tsZx->setGeometry(230, 80, 760, 500);
-        merge = new VerticalMergePage(context, *results, tsZx, &window);
-        page = merge->regular();
         writeBook(path.toStdString());
         original = test::fileBytes(path.toStdString());
         book = tree->addWorkbookNode(path);
@@ -135,43 +112,15 @@ protected:
     void generate() { QTest::mouseClick(page->btn_field_verhb, Qt::LeftButton); }
 
     // Double click on field row `row` (or on the list's empty part for -1).
-    void openPanel(int row)
-    {
-        QListWidget *list = page->edt_ver_hb_text;
-        const QPoint at = row >= 0 ? list->visualItemRect(list->item(row)).center()
-                                   : QPoint(10, list->viewport()->height() - 5);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
+    void openPanel(int row) { test::doubleClickRow(page->edt_ver_hb_text, row); }
 
     FieldOrderPanel &panel() { return *page->rzpnl_Field_order; }
     QListWidget &panelList() { return *panel().lst_Field_order_list; }
     void selectInPanel(const QString &field) { panelList().setCurrentItem(panelList().findItems(field, Qt::MatchExactly).value(0)); }
 
-    grid::ResultGrid &grid() { return *results->grid(); }
-    int shownRecords() { return grid().model()->rowCount(); }
-    QStringList captions()
-    {
-        QStringList out;
-        for (int c = 0; c < grid().columnCount(); ++c)
-            out << grid().column(c).caption;
-        return out;
-    }
-
-    test::MessageRecorder messages;
-    test::TempDir dir;
     const QString path = QString::fromStdString(dir.file("月度 工资.xls"));
     std::string original;
-    MainContext context;
-    QWidget window;
-    QRadioButton *rrb2003 = nullptr;
-    QRadioButton *rrb2007 = nullptr;
-    QCheckBox *format = nullptr;
-    SheetTree *tree = nullptr;
-    grid::ResultPage *results = nullptr;
-    QWidget *tsZx = nullptr;
-    VerticalMergePage *merge = nullptr;
-    RegularMergePage *page = nullptr;
+    RegularMergePage *page = merge->regular();
     QTreeWidgetItem *book = nullptr;
     std::map<std::string, QTreeWidgetItem *> sheets;
 };
@@ -262,7 +211,7 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     EXPECT_EQ(context.adoExcel.text(), "select [姓名],[年龄],[金额,元],[a]]b],[备注] from " + source
                                            + ".[一月$] union all select [姓名],[年龄],[金额,元],[a]]b],[备注] from "
                                            + source + ".[二月$]");
-    EXPECT_EQ(captions(), (QStringList{"姓名", "年龄", "金额,元", "a]b", "备注"}));
+    EXPECT_EQ(columnCaptions(), (QStringList{"姓名", "年龄", "金额,元", "a]b", "备注"}));
     ASSERT_EQ(shownRecords(), 3);
     const auto &rows = *context.adoExcel.result();
     EXPECT_EQ(rows.text(2, 0), "王五");
@@ -323,7 +272,7 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     check();
     generate();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(captions(), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
+    EXPECT_EQ(columnCaptions(), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
     ASSERT_EQ(shownRecords(), 3);
     EXPECT_EQ(context.adoExcel.result()->text(2, 4), "赵六");
     EXPECT_EQ(context.adoExcel.result()->number(2, 0), 50);
@@ -440,7 +389,7 @@ TEST_F(RegularMergePageTest, RowsOfTheThreeFieldListsAreChosenTogether)
     int row = 0;
     for (QListWidget *clicked : lists) {
         row = (row + 1) % 3;
-        QTest::mouseClick(clicked->viewport(), Qt::LeftButton, {}, clicked->visualItemRect(clicked->item(row)).center());
+        test::clickRow(clicked, row);
         for (QListWidget *list : lists)
             EXPECT_EQ(list->currentRow(), row) << list->objectName().toStdString();
     }
@@ -482,7 +431,7 @@ TEST_F(RegularMergePageTest, TheMonthlySalesExample)
     check();
     generate();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(captions(), (QStringList{"日期", "销售员", "产品", "数量", "单价", "金额"}));
+    EXPECT_EQ(columnCaptions(), (QStringList{"日期", "销售员", "产品", "数量", "单价", "金额"}));
     EXPECT_EQ(shownRecords(), 24);
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:24"));
     EXPECT_EQ(test::fileBytes(example.toStdString()), before);

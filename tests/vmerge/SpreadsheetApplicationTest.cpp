@@ -1,6 +1,7 @@
 // The in-process spreadsheet application: its members as the merge calls them,
 // what a copy carries into a paste, and its errors.
 
+#include "FileBytes.h"
 #include "MergeFixtures.h"
 #include "TempDir.h"
 
@@ -77,7 +78,7 @@ TEST_F(SpreadsheetApplicationTest, AddGivesThreeWorksheetsFoundByNameOrNumber)
 
 TEST_F(SpreadsheetApplicationTest, OpenReadsAndNeverWrites)
 {
-    const QByteArray before = test::fileHash(path);
+    const std::string before = test::fileBytes(path.toStdString());
     {
         SpreadsheetApplication app(clipboard);
         const WorkbookRef book = app.WorkBooks().Open(path);
@@ -94,7 +95,7 @@ TEST_F(SpreadsheetApplicationTest, OpenReadsAndNeverWrites)
         app.WorkBooks().Close();
         app.Quit();
     }
-    EXPECT_EQ(test::fileHash(path), before);
+    EXPECT_EQ(test::fileBytes(path.toStdString()), before);
 
     SpreadsheetApplication app(clipboard);
     const QString missing = QString::fromStdString(dir.file("无此文件.xlsx"));

@@ -3,11 +3,12 @@
 // (Debian's /usr/bin/python3 with python3-xlrd and python3-openpyxl) and
 // LibreOffice, where it is installed.
 
+#include "Shell.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,18 +19,6 @@
 
 namespace tabrix::test {
 
-// Debian installs the oracles' modules for the system interpreter, which need
-// not be the first python3 on the PATH.
-inline constexpr const char *kSystemPython = "/usr/bin/python3";
-
-inline std::string shellQuote(const std::string &s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // Runs the Python script at `scriptPath` with `arguments` and returns the JSON
 // object it prints; {"error": ...} when it cannot be run or prints no JSON.
 inline QJsonObject runPythonScript(const std::string &scriptPath, const std::vector<std::string> &arguments)
@@ -37,16 +26,7 @@ inline QJsonObject runPythonScript(const std::string &scriptPath, const std::vec
     std::string command = std::string(kSystemPython) + " " + shellQuote(scriptPath);
     for (const std::string &argument : arguments)
         command += " " + shellQuote(argument);
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return QJsonObject{{"error", "cannot start the oracle"}};
-    QByteArray out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, qsizetype(n));
-    pclose(pipe);
-    const auto doc = QJsonDocument::fromJson(out);
+    const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(commandOutput(command)));
     if (!doc.isObject())
         return QJsonObject{{"error", "the oracle printed no JSON"}};
     return doc.object();

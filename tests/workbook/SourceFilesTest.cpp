@@ -2,28 +2,16 @@
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 
+#include "FileBytes.h"
 #include "SampleWorkbook.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace tabrix::workbook;
-
-namespace {
-
-std::string bytesOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-} // namespace
+using tabrix::test::fileBytes;
 
 // Whatever name the target is given, a workbook that was read is never written over.
 TEST(SourceFiles, WritersRefuseEveryNameOfAWorkbookThatWasRead)
@@ -33,7 +21,7 @@ TEST(SourceFiles, WritersRefuseEveryNameOfAWorkbookThatWasRead)
     const std::string source = dir.file("工资.xls");
     writeXls(book, source); // not read yet: an ordinary output
     (void)openWorkbook(source);
-    const std::string before = bytesOf(source);
+    const std::string before = fileBytes(source);
 
     std::filesystem::create_directory(dir.path() / "sub");
     std::filesystem::create_symlink(source, dir.file("link.xls"));
@@ -50,7 +38,7 @@ TEST(SourceFiles, WritersRefuseEveryNameOfAWorkbookThatWasRead)
             }
         }
     }
-    EXPECT_EQ(bytesOf(source), before);
+    EXPECT_EQ(fileBytes(source), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4) << "no temporary file left";
 
     // Other files, new or old, are written as before.

@@ -24,7 +24,7 @@ namespace tabrix::test {
 inline bool oracleAvailable()
 {
     return std::filesystem::exists(kSystemPython)
-           && std::system("/usr/bin/python3 -c 'import xlrd' >/dev/null 2>&1") == 0;
+           && std::system((std::string(kSystemPython) + " -c 'import xlrd' >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The oracle's JSON for `file`: {"error": ...} when xlrd refuses it.

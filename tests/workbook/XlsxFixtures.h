@@ -39,6 +39,27 @@ inline void writeZip(const std::string &path, const std::vector<ZipPart> &parts)
     }
 }
 
+// The bytes of part `name` of the package at `path`, read with libzip.
+inline std::string readZipPart(const std::string &path, const std::string &name)
+{
+    int error = 0;
+    zip_t *archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        throw std::runtime_error("cannot open " + path);
+    zip_stat_t stat;
+    zip_file_t *file = zip_stat(archive, name.c_str(), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+                           ? zip_fopen(archive, name.c_str(), 0)
+                           : nullptr;
+    std::string data(file ? size_t(stat.size) : 0, '\0');
+    const bool read = file && zip_fread(file, data.data(), data.size()) == zip_int64_t(data.size());
+    if (file)
+        zip_fclose(file);
+    zip_discard(archive);
+    if (!read)
+        throw std::runtime_error("cannot read " + name + " in " + path);
+    return data;
+}
+
 inline const char *kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline const char *kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 

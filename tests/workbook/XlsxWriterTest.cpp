@@ -4,12 +4,12 @@
 
 #include "SampleWorkbook.h"
 #include "TempDir.h"
+#include "XlsxFixtures.h"
 #include "XlsxOracle.h"
 
 #include "workbook/NumberFormat.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
-#include "workbook/xlsx/ZipArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include <fstream>
 
 using namespace tabrix::workbook;
+using tabrix::test::readZipPart;
 using tabrix::test::TempDir;
 
 namespace tabrix::workbook {
@@ -237,13 +238,6 @@ TEST(XlsxWriter, ChecksLimitsBeforeWritingAnything)
 // a hidden one cannot be, so the first visible sheet is shown instead.
 TEST(XlsxWriter, OpensOnTheActiveSheet)
 {
-    auto part = [](const std::string &path, const char *name) {
-        const auto zip = xlsx::ZipArchive::openFile(path);
-        const auto reader = zip->open(name, 1 << 20);
-        std::string text(1 << 16, '\0');
-        text.resize(reader->read(text.data(), text.size()));
-        return text;
-    };
     TempDir dir;
     for (const bool hidden : {false, true}) {
         SCOPED_TRACE(hidden ? "hidden" : "visible");
@@ -254,9 +248,9 @@ TEST(XlsxWriter, OpensOnTheActiveSheet)
         book.setActiveSheet(1);
         const std::string path = dir.file(hidden ? "hidden.xlsx" : "visible.xlsx");
         writeXlsx(book, path);
-        EXPECT_EQ(part(path, "xl/workbook.xml").find("activeTab=\"1\"") != std::string::npos, !hidden);
-        EXPECT_EQ(part(path, "xl/worksheets/sheet2.xml").find("tabSelected=\"1\"") != std::string::npos, !hidden);
-        EXPECT_EQ(part(path, "xl/worksheets/sheet1.xml").find("tabSelected=\"1\"") != std::string::npos, hidden);
+        EXPECT_EQ(readZipPart(path, "xl/workbook.xml").find("activeTab=\"1\"") != std::string::npos, !hidden);
+        EXPECT_EQ(readZipPart(path, "xl/worksheets/sheet2.xml").find("tabSelected=\"1\"") != std::string::npos, !hidden);
+        EXPECT_EQ(readZipPart(path, "xl/worksheets/sheet1.xml").find("tabSelected=\"1\"") != std::string::npos, hidden);
     }
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+// A bare window with what the main window hands its pages through the
+// context (the window, the status label, the wait panel) and the result page
+// under them, with what the tests and the benchmarks read of its grid.
+
+#include "common/WaitPanel.h"
+#include "context/MainContext.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultGridModel.h"
+#include "grid/ResultPage.h"
+#include "grid/SummaryPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSize>
+#include <QStringList>
+#include <QWidget>
+
+namespace tabrix::test {
+
+struct PageWindow {
+    explicit PageWindow(QSize size = {985, 648})
+    {
+        window.resize(size);
+        rlbInfo = new QLabel(&window);
+        loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
+        context.window = &window;
+        context.rlbInfo = rlbInfo;
+        context.rzpnl_loading = loading;
+        results = new grid::ResultPage(context, &window);
+    }
+
+    // "Excel2003版" and "Excel2007-2010版" (one ticked) and "生成数值专用格式",
+    // where no page of the window brings its own (the catalogue, the
+    // horizontal merge).
+    void addFormatControls(bool excel2007 = false)
+    {
+        rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
+        rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
+        (excel2007 ? rrb2007 : rrb2003)->setChecked(true);
+        format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
+        context.rrb2003 = rrb2003;
+        context.rrb2007 = rrb2007;
+        context.rzchckbx_format = format;
+    }
+
+    grid::ResultGrid &grid() { return *results->grid(); }
+    const grid::SummaryLists &lists() { return results->summaryLists(); }
+    int shownRecords() { return grid().model()->rowCount(); }
+    QStringList columnCaptions()
+    {
+        QStringList captions;
+        for (int c = 0; c < grid().columnCount(); ++c)
+            captions << grid().column(c).caption;
+        return captions;
+    }
+
+    MainContext context;
+    QWidget window;
+    QLabel *rlbInfo = nullptr;
+    WaitPanel *loading = nullptr;
+    QRadioButton *rrb2003 = nullptr;
+    QRadioButton *rrb2007 = nullptr;
+    QCheckBox *format = nullptr;
+    grid::ResultPage *results = nullptr;
+};
+
+} // namespace tabrix::test
