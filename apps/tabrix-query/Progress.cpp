@@ -10,8 +10,8 @@ constexpr const char *kEraseLine = "\r\033[K";
 constexpr auto kRedraw = std::chrono::milliseconds(250);
 } // namespace
 
-Progress::Progress(std::FILE *out, bool terminal, std::chrono::milliseconds delay)
-    : out_(out), delay_(delay), start_(std::chrono::steady_clock::now())
+Progress::Progress(std::FILE *out, bool terminal, std::chrono::milliseconds delay, Clock clock)
+    : out_(out), delay_(delay), clock_(std::move(clock)), start_(clock_())
 {
     if (terminal)
         thread_ = std::thread([this] { run(); });
@@ -47,10 +47,16 @@ void Progress::finish()
         thread_.join();
 }
 
+bool Progress::isShown()
+{
+    std::lock_guard lock(mutex_);
+    return shown_;
+}
+
 void Progress::run()
 {
     std::unique_lock lock(mutex_);
-    if (wake_.wait_until(lock, start_ + delay_, [this] { return stopped_; }))
+    if (wake_.wait_for(lock, delay_, [this] { return stopped_; }))
         return;
     while (!stopped_) {
         draw();
@@ -63,7 +69,7 @@ void Progress::draw()
     if (text_.empty())
         return;
     const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count();
+        std::chrono::duration_cast<std::chrono::seconds>(clock_() - start_).count();
     std::string line = text_ + "，已用 " + std::to_string(seconds) + " 秒";
     if (shown_ && line == drawn_)
         return;

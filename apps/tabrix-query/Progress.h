@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,8 +16,12 @@ namespace tabrix::query {
 
 class Progress {
 public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
     // `terminal`: whether `out` is a terminal (nothing is shown otherwise).
-    Progress(std::FILE *out, bool terminal, std::chrono::milliseconds delay = std::chrono::seconds(1));
+    // `clock` gives the time the line counts its seconds by (tests fix it).
+    Progress(std::FILE *out, bool terminal, std::chrono::milliseconds delay = std::chrono::seconds(1),
+             Clock clock = std::chrono::steady_clock::now);
     ~Progress();
     Progress(const Progress &) = delete;
     Progress &operator=(const Progress &) = delete;
@@ -26,6 +31,8 @@ public:
     void step(std::string text);
     // Erases the line (if it was shown) and shows nothing more.
     void finish();
+    // Whether the line is on the terminal now.
+    bool isShown();
 
 private:
     void run();
@@ -33,6 +40,7 @@ private:
 
     std::FILE *out_;
     std::chrono::milliseconds delay_;
+    Clock clock_;
     std::chrono::steady_clock::time_point start_;
     std::mutex mutex_;
     std::condition_variable wake_;

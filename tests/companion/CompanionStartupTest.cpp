@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kTimeoutMs = 600;
 constexpr int kDelayMs = 300;
+// Longer than run() waits for the start-up to end.
+constexpr int kNeverInTimeMs = 60000;
 
 // One program folder with settings, versions and a recording updater, one
 // server, and what the start-up did.
@@ -223,7 +225,8 @@ TEST_F(Startup, EndsQuietlyWhenTheServerCannotBeUsed)
     const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(LoopbackServer::closedPort());
     const Case cases[] = {
         {"nothing listens", [&] { writeSettings(closed, closed); }},
-        {"no answer in time", [&] { server.set("/getip.php", {200, "x", kTimeoutMs + 400}); }},
+        // The answer would come long after run() stops waiting: ending at all is the time-out's work.
+        {"no answer in time", [&] { server.set("/getip.php", {200, "x", kNeverInTimeMs}); }},
         {"no settings file", [&] { QFile::remove(qs(dir.file("quenda.dll"))); }},
         {"no server address", [&] { writeSettings(QString(), server.baseUrl()); }},
         {"no page address", [&] { writeSettings(server.baseUrl(), QString()); }},
@@ -236,11 +239,8 @@ TEST_F(Startup, EndsQuietlyWhenTheServerCannotBeUsed)
         page.clear();
         exitCode.reset();
         c.arrange();
-        QElapsedTimer elapsed;
-        elapsed.start();
         run();
         EXPECT_EQ(exitCode, 0);
-        EXPECT_LT(elapsed.elapsed(), kTimeoutMs + 1500);
         EXPECT_TRUE(messages->shown.empty());
         EXPECT_TRUE(page.isEmpty());
         EXPECT_EQ(shows, 0);

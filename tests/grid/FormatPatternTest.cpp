@@ -1,6 +1,8 @@
 #include "grid/core/FormatPattern.h"
 #include "grid/core/SummaryKind.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -50,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"0.00元", 8, "8.00元"}, PatternCase{"0-0", 123, "12-3"},
         // Without digit places only the text shows; an empty pattern is the general format.
         PatternCase{"合计", 5, "合计"}, PatternCase{"", 1234.5, "1234.5"}, PatternCase{"", 0.1 + 0.2, "0.3"},
-        PatternCase{"", 1e20, "1E+20"}, PatternCase{"", -0.000001, "-1E-6"}, PatternCase{"", 100, "100"}));
+        PatternCase{"", 1e20, "1E+20"}, PatternCase{"", -0.000001, "-1E-6"}, PatternCase{"", 100, "100"}),
+    [](const ::testing::TestParamInfo<PatternCase> &info) {
+        return tabrix::test::numberedCaseName(info.index, info.param.pattern, info.param.expected);
+    });
 
 TEST(FormatPattern, NonFiniteValuesAreNamed)
 {

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "grid/core/GridData.h"
+#include "CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SummaryCase{SummaryKind::skMax, "0", "4501", "3100", "4501"},
                       SummaryCase{SummaryKind::skCount, "个数:0", "个数:4", "个数:3", "个数:1"},
                       SummaryCase{SummaryKind::skAverage, "0.000", "3533.500", "3050.000", "4500.500"},
-                      SummaryCase{SummaryKind::skSum, "", "10600.5", "6100", "4500.5"}));
+                      SummaryCase{SummaryKind::skSum, "", "10600.5", "6100", "4500.5"}),
+    [](const ::testing::TestParamInfo<SummaryCase> &info) {
+        return tabrix::test::numberedCaseName(info.index, summaryKindName(info.param.kind).toStdString(), info.param.format);
+    });
 
 TEST_F(GridDataTest, TextColumnsCountAndTakeMinimaInCollationOrder)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -29,16 +30,20 @@ TEST(QueryProgress, ShownOnATerminalAfterTheDelayAndErasedAtTheEnd)
 {
     std::FILE *file = std::tmpfile();
     ASSERT_NE(file, nullptr);
+    std::atomic<int> secondsPassed = 0;
+    const auto start = std::chrono::steady_clock::now();
     {
-        Progress progress(file, true, 0ms);
+        Progress progress(file, true, 0ms, [&] { return start + std::chrono::seconds(secondsPassed.load()); });
         progress.step("正在读取");
-        std::this_thread::sleep_for(400ms);
-        progress.step("正在写入");
-        std::this_thread::sleep_for(100ms);
+        for (int waited = 0; !progress.isShown() && waited < 10000; waited += 10)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(progress.isShown());
+        secondsPassed = 3;
+        progress.step("正在写入"); // redrawn at once
     }
     const std::string text = contents(file);
     EXPECT_EQ(text.rfind("\r\033[K正在读取，已用 0 秒", 0), 0u) << text;
-    EXPECT_NE(text.find("\r\033[K正在写入，已用 0 秒"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\033[K正在写入，已用 3 秒"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 4), "\r\033[K"); // erased: the terminal's line is clean again
     std::fclose(file);
 }

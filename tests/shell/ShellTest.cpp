@@ -13,7 +13,6 @@
 #include "TempDir.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -269,15 +268,13 @@ TEST_F(ShellTest, StartsTheCompanionWithItsArgumentAndIgnoresItsAbsence)
     EXPECT_TRUE(messages->shown.empty());
 
     const std::string record = dir.file("started.txt");
-    writeFile("quenda_check", QByteArray("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '") + QByteArray::fromStdString(record)
-                                  + "'\n");
+    // The record appears whole or not at all: written beside, then renamed.
+    const QByteArray target = QByteArray::fromStdString(record);
+    writeFile("quenda_check", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + target + ".part' && mv '" + target + ".part' '"
+                                  + target + "'\n");
     std::filesystem::permissions(dir.file("quenda_check"), std::filesystem::perms::owner_all);
     TfmMain w;
-    QElapsedTimer waited;
-    waited.start();
-    while (!std::filesystem::exists(record) && waited.elapsed() < 10000)
-        QTest::qWait(50);
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 10000));
     QFile f(QString::fromStdString(record));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("1|qw_ogzn_mstqrf|"));

@@ -4,6 +4,7 @@
 
 #include "XlsOracle.h"
 
+#include "CaseNames.h"
 #include "TempDir.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookReader.h"
@@ -97,64 +98,78 @@ Workbook readAll(WorkbookReader &reader, std::vector<size_t> &worksheetIndexes)
     return book;
 }
 
-TEST(XlsCorpus, EveryFileIsReadAsXlrdReadsItOrRefusedClearly)
+// One case per file of the corpus, named after it.
+class XlsCorpus : public testing::TestWithParam<std::filesystem::path> {};
+
+TEST_P(XlsCorpus, ReadAsXlrdReadsItOrRefusedClearly)
 {
     if (!oracleAvailable())
         GTEST_SKIP() << "python3-xlrd is not installed for /usr/bin/python3";
-    const auto files = corpusFiles();
-    ASSERT_FALSE(files.empty());
-    for (const auto &path : files) {
-        const std::string name = path.filename().string();
-        SCOPED_TRACE(name);
-        const Refusal *refusal = refusalFor(name);
-        try {
-            auto reader = openWorkbook(path.string());
-            std::vector<size_t> worksheets;
-            const Workbook book = readAll(*reader, worksheets);
-            ASSERT_EQ(refusal, nullptr) << "read, but expected a refusal: " << refusal->why;
-            TempDir dir;
-            const QJsonObject oracle =
-                runOracle(hasContainerGap(name) ? extractWorkbookStream(path.string(), dir) : path.string());
-            ASSERT_FALSE(oracle.contains("error")) << str(oracle["error"]);
-            EXPECT_EQ(int(reader->dateSystem()), oracle["datemode"].toInt());
-            const QJsonArray theirSheets = oracle["sheets"].toArray();
-            ASSERT_EQ(worksheets.size(), size_t(theirSheets.size()));
-            for (size_t i = 0; i < worksheets.size(); ++i) {
-                const Worksheet &ours = book.sheets()[worksheets[i]];
-                const QJsonObject theirs = theirSheets[qsizetype(i)].toObject();
-                EXPECT_EQ(ours.name(), str(theirs["name"]));
-                EXPECT_EQ(int(ours.visibility()), theirs["visibility"].toInt()) << ours.name();
-                expectSameSheet(ours, theirs, oracle, name);
-            }
-        } catch (const WorkbookError &e) {
-            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
-            ASSERT_NE(refusal, nullptr) << "refused: " << e.what();
-            EXPECT_EQ(e.kind(), refusal->kind) << e.what();
+    const std::filesystem::path &path = GetParam();
+    const std::string name = path.filename().string();
+    const Refusal *refusal = refusalFor(name);
+    try {
+        auto reader = openWorkbook(path.string());
+        std::vector<size_t> worksheets;
+        const Workbook book = readAll(*reader, worksheets);
+        ASSERT_EQ(refusal, nullptr) << "read, but expected a refusal: " << refusal->why;
+        TempDir dir;
+        const QJsonObject oracle =
+            runOracle(hasContainerGap(name) ? extractWorkbookStream(path.string(), dir) : path.string());
+        ASSERT_FALSE(oracle.contains("error")) << str(oracle["error"]);
+        EXPECT_EQ(int(reader->dateSystem()), oracle["datemode"].toInt());
+        const QJsonArray theirSheets = oracle["sheets"].toArray();
+        ASSERT_EQ(worksheets.size(), size_t(theirSheets.size()));
+        for (size_t i = 0; i < worksheets.size(); ++i) {
+            const Worksheet &ours = book.sheets()[worksheets[i]];
+            const QJsonObject theirs = theirSheets[qsizetype(i)].toObject();
+            EXPECT_EQ(ours.name(), str(theirs["name"]));
+            EXPECT_EQ(int(ours.visibility()), theirs["visibility"].toInt()) << ours.name();
+            expectSameSheet(ours, theirs, oracle, name);
         }
+    } catch (const WorkbookError &e) {
+        EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+        ASSERT_NE(refusal, nullptr) << "refused: " << e.what();
+        EXPECT_EQ(e.kind(), refusal->kind) << e.what();
     }
 }
 
 // Reading a file, writing it with our writer and reading that again keeps
 // every value, style, merge and size.
-TEST(XlsCorpus, EveryReadableFileSurvivesAWriteAndAReadBack)
+class XlsCorpusRoundTrip : public XlsCorpus {};
+
+TEST_P(XlsCorpusRoundTrip, SurvivesAWriteAndAReadBack)
 {
+    const std::filesystem::path &path = GetParam();
+    const std::string name = path.filename().string();
     TempDir dir;
-    for (const auto &path : corpusFiles()) {
-        const std::string name = path.filename().string();
-        if (refusalFor(name))
-            continue;
-        SCOPED_TRACE(name);
-        const Workbook book = readWorkbook(path.string());
-        const std::string copy = dir.file(name + ".copy.xls"); // a copy once read is a source: one per file
-        writeXls(book, copy);
-        const Workbook again = readWorkbook(copy);
-        EXPECT_EQ(again.dateSystem(), book.dateSystem());
-        ASSERT_EQ(again.sheets().size(), book.sheets().size());
-        for (size_t i = 0; i < book.sheets().size(); ++i) {
-            EXPECT_EQ(again.sheets()[i].name(), book.sheets()[i].name());
-            expectSameModel(again.sheets()[i], book.sheets()[i]);
-        }
+    const Workbook book = readWorkbook(path.string());
+    const std::string copy = dir.file(name + ".copy.xls");
+    writeXls(book, copy);
+    const Workbook again = readWorkbook(copy);
+    EXPECT_EQ(again.dateSystem(), book.dateSystem());
+    ASSERT_EQ(again.sheets().size(), book.sheets().size());
+    for (size_t i = 0; i < book.sheets().size(); ++i) {
+        EXPECT_EQ(again.sheets()[i].name(), book.sheets()[i].name());
+        expectSameModel(again.sheets()[i], book.sheets()[i]);
     }
 }
+
+TEST(XlsCorpusFiles, TheCorpusHoldsXlsFiles) { EXPECT_FALSE(corpusFiles().empty()); }
+
+std::string fileCaseName(const testing::TestParamInfo<std::filesystem::path> &info)
+{
+    return caseName(info.param.filename().string());
+}
+
+std::vector<std::filesystem::path> readableCorpusFiles()
+{
+    std::vector<std::filesystem::path> files = corpusFiles();
+    std::erase_if(files, [](const std::filesystem::path &p) { return refusalFor(p.filename().string()) != nullptr; });
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, XlsCorpus, testing::ValuesIn(corpusFiles()), fileCaseName);
+INSTANTIATE_TEST_SUITE_P(Corpus, XlsCorpusRoundTrip, testing::ValuesIn(readableCorpusFiles()), fileCaseName);
 
 } // namespace

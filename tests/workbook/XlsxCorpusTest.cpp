@@ -4,6 +4,8 @@
 
 #include "XlsxOracle.h"
 
+#include "CaseNames.h"
+
 #include "workbook/WorkbookReader.h"
 
 #include <gtest/gtest.h>
@@ -89,14 +91,7 @@ TEST_P(XlsxCorpus, ReadLikeTheOracleOrRefused)
     }
 }
 
-std::string testName(const testing::TestParamInfo<std::string> &info)
-{
-    std::string out;
-    for (char c : info.param)
-        out.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, XlsxCorpus, testing::ValuesIn(corpusPackages()), testName);
+INSTANTIATE_TEST_SUITE_P(Corpus, XlsxCorpus, testing::ValuesIn(corpusPackages()),
+                         [](const testing::TestParamInfo<std::string> &info) { return caseName(info.param); });
 
 } // namespace
