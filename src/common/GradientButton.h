@@ -10,7 +10,6 @@ class GradientButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit GradientButton(const QString &text, QWidget *parent);
-    bool isHot() const { return hot_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -58,11 +58,6 @@ const IniFile::Section *IniFile::findSection(const QString &section) const
     return nullptr;
 }
 
-bool IniFile::hasSection(const QString &section) const
-{
-    return findSection(section) != nullptr;
-}
-
 QString IniFile::value(const QString &section, const QString &key) const
 {
     const Section *s = findSection(section);

@@ -20,7 +20,6 @@ public:
     static IniFile fromText(const QString &text);
 
     QString value(const QString &section, const QString &key) const;
-    bool hasSection(const QString &section) const;
 
 private:
     struct Entry {

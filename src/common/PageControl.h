@@ -15,13 +15,10 @@ public:
     // Appends a page named `objectName` with `caption`; returns it.
     QWidget *addPage(const QString &objectName, const QString &caption);
     QWidget *page(int index) const { return widget(index); }
-    int pageCount() const { return count(); }
     static QString caption(const QWidget *page);
 
     void setActivePage(QWidget *page) { setCurrentWidget(page); }
-    void setActivePageIndex(int index) { setCurrentIndex(index); }
     QWidget *activePage() const { return currentWidget(); }
-    int activePageIndex() const { return currentIndex(); }
 };
 
 } // namespace tabrix

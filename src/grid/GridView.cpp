@@ -312,7 +312,7 @@ bool GridView::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
-        const QString hint = cellHints_ ? hintFor(index) : QString();
+        const QString hint = hintFor(index);
         if (hint.isEmpty())
             QToolTip::hideText();
         else

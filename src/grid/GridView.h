@@ -26,8 +26,6 @@ public:
     ResultGridModel *gridModel() const { return model_; }
     FilterHeader *filterHeader() const { return header_; }
 
-    void setCellHints(bool on) { cellHints_ = on; }
-    bool cellHints() const { return cellHints_; }
 
     // The expand button of the group row `row`, in viewport coordinates.
     QRect expandButtonRect(int row) const;
@@ -86,7 +84,6 @@ private:
 
     ResultGridModel *model_ = nullptr;
     FilterHeader *header_ = nullptr;
-    bool cellHints_ = true;
 };
 
 } // namespace tabrix::grid

@@ -40,7 +40,6 @@ public:
     std::vector<std::string> tableNames() const;
 
     Engine &engine() const { return *engine_; }
-    const std::shared_ptr<Engine> &sharedEngine() const { return engine_; }
 
 private:
     std::shared_ptr<Engine> engine_;

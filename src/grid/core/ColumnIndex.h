@@ -35,7 +35,6 @@ public:
     // A row that holds the value of `key`.
     uint32_t representative(uint32_t key) const { return representatives_[key]; }
     // When the column has blanks, their key is 0.
-    bool hasBlank() const { return hasBlank_; }
 
     static constexpr uint32_t kNoKey = UINT32_MAX;
     // The key of `value` in this column (built from `table`'s `column`), or

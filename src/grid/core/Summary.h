@@ -22,8 +22,6 @@ struct SummaryValue {
     enum class Kind : uint8_t { None, Number, DateTime, Text } kind = Kind::None;
     double number = 0;
     uint32_t row = 0; // for Text: the row holding the text
-
-    bool isNone() const { return kind == Kind::None; }
 };
 
 // Gives the column's index when a text minimum or maximum needs it.
