@@ -86,7 +86,7 @@ IrregularMergePage::IrregularMergePage(MainContext &context, PageControl *rzpg_v
     connect(btn_vert_hb_entry, &QAbstractButton::clicked, this, &IrregularMergePage::btn_vert_hb_entryClick);
     connect(lst_vert_hb2_stName, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_stNameClick);
     connect(lst_vert_hb2_regioninfo, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_regioninfoClick);
-    alignListScrolling({lst_vert_hb2_stName, lst_vert_hb2_regioninfo});
+    alignListScrolling({lst_vert_hb2_stName, lst_vert_hb2_regioninfo}, lst_vert_hb2_regioninfo);
 }
 
 void IrregularMergePage::buildControls()

@@ -59,11 +59,13 @@ QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height,
     return text;
 }
 
-void alignListScrolling(std::initializer_list<QListWidget *> lists)
+void alignListScrolling(std::initializer_list<QListWidget *> lists, QListWidget *scrollBarOwner)
 {
     const QVector<QListWidget *> all(lists);
     for (QListWidget *list : all) {
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (list != scrollBarOwner)
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     }
     for (QListWidget *list : all) {

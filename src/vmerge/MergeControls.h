@@ -31,9 +31,11 @@ QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height,
 
 // Lists that stand side by side as one table keep their rows beside each
 // other however one of them is scrolled (wheel, scroll bar, keyboard): a
-// scroll of one scrolls the others to the same place. All of them always show
-// a horizontal scroll bar, so that they show the same number of rows.
-void alignListScrolling(std::initializer_list<QListWidget *> lists);
+// scroll of one scrolls the others to the same place. Only `scrollBarOwner`
+// shows a vertical scroll bar (the others scroll with it and by the wheel);
+// all of them always show a horizontal one, so that they show the same number
+// of rows.
+void alignListScrolling(std::initializer_list<QListWidget *> lists, QListWidget *scrollBarOwner);
 
 // The row of a list's first selected item; -1 when none is selected.
 int selectedRow(const QListWidget *list);

@@ -134,7 +134,7 @@ void RegularMergePage::connectHandlers()
     connect(edt_ver_hb_text, &QListWidget::currentRowChanged, this, &RegularMergePage::edt_ver_hb_textClick);
     connect(lst_field_order_count, &QListWidget::currentRowChanged, this,
             &RegularMergePage::lst_field_order_countClick);
-    alignListScrolling({lst_Field_order_shtname, edt_ver_hb_text, lst_field_order_count});
+    alignListScrolling({lst_Field_order_shtname, edt_ver_hb_text, lst_field_order_count}, edt_ver_hb_text);
     // Any double click on the list, also on its empty part, opens the panel.
     edt_ver_hb_text->viewport()->installEventFilter(this);
 }

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 using namespace tabrix;
@@ -45,7 +47,17 @@ protected:
     {
         box->setFocus();
         box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), text);
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(box->lineEdit(), text);
+            return;
+        }
+        // What an input method does: it commits the text it composed.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box->lineEdit(), &commit);
     }
     void pressOk() { QTest::mouseClick(edit()->btn_ok, Qt::LeftButton); }
 
