@@ -192,11 +192,13 @@ void IrregularMergePage::btn_ver_hbbtn3Click()
     // shows, so that the regions and the box always agree and a merge never
     // pastes header rows as data.
     if (btn_vert_hb_entry->isEnabled()) {
-        const std::optional<int> headerRows = headerRowsShown();
-        if (headerRows)
-            applyHeaderRows(*headerRows);
-        else
-            btn_vert_hb_entry->setEnabled(false);
+        guarded(mainWindow_, [&] {
+            const std::optional<int> headerRows = headerRowsShown();
+            if (headerRows)
+                applyHeaderRows(*headerRows);
+            else
+                btn_vert_hb_entry->setEnabled(false);
+        });
     }
 }
 
