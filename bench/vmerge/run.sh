@@ -41,5 +41,5 @@ awk -v g="$(value generate_seconds "$ours")" -v s="$(value generate_source_secon
 BEGIN {
   printf "加来源列: generate %.3f s with it, %.3f s without: adds %.3f s %s (processor time %.3f s vs %.3f s)\n", s, g, s - g, (s - g < 0.3 ? "ok" : "ABOVE 0.3 s"), sc, gc
   printf "pandas: concat %.3f s, with a source column %.3f s (adds %.3f s)\n", pc, ps, ps - pc
-  printf "%-52s tabrix %7.3f s   pandas %7.3f s   ratio %6.1fx\n", "collect (cold) + check + generate, 加来源列", c + k + s, pr + ps, (pr + ps) / (c + k + s)
+  printf "%-52s tabrix %7.3f s   pandas %7.3f s   ratio %6.1fx\n", "collect (cold) + check + generate, source column", c + k + s, pr + ps, (pr + ps) / (c + k + s)
 }'

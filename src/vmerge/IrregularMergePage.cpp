@@ -17,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -304,6 +305,15 @@ QString IrregularMergePage::headerQuestion(const SheetKey &carrierKey, int carri
                                        : HeaderArea{0, 0, uint32_t(headerRows_), 0});
     };
     const HeaderTexts carrierHeader = headerOf(carrierKey);
+    // Sheets of several workbooks may share names: then each is named with its file.
+    bool severalWorkbooks = false;
+    for (int i = 0; i < lst_vert_hb2_stName->count(); ++i)
+        severalWorkbooks =
+            severalWorkbooks || sheetKeyOf(lst_vert_hb2_stName->item(i)).workbookPath != carrierKey.workbookPath;
+    const auto nameOf = [&](const SheetKey &key) {
+        return severalWorkbooks ? QFileInfo(key.workbookPath).fileName() + QLatin1Char(' ') + key.sheetName
+                                : key.sheetName;
+    };
     QStringList lines;
     int differing = 0;
     for (int i = 0; i < lst_vert_hb2_stName->count(); ++i) {
@@ -315,7 +325,7 @@ QString IrregularMergePage::headerQuestion(const SheetKey &carrierKey, int carri
             continue;
         if (++differing <= kHeaderLinesShown)
             lines << QString::fromStdString(
-                headerDifferenceText(key.sheetName.toStdString(), *difference, uint32_t(headerRows_)));
+                headerDifferenceText(nameOf(key).toStdString(), *difference, uint32_t(headerRows_)));
     }
     reader->WorkBooks().Close();
     reader->Quit();
@@ -324,7 +334,7 @@ QString IrregularMergePage::headerQuestion(const SheetKey &carrierKey, int carri
     if (differing > kHeaderLinesShown)
         lines << QStringLiteral("……另有 %1 个工作表的表头也不同").arg(differing - kHeaderLinesShown);
     return QStringLiteral("以下工作表的表头与承载表%1的表头不同，按位置复制会把它们的数据放到不同的表头下：\n")
-               .arg(carrierKey.sheetName)
+               .arg(nameOf(carrierKey))
            + lines.join(QLatin1Char('\n')) + QStringLiteral("\n是否仍然合并?");
 }
 

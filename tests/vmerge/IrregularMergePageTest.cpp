@@ -412,16 +412,18 @@ TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMer
     QTreeWidgetItem *renamed = tree->addSheetNode(branches, QStringLiteral("改名$"));
     QTreeWidgetItem *wider = tree->addSheetNode(branches, QStringLiteral("加列$"));
 
-    const QString intro = QStringLiteral("以下工作表的表头与承载表A$的表头不同，按位置复制会把它们的数据放到不同的表头下：\n");
+    // The sheets come from two workbooks: each is named with its file.
+    const QString intro =
+        QStringLiteral("以下工作表的表头与承载表分店 工资.xlsx A$的表头不同，按位置复制会把它们的数据放到不同的表头下：\n");
     const struct Case {
         const char *what;
         QTreeWidgetItem *other;
         QString line; // empty: no question
     } rows[] = {
         {"same", same, QString()},
-        {"reordered", reordered, QStringLiteral("七月$ 的第 3 行第 2 列是“基本工资”，而表头是“部门”")},
-        {"renamed", renamed, QStringLiteral("改名$ 的第 3 行第 5 列是“日期”，而表头是“发放日期”")},
-        {"wider", wider, QStringLiteral("加列$ 的第 3 行第 7 列是“备注”，而表头是（空）")},
+        {"reordered", reordered, QStringLiteral("分店副本.xlsx 七月$ 的第 3 行第 2 列是“基本工资”，而表头是“部门”")},
+        {"renamed", renamed, QStringLiteral("分店副本.xlsx 改名$ 的第 3 行第 5 列是“日期”，而表头是“发放日期”")},
+        {"wider", wider, QStringLiteral("分店副本.xlsx 加列$ 的第 3 行第 7 列是“备注”，而表头是（空）")},
     };
     for (const Case &row : rows) {
         for (const DialogResult answer : {DialogResult::Ok, DialogResult::Cancel}) {
@@ -472,8 +474,8 @@ TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMer
         asked += shown.kind == Shown::Confirm;
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(messages->shown.back().text,
-              intro + QStringLiteral("七月$ 的第 3 行第 2 列是“基本工资”，而表头是“部门”\n")
-                  + QStringLiteral("改名$ 的第 3 行第 5 列是“日期”，而表头是“发放日期”\n是否仍然合并?"));
+              intro + QStringLiteral("分店副本.xlsx 七月$ 的第 3 行第 2 列是“基本工资”，而表头是“部门”\n")
+                  + QStringLiteral("分店副本.xlsx 改名$ 的第 3 行第 5 列是“日期”，而表头是“发放日期”\n是否仍然合并?"));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(int(writtenFiles().size()), filesBefore);
     EXPECT_EQ(appsCreated - appsBefore, 1); // only the one that read the headers
