@@ -7,7 +7,7 @@ const char *const kUsage =
     "  tabrix-query --tables 工作簿\n"
     "  tabrix-query [--types] [--out 文件] '语句'\n"
     "  tabrix-query join --key 共有字段 [--all | --outer] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]\n"
-    "  tabrix-query stack [--fields 字段,...] --sheet 工作簿 表名 --sheet ... [...]\n"
+    "  tabrix-query stack [--fields 字段,...] [--source] --sheet 工作簿 表名 --sheet ... [...]\n"
     "详见 / See: tabrix-query --help\n";
 
 const char *const kHelp =
@@ -26,10 +26,12 @@ const char *const kHelp =
         不加选项  同“④显示生成结果”：各表都有该共有字段值的行，列出勾选的字段；
         --all     同“显示所有表头数据”：各表的全部字段；
         --outer   同“加显表1而表2无的数据”：另加只在一个表中出现的行（只用于两个表）。
-  tabrix-query stack [--fields 字段,...] --sheet 工作簿 表名 --sheet ... [...]
+  tabrix-query stack [--fields 字段,...] [--source] --sheet 工作簿 表名 --sheet ... [...]
       规则表头纵向合并：把几个工作表上下相接（union all），与“规则表头合并”相同。
       没有 --fields 时用第一个表的表头及其顺序，且各表字段数目须一致；
       --fields 指定要合并的字段及其顺序，各表都须有这些字段。
+      --source 同“加来源列”：结果的第一列“来源”为每行所在的工作表名（不带 $）；
+      工作表来自多个工作簿时前面加工作簿文件名，如“月度销售.xlsx 一月”。
 
 选项：
   --sheet 工作簿 表名  参与合并的工作表；表名即 --tables 列出的名称（带 $）。
@@ -80,11 +82,14 @@ Usage:
         --all      as "显示所有表头数据": every field of every sheet;
         --outer    as "加显表1而表2无的数据": also the rows found in one sheet only
                    (exactly two sheets).
-  tabrix-query stack [--fields F1,F2,...] --sheet WORKBOOK TABLE --sheet ... [...]
+  tabrix-query stack [--fields F1,F2,...] [--source] --sheet WORKBOOK TABLE --sheet ... [...]
       Regular-header vertical merge: stacks the worksheets (union all), as
       "规则表头合并" does. Without --fields, the first sheet's header in its
       order, and every sheet must have as many fields; --fields names the fields
-      and their order, and every sheet must have them.
+      and their order, and every sheet must have them. --source, as "加来源列",
+      adds the first column "来源": each row's worksheet name without its $,
+      after the workbook's file name when the sheets come from several
+      workbooks ("月度销售.xlsx 一月").
 
 Options:
   --sheet WORKBOOK TABLE  a worksheet taking part; TABLE as --tables lists it (with $).

@@ -109,7 +109,7 @@ std::string stackStatement(const Options &options, sheets::Engine &engine, Progr
         // names the worksheet that lacks one.
         for (size_t i = 0; i < options.sheets.size() && !options.printSql; ++i)
             requireFields(options.sheets[i], headerFields(options, i, engine, progress), *options.stackFields);
-        return vmerge::BuildUnionStatement(refs, *options.stackFields, options.format);
+        return vmerge::BuildUnionStatement(refs, *options.stackFields, options.format, options.stackSource);
     }
 
     // The first worksheet's header, after the page's check of the field counts.
@@ -128,7 +128,7 @@ std::string stackStatement(const Options &options, sheets::Engine &engine, Progr
         message += "\n可用 --fields 指定各表都有的字段。";
         throw std::runtime_error(message);
     }
-    return vmerge::BuildUnionStatement(refs, headers.front(), options.format);
+    return vmerge::BuildUnionStatement(refs, headers.front(), options.format, options.stackSource);
 }
 
 int runMerge(const Options &options, Progress &progress)

@@ -11,7 +11,8 @@ namespace tabrix::query {
 
 namespace {
 const std::initializer_list<const char *> kMergeOptions = {"--key", "--all",  "--outer", "--sheet", "--fields",
-                                                           "--format", "--sql", "--types", "--out", "--help"};
+                                                           "--format", "--sql", "--types", "--out", "--help",
+                                                           "--source"};
 
 bool isMergeOption(const std::string &arg)
 {
@@ -117,6 +118,10 @@ Options parseMerge(const std::vector<std::string> &args)
                 o.format = sheets::kFormatExcel2007;
             else
                 throw UsageError("--format 只能是 2003 或 2007，而不是“" + format + "”。");
+        } else if (option == "--source") {
+            if (join)
+                throw UsageError("--source 只用于 stack。");
+            o.stackSource = true;
         } else if (option == "--sql") {
             o.printSql = true;
         } else if (option == "--types") {

@@ -42,6 +42,7 @@ struct Options {
     JoinVariant variant = JoinVariant::Matched;
     std::vector<SheetOption> sheets;
     std::optional<std::vector<std::string>> stackFields; // stack --fields
+    bool stackSource = false;    // stack --source: the first column "来源"
 };
 
 // Reads the arguments after the program's name. Throws UsageError.

@@ -100,6 +100,7 @@ int main(int argc, char **argv)
     vmerge::IrregularMergePage &page = *w.merge->irregular();
     page.output().setDocumentsFolder(folder);
     QString written;
+    page.output().setApplicationCheck([] { return true; });
     page.output().setOpener([&](const QString &file) {
         written = file;
         return true;

@@ -5,7 +5,9 @@
 //   collect_warm    "规则表头合并" again (the worksheets are read)
 //   check           "①合并检查"
 //   generate        "②生成结果" from the press to the grid shown, 生成数值专用格式 off
-//   generate_format the same with 生成数值专用格式 ticked
+//   generate_source the same with "加来源列" ticked (the first column 来源,
+//                   "q1.xlsx 一月" ..., as the sheets come from three workbooks)
+//   generate_format the same with 生成数值专用格式 ticked (加来源列 off)
 // One process is one cold run (the engine keeps what it read for the process).
 // Prints key=value pairs on one line.
 // Usage: vmerge_bench_run FOLDER
@@ -18,6 +20,7 @@
 #include "../support/PageTiming.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
 
 #include <cstdio>
@@ -65,18 +68,25 @@ int main(int argc, char **argv)
     const Timing generate = press(page->btn_field_verhb);
     const int rows = w.shownRecords();
     const int columns = w.grid().columnCount();
+    page->rzchckbx_source_column->setChecked(true);
+    const Timing generateSource = press(page->btn_field_verhb);
+    const int sourceRows = w.shownRecords();
+    const int sourceColumns = w.grid().columnCount();
+    page->rzchckbx_source_column->setChecked(false);
     w.format->setChecked(true);
     const Timing generateFormat = press(page->btn_field_verhb);
     const int formatRows = w.shownRecords();
     const Timing collectWarm = press(w.merge->btn_verhb_btn2);
-    if (page->lst_ver_hb_1->count() != 12 || page->edt_ver_hb_text->count() != 12 || rows != formatRows) {
+    if (page->lst_ver_hb_1->count() != 12 || page->edt_ver_hb_text->count() != 12 || rows != formatRows
+        || rows != sourceRows || sourceColumns != columns + 1) {
         std::fprintf(stderr, "unexpected lists or rows\n");
         return 1;
     }
     std::printf("collect_cold_seconds=%.4f collect_warm_seconds=%.4f check_seconds=%.4f generate_seconds=%.4f "
-                "generate_format_seconds=%.4f collect_cold_cpu=%.4f generate_cpu=%.4f generate_format_cpu=%.4f "
-                "union_rows=%d union_columns=%d peak_rss_kb=%ld\n",
-                collectCold.wall, collectWarm.wall, check.wall, generate.wall, generateFormat.wall, collectCold.cpu,
-                generate.cpu, generateFormat.cpu, rows, columns, bench::peakResidentKb());
+                "generate_source_seconds=%.4f generate_format_seconds=%.4f collect_cold_cpu=%.4f generate_cpu=%.4f "
+                "generate_source_cpu=%.4f generate_format_cpu=%.4f union_rows=%d union_columns=%d peak_rss_kb=%ld\n",
+                collectCold.wall, collectWarm.wall, check.wall, generate.wall, generateSource.wall, generateFormat.wall,
+                collectCold.cpu, generate.cpu, generateSource.cpu, generateFormat.cpu, rows, columns,
+                bench::peakResidentKb());
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "common/AppError.h"
 
+#include "common/TypedNumber.h"
+
 namespace tabrix {
 
-ListIndexError::ListIndexError(qsizetype index)
-    : AppError(QStringLiteral("List index out of bounds (%1)").arg(index))
+ListIndexError::ListIndexError(qsizetype index, qsizetype count)
+    : AppError(QStringLiteral("列表中没有第 %1 项（共 %2 项）。").arg(index + 1).arg(count))
 {
 }
 
@@ -18,7 +20,7 @@ int StrToInt(const QString &text)
     else
         value = trimmed.toInt(&ok, 10);
     if (!ok || trimmed.size() != text.size())
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw ConvertError(QStringLiteral("“%1”不是有效的整数。").arg(text));
     return value;
 }
 
@@ -27,14 +29,23 @@ double StrToFloat(const QString &text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok); // QString::toDouble is locale-independent
     if (!ok)
-        throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw ConvertError(QStringLiteral("“%1”不是有效的数字。").arg(text));
     return value;
 }
 
 void CheckListIndex(qsizetype index, qsizetype count)
 {
     if (index < 0 || index >= count)
-        throw ListIndexError(index);
+        throw ListIndexError(index, count);
+}
+
+int readNumberBox(const QString &boxName, const QString &text, int minimum)
+{
+    const std::string typed = text.toStdString();
+    const std::optional<int> value = parseTypedInteger(typed);
+    if (!value || *value < minimum)
+        throw ConvertError(typedIntegerMessage(boxName.toStdString(), typed, minimum));
+    return *value;
 }
 
 } // namespace tabrix

@@ -17,7 +17,8 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// The runtime's own conversion and list errors, with the runtime's texts.
+// A text that is not the number it should be, and a list row that is not
+// there; both carry a Chinese text for the general error report.
 class ConvertError : public AppError {
 public:
     using AppError::AppError;
@@ -25,18 +26,24 @@ public:
 
 class ListIndexError : public AppError {
 public:
-    explicit ListIndexError(qsizetype index);
+    ListIndexError(qsizetype index, qsizetype count);
 };
 
-// Whole-text integer conversion; throws ConvertError
-// "'<text>' is not a valid integer value".
+// Whole-text integer conversion; throws ConvertError "“<text>”不是有效的整数。".
 int StrToInt(const QString &text);
 
 // Floating-point conversion with '.' as the decimal point whatever the locale;
-// throws ConvertError "'<text>' is not a valid floating point value".
+// throws ConvertError "“<text>”不是有效的数字。".
 double StrToFloat(const QString &text);
 
-// Throws ListIndexError "List index out of bounds (<index>)" unless 0 <= index < count.
+// Throws ListIndexError "列表中没有第 <index + 1> 项（共 <count> 项）。" unless
+// 0 <= index < count.
 void CheckListIndex(qsizetype index, qsizetype count);
+
+// The whole number typed into the box called `boxName` (parseTypedInteger:
+// full-width digits and blanks around are taken). Throws ConvertError naming
+// the box ("“各表数据间空几行”需要一个不小于 0 的整数，“abc”不是。") for a text
+// that is no whole number or one below `minimum`.
+int readNumberBox(const QString &boxName, const QString &text, int minimum);
 
 } // namespace tabrix

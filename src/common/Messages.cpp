@@ -1,7 +1,13 @@
 #include "common/Messages.h"
 
+#include "common/AppError.h"
+
 #include <QApplication>
 #include <QMessageBox>
+
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 namespace tabrix {
 
@@ -80,9 +86,28 @@ void ReportError(const QString &text, QWidget *parent)
     messages().error(parent, text);
 }
 
+QString userTextOf(const std::exception &error)
+{
+    if (dynamic_cast<const AppError *>(&error) != nullptr)
+        return QString::fromUtf8(error.what());
+    if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
+        return QStringLiteral("内存不足，操作没有完成。");
+    if (dynamic_cast<const std::system_error *>(&error) != nullptr)
+        return QStringLiteral("系统拒绝了文件或系统操作，操作没有完成。");
+    if (dynamic_cast<const std::logic_error *>(&error) != nullptr)
+        return QStringLiteral("程序内部出错，操作没有完成。");
+    // The errors of the program's own layers carry Chinese texts; a text of
+    // plain ASCII comes from a library or the runtime and is not shown.
+    const QString text = QString::fromUtf8(error.what());
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return text;
+    return QStringLiteral("出现了意外的错误，操作没有完成。");
+}
+
 void ReportError(const std::exception &error, QWidget *parent)
 {
-    ReportError(QString::fromUtf8(error.what()), parent);
+    ReportError(userTextOf(error), parent);
 }
 
 } // namespace tabrix

@@ -46,8 +46,14 @@ inline const QString kInfoCaption = QStringLiteral("信息提示");
 void ShowWarning(const QString &text, const QString &caption = kInfoCaption, QWidget *parent = nullptr);
 DialogResult AskConfirm(const QString &text, const QString &caption, QWidget *parent = nullptr);
 
-// The general error report for an error a handler did not catch.
+// The general error report for an error a handler did not catch. It shows
+// userTextOf(error).
 void ReportError(const std::exception &error, QWidget *parent = nullptr);
+// The text the user is shown for an error: the program's own errors (Chinese
+// texts naming file, sheet or box) as they are; the runtime's and libraries'
+// English texts (std::bad_alloc, std::system_error, std::logic_error, any
+// text without a Chinese character) replaced by a Chinese sentence.
+QString userTextOf(const std::exception &error);
 void ReportError(const QString &text, QWidget *parent = nullptr);
 
 // Runs a handler body; an uncaught error ends it and goes to the general error

@@ -49,7 +49,7 @@ public:
     void createColumnsFromFields(const std::vector<sheets::Field> &fields);
     int addColumn(const QString &caption, int field);
     int columnCount() const;
-    // Column n of the view; throws ListIndexError "List index out of bounds (n)" when there is none.
+    // Column n of the view; throws ListIndexError when there is none.
     const ColumnSettings &column(int n) const;
     void setColumn(int n, const ColumnSettings &settings);
     // The settings of the first columns at once, one per column.

@@ -155,6 +155,10 @@ void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
     if (hasRecords) {
         createColumns();
         BindResultGrid(context_.adoExcel);
+        if (context_.rlbInfo != nullptr && context_.rlbInfo->text() == kEmptyResult)
+            context_.rlbInfo->clear();
+    } else if (context_.rlbInfo != nullptr) {
+        context_.rlbInfo->setText(kEmptyResult);
     }
 }
 

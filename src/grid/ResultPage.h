@@ -14,6 +14,7 @@
 // bindOpenedResult() takes steps 2 to 4 after the producer's own step 1.
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -36,6 +37,9 @@ class ResultGrid;
 class ResultPanel;
 class SummaryPanel;
 struct SummaryLists;
+
+// The status-bar text for a result without records.
+inline const QString kEmptyResult = QStringLiteral("结果为空：没有符合条件的记录");
 
 class ResultPage : public QObject {
     Q_OBJECT
@@ -80,7 +84,8 @@ public:
     // Steps 2 to 4 once openResultQuery() has succeeded: deleteColumns(), then,
     // when adoExcel has records, clearSummaryLists(), createColumns() and
     // BindResultGrid(adoExcel). With `clearSummariesWhenEmpty` the summary lists
-    // are emptied also for a result without records.
+    // are emptied also for a result without records. A result without records
+    // says so in the status bar (kEmptyResult), whoever produced it.
     void bindOpenedResult(bool clearSummariesWhenEmpty = false);
 
 public slots:

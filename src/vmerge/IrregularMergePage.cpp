@@ -5,16 +5,19 @@
 #include "common/Messages.h"
 #include "common/PageControl.h"
 #include "common/Theme.h"
+#include "common/TypedNumber.h"
 #include "common/WaitPanel.h"
 #include "context/MainContext.h"
 #include "sheets/catalogue/SheetTree.h"
 #include "vmerge/FieldOrderPanel.h"
+#include "vmerge/HeaderCompare.h"
 #include "vmerge/MergeControls.h"
 #include "vmerge/MergeRegion.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +30,8 @@ using automation::SpreadsheetApplication;
 const QString IrregularMergePage::kNoApplication = QStringLiteral("您的电脑未安装Excel!");
 const QString IrregularMergePage::kHeaderRowsZero = QStringLiteral("表头行数不能为0,请设置一个具体的数值!");
 const QString IrregularMergePage::kChooseCarrier = QStringLiteral("请您在上框中选择一项作为最终合并数据承载表!");
+const QString IrregularMergePage::kHeaderRowsBox = QStringLiteral("表头占用行数");
+const QString IrregularMergePage::kBlankRowsBox = QStringLiteral("各表数据间空几行");
 
 namespace {
 
@@ -49,6 +54,19 @@ private:
     std::unique_ptr<SpreadsheetApplication> app_;
 };
 
+// A region row keeps the used range it was read as: the region shown always
+// follows from it and the header rows applied, however often they are set.
+void setUsedRange(QListWidgetItem *row, const QString &usedRange)
+{
+    row->setData(Qt::UserRole, usedRange);
+}
+
+QString usedRangeOf(const QListWidgetItem *row)
+{
+    const QString kept = row->data(Qt::UserRole).toString();
+    return kept.isEmpty() ? row->text() : kept;
+}
+
 QLineEdit *edit(const char *name, const QString &text, QWidget *parent)
 {
     auto *e = new QLineEdit(text, parent);
@@ -69,6 +87,7 @@ IrregularMergePage::IrregularMergePage(MainContext &context, PageControl *rzpg_v
     connect(btn_vert_hb_entry, &QAbstractButton::clicked, this, &IrregularMergePage::btn_vert_hb_entryClick);
     connect(lst_vert_hb2_stName, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_stNameClick);
     connect(lst_vert_hb2_regioninfo, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_regioninfoClick);
+    alignListScrolling({lst_vert_hb2_stName, lst_vert_hb2_regioninfo}, lst_vert_hb2_regioninfo);
 }
 
 void IrregularMergePage::buildControls()
@@ -170,6 +189,43 @@ void IrregularMergePage::btn_ver_hbbtn3Click()
             ReadUsedRegion(key.workbookPath, key.sheetName);
         }
     });
+    // Once header rows have been set, the new regions get the count the box
+    // shows, so that the regions and the box always agree and a merge never
+    // pastes header rows as data.
+    if (btn_vert_hb_entry->isEnabled()) {
+        guarded(mainWindow_, [&] {
+            const std::optional<int> headerRows = headerRowsShown();
+            if (headerRows)
+                applyHeaderRows(*headerRows);
+            else
+                btn_vert_hb_entry->setEnabled(false);
+        });
+    }
+}
+
+std::optional<int> IrregularMergePage::headerRowsShown()
+{
+    const QString text = edt_field_hs->text();
+    const std::optional<int> value = parseTypedInteger(text.toStdString());
+    if (!value) {
+        ShowWarning(QString::fromStdString(typedIntegerMessage(kHeaderRowsBox.toStdString(), text.toStdString(), 1)),
+                    kInfoCaption, mainWindow_);
+        return std::nullopt;
+    }
+    if (*value <= 0) {
+        ShowWarning(kHeaderRowsZero, kInfoCaption, mainWindow_);
+        return std::nullopt;
+    }
+    return value;
+}
+
+void IrregularMergePage::applyHeaderRows(int headerRows)
+{
+    for (int i = 0; i < lst_vert_hb2_regioninfo->count(); ++i) {
+        QListWidgetItem *row = lst_vert_hb2_regioninfo->item(i);
+        row->setText(shiftRegionStart(usedRangeOf(row), headerRows));
+    }
+    headerRows_ = headerRows;
 }
 
 void IrregularMergePage::ReadUsedRegion(const QString &workbookPath, const QString &tableName)
@@ -182,7 +238,9 @@ void IrregularMergePage::ReadUsedRegion(const QString &workbookPath, const QStri
         return;
     }
     app->WorkBooks().Open(workbookPath);
-    lst_vert_hb2_regioninfo->addItem(app->WorkSheets(worksheetNameOf(tableName)).UsedRange().Address());
+    const QString usedRange = app->WorkSheets(worksheetNameOf(tableName)).UsedRange().Address();
+    auto *row = new QListWidgetItem(usedRange, lst_vert_hb2_regioninfo);
+    setUsedRange(row, usedRange);
     app->ActiveWorkBook().setSaved(true);
     app->WorkBooks().Close();
     app->Quit();
@@ -191,18 +249,15 @@ void IrregularMergePage::ReadUsedRegion(const QString &workbookPath, const QStri
 // ---------------------------------------------------------------------------
 // Step 2: move every region below the header rows
 
+// Every press sets the regions from the used ranges collected, so pressing it
+// again with the same count changes nothing.
 void IrregularMergePage::btn_ver_hb_bgz_1Click()
 {
     guarded(mainWindow_, [&] {
-        const int headerRows = StrToInt(edt_field_hs->text());
-        if (headerRows <= 0) {
-            ShowWarning(kHeaderRowsZero, kInfoCaption, mainWindow_);
+        const std::optional<int> headerRows = headerRowsShown();
+        if (!headerRows)
             return;
-        }
-        for (int i = 0; i < lst_vert_hb2_regioninfo->count(); ++i) {
-            QListWidgetItem *row = lst_vert_hb2_regioninfo->item(i);
-            row->setText(shiftRegionStart(row->text(), headerRows));
-        }
+        applyHeaderRows(*headerRows);
         btn_vert_hb_entry->setEnabled(true);
     });
 }
@@ -213,7 +268,7 @@ QString IrregularMergePage::NextPasteCell()
     if (target == nullptr)
         throw automation::AutomationError(QStringLiteral("还没有合并表"));
     const QString used = target->ActiveSheet().UsedRange().Address();
-    const int blankRows = StrToInt(edt_ver_hb_kh->text());
+    const int blankRows = readNumberBox(kBlankRowsBox, edt_ver_hb_kh->text(), 0);
     return nextPasteCell(used, blankRows);
 }
 
@@ -236,6 +291,53 @@ void IrregularMergePage::copyBlock(SpreadsheetApplication &target, const SheetKe
     source->Quit();
 }
 
+QString IrregularMergePage::headerQuestion(const SheetKey &carrierKey, int carrier)
+{
+    // One application reads every worksheet (each workbook once, from the cache).
+    auto reader = createApp();
+    // The texts of a worksheet's header rows: the rows above its region.
+    const auto headerOf = [&](const SheetKey &key) {
+        reader->WorkBooks().Open(key.workbookPath);
+        const workbook::Worksheet &sheet = reader->WorkSheets(worksheetNameOf(key.sheetName)).model();
+        const auto used = sheet.usedRange();
+        return headerTexts(sheet, used ? HeaderArea{used->firstRow, used->firstCol, uint32_t(headerRows_),
+                                                    used->columnCount()}
+                                       : HeaderArea{0, 0, uint32_t(headerRows_), 0});
+    };
+    const HeaderTexts carrierHeader = headerOf(carrierKey);
+    // Sheets of several workbooks may share names: then each is named with its file.
+    bool severalWorkbooks = false;
+    for (int i = 0; i < lst_vert_hb2_stName->count(); ++i)
+        severalWorkbooks =
+            severalWorkbooks || sheetKeyOf(lst_vert_hb2_stName->item(i)).workbookPath != carrierKey.workbookPath;
+    const auto nameOf = [&](const SheetKey &key) {
+        return severalWorkbooks ? QFileInfo(key.workbookPath).fileName() + QLatin1Char(' ') + key.sheetName
+                                : key.sheetName;
+    };
+    QStringList lines;
+    int differing = 0;
+    for (int i = 0; i < lst_vert_hb2_stName->count(); ++i) {
+        if (i == carrier)
+            continue;
+        const SheetKey key = sheetKeyOf(lst_vert_hb2_stName->item(i));
+        const auto difference = firstHeaderDifference(carrierHeader, headerOf(key));
+        if (!difference)
+            continue;
+        if (++differing <= kHeaderLinesShown)
+            lines << QString::fromStdString(
+                headerDifferenceText(nameOf(key).toStdString(), *difference, uint32_t(headerRows_)));
+    }
+    reader->WorkBooks().Close();
+    reader->Quit();
+    if (differing == 0)
+        return {};
+    if (differing > kHeaderLinesShown)
+        lines << QStringLiteral("……另有 %1 个工作表的表头也不同").arg(differing - kHeaderLinesShown);
+    return QStringLiteral("以下工作表的表头与承载表%1的表头不同，按位置复制会把它们的数据放到不同的表头下：\n")
+               .arg(nameOf(carrierKey))
+           + lines.join(QLatin1Char('\n')) + QStringLiteral("\n是否仍然合并?");
+}
+
 void IrregularMergePage::btn_vert_hb_entryClick()
 {
     QListWidgetItem *chosen = lst_vert_hb2_stName->currentItem();
@@ -243,10 +345,39 @@ void IrregularMergePage::btn_vert_hb_entryClick()
         ShowWarning(kChooseCarrier, kInfoCaption, mainWindow_);
         return;
     }
+    // The boxes are read before anything starts.
+    try {
+        readNumberBox(kBlankRowsBox, edt_ver_hb_kh->text(), 0);
+    } catch (const std::exception &e) {
+        ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+        return;
+    }
     if (AskConfirm(carrierQuestion(chosen->text()), kInfoCaption, mainWindow_) != DialogResult::Ok)
         return;
     const int carrier = lst_vert_hb2_stName->row(chosen);
     const SheetKey carrierKey = sheetKeyOf(chosen);
+
+    // Every other worksheet needs its region, and headers that differ from the
+    // carrier's are named before anything is copied.
+    try {
+        for (int i = 0; i < lst_vert_hb2_stName->count(); ++i)
+            if (i != carrier && i >= lst_vert_hb2_regioninfo->count())
+                throw AppError(QStringLiteral("工作表%1没有读到数据区域，请重新点“不规则表头合并”收集。")
+                                   .arg(sheetKeyOf(lst_vert_hb2_stName->item(i)).text()));
+        QString question;
+        {
+            WaitGuard wait(context_.rzpnl_loading);
+            WaitCursor cursor(mainWindow_);
+            question = headerQuestion(carrierKey, carrier);
+        }
+        if (!question.isEmpty() && AskConfirm(question, kInfoCaption, mainWindow_) != DialogResult::Ok) {
+            setStatus(QStringLiteral("没有合并：工作表的表头与承载表不同"));
+            return;
+        }
+    } catch (const std::exception &e) {
+        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+        return;
+    }
 
     // The target, and the carrier's whole used range at A1.
     SpreadsheetApplication *target = nullptr;
@@ -260,7 +391,7 @@ void IrregularMergePage::btn_vert_hb_entryClick()
         target->setVisible(true);
         copyBlock(*target, carrierKey, QString(), QStringLiteral("A1"));
     } catch (const std::exception &e) {
-        ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
         return;
     }
 
@@ -274,7 +405,6 @@ void IrregularMergePage::btn_vert_hb_entryClick()
             for (int i = 0; i < lst_vert_hb2_stName->count(); ++i) {
                 if (i == carrier)
                     continue;
-                CheckListIndex(i, lst_vert_hb2_regioninfo->count());
                 const QString region = lst_vert_hb2_regioninfo->item(i)->text();
                 // Header rows that take every row of a worksheet leave nothing to append.
                 if (regionIsEmpty(region))
@@ -283,7 +413,7 @@ void IrregularMergePage::btn_vert_hb_entryClick()
             }
         } catch (const std::exception &e) {
             complete = false;
-            ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+            ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
         }
     }
     publish(*target, complete);
@@ -294,14 +424,15 @@ void IrregularMergePage::publish(SpreadsheetApplication &target, bool complete)
     try {
         const auto outcome = output_.publish(target.ActiveWorkBook(), mainWindow_);
         const QString where = QDir::toNativeSeparators(outcome.path);
-        if (!complete)
+        if (outcome.path.isEmpty())
+            setStatus(complete ? QStringLiteral("已取消保存，合并表没有写入任何文件")
+                               : QStringLiteral("合并未完成，已取消保存，没有写入任何文件"));
+        else if (!complete)
             setStatus(QStringLiteral("合并未完成,已合并的部分保存在: ") + where);
-        else if (outcome.refusedSource)
-            setStatus(QStringLiteral("不能覆盖已读取的源工作簿,合并表保存在: ") + where);
         else
             setStatus(QStringLiteral("合并表已保存到: ") + where);
     } catch (const std::exception &e) {
-        ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -79,6 +80,9 @@ public:
     static const QString kNoApplication;
     static const QString kHeaderRowsZero;
     static const QString kChooseCarrier;
+    // The names of the number boxes, as their messages call them.
+    static const QString kHeaderRowsBox;
+    static const QString kBlankRowsBox;
     // The question before the merge, for the chosen row's SheetKey text.
     static QString carrierQuestion(const QString &sheetKeyText);
 
@@ -98,6 +102,16 @@ private:
     void copyBlock(automation::SpreadsheetApplication &target, const SheetKey &key, const QString &region,
                    const QString &targetCell);
     void publish(automation::SpreadsheetApplication &target, bool complete);
+    // The count in "表头占用行数"; a warning and nothing for a text that is no
+    // whole number, or one of 0 or less.
+    std::optional<int> headerRowsShown();
+    // Sets every region from its worksheet's collected used range, its first
+    // row moved down by `headerRows`.
+    void applyHeaderRows(int headerRows);
+    // The question to ask when other worksheets' header rows differ from the
+    // carrier's (each named with its first differing cell); empty when all agree.
+    QString headerQuestion(const SheetKey &carrierKey, int carrier);
+    static constexpr int kHeaderLinesShown = 8;
     void setStatus(const QString &text);
 
     MainContext &context_;
@@ -106,6 +120,7 @@ private:
     QWidget *mainWindow_;
     AppFactory createApp_;
     MergedWorkbookOutput output_;
+    int headerRows_ = 0; // the header rows the regions were last set with
 };
 
 } // namespace tabrix::vmerge

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QVector>
 #include <QTextEdit>
 
 namespace tabrix::vmerge {
@@ -55,6 +57,24 @@ QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height,
     text->setStyleSheet(QStringLiteral("QTextEdit { background: %1; border: 1px solid %2; }")
                             .arg(theme::kPanelBackground.name(), theme::kPanelBorder.name()));
     return text;
+}
+
+void alignListScrolling(std::initializer_list<QListWidget *> lists, QListWidget *scrollBarOwner)
+{
+    const QVector<QListWidget *> all(lists);
+    for (QListWidget *list : all) {
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (list != scrollBarOwner)
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    }
+    for (QListWidget *list : all) {
+        QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, list, [all, list](int value) {
+            for (QListWidget *other : all)
+                if (other != list && other->verticalScrollBar()->value() != value)
+                    other->verticalScrollBar()->setValue(value);
+        });
+    }
 }
 
 int selectedRow(const QListWidget *list)

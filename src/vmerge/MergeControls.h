@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <initializer_list>
+
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -26,6 +28,14 @@ QListWidget *makeMergeList(const char *name, QWidget *parent);
 GradientButton *makeStepButton(const char *name, const QString &caption, QWidget *parent);
 // The page's usage text, one line each, read-only, `height` pixels high.
 QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height, QWidget *parent);
+
+// Lists that stand side by side as one table keep their rows beside each
+// other however one of them is scrolled (wheel, scroll bar, keyboard): a
+// scroll of one scrolls the others to the same place. Only `scrollBarOwner`
+// shows a vertical scroll bar (the others scroll with it and by the wheel);
+// all of them always show a horizontal one, so that they show the same number
+// of rows.
+void alignListScrolling(std::initializer_list<QListWidget *> lists, QListWidget *scrollBarOwner);
 
 // The row of a list's first selected item; -1 when none is selected.
 int selectedRow(const QListWidget *list);

@@ -1,5 +1,6 @@
 #include "vmerge/MergedWorkbookOutput.h"
 
+#include "common/Messages.h"
 #include "common/Platform.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
 #include "workbook/SourceFiles.h"
@@ -19,19 +20,11 @@ namespace {
 const QString kFolderName = QStringLiteral("不规则表头合并");
 const QString kXlsxMimeType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 
-bool sameFile(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
 } // namespace
 
 MergedWorkbookOutput::MergedWorkbookOutput()
     : documents_(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+      hasApplication_(&MergedWorkbookOutput::desktopOpensXlsx),
       open_(&MergedWorkbookOutput::openWithDesktop),
       chooseSave_(&MergedWorkbookOutput::chooseWithDialog),
       now_(&QDateTime::currentDateTime)
@@ -59,30 +52,43 @@ MergedWorkbookOutput::Outcome MergedWorkbookOutput::publish(const automation::Wo
     if (!QDir().mkpath(folder()))
         throw automation::AutomationError(QStringLiteral("无法创建文件夹“%1”").arg(folder()));
     Outcome outcome;
-    outcome.path = freshPath();
-    book.SaveCopyAs(outcome.path);
-    if (open_ && open_(outcome.path)) {
-        outcome.opened = true;
+    if (hasApplication_ && hasApplication_()) {
+        outcome.path = freshPath();
+        book.SaveCopyAs(outcome.path);
+        outcome.opened = open_ && open_(outcome.path);
         return outcome;
     }
-    QString chosen = chooseSave_ ? chooseSave_(parent, outcome.path) : QString();
-    if (chosen.isEmpty() || sameFile(chosen, outcome.path))
-        return outcome;
-    if (!chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        chosen += QStringLiteral(".xlsx");
-    if (workbook::isSourceFile(chosen.toStdString())) {
-        outcome.refusedSource = true;
+    const QString suggested = freshPath();
+    while (true) {
+        QString chosen = chooseSave_ ? chooseSave_(parent, suggested) : QString();
+        if (chosen.isEmpty())
+            return outcome;
+        if (!chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+            chosen += QStringLiteral(".xlsx");
+        if (workbook::isSourceFile(chosen.toStdString())) {
+            ShowWarning(sourceRefusedText(chosen), kInfoCaption, parent);
+            continue;
+        }
+        book.SaveCopyAs(chosen);
+        outcome.path = chosen;
         return outcome;
     }
-    book.SaveCopyAs(chosen);
-    QFile::remove(outcome.path);
-    outcome.path = chosen;
-    return outcome;
+}
+
+QString MergedWorkbookOutput::sourceRefusedText(const QString &path)
+{
+    return QStringLiteral("“%1”是本次读取的源工作簿，不能用来保存合并表，请另选一个文件名。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+bool MergedWorkbookOutput::desktopOpensXlsx()
+{
+    return desktopHasApplicationFor(kXlsxMimeType);
 }
 
 bool MergedWorkbookOutput::openWithDesktop(const QString &path)
 {
-    return desktopHasApplicationFor(kXlsxMimeType) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 QString MergedWorkbookOutput::chooseWithDialog(QWidget *parent, const QString &suggestedPath)

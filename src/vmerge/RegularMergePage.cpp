@@ -15,6 +15,7 @@
 #include "vmerge/UnionStatement.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -25,6 +26,8 @@ namespace tabrix::vmerge {
 namespace {
 
 const QString kUnionFailed = QStringLiteral("出现错误!请检查字段数目与排列顺序!");
+const QString kNothingCollected =
+    QStringLiteral("还没有收集到工作表的表头：请在左边勾选要合并的工作表，再点“规则表头合并”。");
 
 const QStringList kUsageLines = {
     QStringLiteral("规则表头合并使用说明:即要求参与合并的各工作表要拥有相同的字段(表头项目)数目,字段名称和顺序也最好是一致的。如果使用规"),
@@ -75,6 +78,10 @@ void RegularMergePage::buildControls()
     btn_all_selectAdd = makeStepButton("btn_all_selectAdd", QStringLiteral("①合并检查"), page_);
     btn_field_verhb = makeStepButton("btn_field_verhb", QStringLiteral("②生成结果"), page_);
     btn_field_verhb->setEnabled(false);
+    rzchckbx_source_column = new QCheckBox(QStringLiteral("加来源列"), page_);
+    rzchckbx_source_column->setObjectName(QStringLiteral("rzchckbx_source_column"));
+    rzchckbx_source_column->setToolTip(QStringLiteral("结果的第一列“来源”写明每行来自哪个工作表"));
+    theme::setTextColor(rzchckbx_source_column, theme::kDarkBlueText, {QPalette::WindowText});
 
     auto *layout = new QVBoxLayout(page_);
     layout->setContentsMargins(8, 6, 8, 8);
@@ -96,6 +103,8 @@ void RegularMergePage::buildControls()
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->addStretch(1);
+    buttons->addWidget(rzchckbx_source_column);
+    buttons->addSpacing(12);
     buttons->addWidget(btn_all_selectAdd);
     buttons->addSpacing(8);
     buttons->addWidget(btn_field_verhb);
@@ -125,6 +134,7 @@ void RegularMergePage::connectHandlers()
     connect(edt_ver_hb_text, &QListWidget::currentRowChanged, this, &RegularMergePage::edt_ver_hb_textClick);
     connect(lst_field_order_count, &QListWidget::currentRowChanged, this,
             &RegularMergePage::lst_field_order_countClick);
+    alignListScrolling({lst_Field_order_shtname, edt_ver_hb_text, lst_field_order_count}, edt_ver_hb_text);
     // Any double click on the list, also on its empty part, opens the panel.
     edt_ver_hb_text->viewport()->installEventFilter(this);
 }
@@ -210,7 +220,8 @@ void RegularMergePage::btn_all_selectAddClick()
 {
     guarded(mainWindow_, [&] {
         // Without a collected worksheet there is no reference row.
-        CheckListIndex(0, lst_field_order_count->count());
+        if (lst_field_order_count->count() == 0)
+            throw AppError(kNothingCollected);
         std::vector<size_t> counts;
         for (int i = 0; i < lst_field_order_count->count(); ++i)
             counts.push_back(size_t(fieldCountOf(lst_field_order_count->item(i))));
@@ -295,14 +306,16 @@ void RegularMergePage::btn_field_verhbClick()
     guarded(mainWindow_, [&] {
         const std::string format = context_.WorkbookFormat();
         // Without a collected field list there is no row 0.
-        CheckListIndex(0, edt_ver_hb_text->count());
+        if (edt_ver_hb_text->count() == 0)
+            throw AppError(kNothingCollected);
         std::vector<std::string> fields;
         for (const QString &name : fieldNamesOf(edt_ver_hb_text->item(0)))
             fields.push_back(name.toStdString());
         std::vector<WorksheetRef> sheets;
         for (int i = 0; i < lst_ver_hb_1->count(); ++i)
             sheets.push_back(worksheetOf(sheetKeyOf(lst_ver_hb_1->item(i))));
-        const std::string statement = BuildUnionStatement(sheets, fields, format);
+        const std::string statement =
+            BuildUnionStatement(sheets, fields, format, rzchckbx_source_column->isChecked());
 
         WaitGuard waiting(context_.rzpnl_loading);
         try {

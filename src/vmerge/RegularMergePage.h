@@ -12,7 +12,9 @@
 //                  (for good).
 //   double click on edt_ver_hb_text opens the field-order panel on that row.
 //   "②生成结果"    stacks all collected worksheets, each read with the first
-//                  row's field names in their order, into the result grid.
+//                  row's field names in their order, into the result grid;
+//                  with "加来源列" ticked the first column "来源" names each
+//                  row's worksheet.
 //
 // The rows show texts, but each keeps what it stands for as data (the
 // worksheet's SheetKey, the field names one by one), and everything is read
@@ -24,6 +26,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -59,6 +62,7 @@ public:
     QListWidget *lst_field_order_count = nullptr;
     GradientButton *btn_all_selectAdd = nullptr; // "①合并检查"
     GradientButton *btn_field_verhb = nullptr;   // "②生成结果", disabled at start
+    QCheckBox *rzchckbx_source_column = nullptr; // "加来源列", unticked at start
     FieldOrderPanel *rzpnl_Field_order = nullptr;
     QWidget *trnspnl_over_order = nullptr; // covers the page while the panel is open
 

@@ -20,17 +20,49 @@ std::string HeaderStatement(std::string_view workbookFormat, const WorksheetRef 
     return sheets::headerStatement(std::string(workbookFormat), sheet.workbookPath, sheet.tableName);
 }
 
+std::string SqlTextLiteral(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    for (char c : text) {
+        if (c == '\'')
+            out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::string SourceLabel(const WorksheetRef &sheet, bool withWorkbook)
+{
+    std::string name = sheet.tableName;
+    if (!name.empty() && name.back() == '$')
+        name.pop_back();
+    if (!withWorkbook)
+        return name;
+    const size_t slash = sheet.workbookPath.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? sheet.workbookPath : sheet.workbookPath.substr(slash + 1);
+    return file + " " + name;
+}
+
 std::string BuildUnionStatement(std::span<const WorksheetRef> sheets, std::span<const std::string> fieldList,
-                                std::string_view workbookFormat)
+                                std::string_view workbookFormat, bool sourceColumn)
 {
     const std::string fields = DelimitedFieldList(fieldList);
     const std::string format(workbookFormat);
+    bool severalWorkbooks = false;
+    for (const WorksheetRef &sheet : sheets)
+        severalWorkbooks = severalWorkbooks || sheet.workbookPath != sheets.front().workbookPath;
+    const std::string sourceAlias = " as " + sheets::delimitedName(kSourceColumn) + ",";
     std::string statement;
     for (size_t i = 0; i < sheets.size(); ++i) {
         if (i > 0)
             statement += " union all ";
-        statement += "select " + fields + " from "
-                     + sheets::sheetSource(format, sheets[i].workbookPath, sheets[i].tableName);
+        statement += "select ";
+        if (sourceColumn)
+            statement += SqlTextLiteral(SourceLabel(sheets[i], severalWorkbooks)) + sourceAlias;
+        statement += fields + " from " + sheets::sheetSource(format, sheets[i].workbookPath, sheets[i].tableName);
     }
     return statement;
 }

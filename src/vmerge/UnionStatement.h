@@ -45,8 +45,28 @@ std::string HeaderStatement(std::string_view workbookFormat, const WorksheetRef 
 // the last worksheet's closing bracket; one worksheet gives a plain select, none
 // an empty text. An empty field list gives "select  from ..." (the engine
 // refuses it). `workbookFormat` is "Excel 8.0" or "Excel 12.0".
+//
+// With `sourceColumn` every select starts with the column "来源" that tells
+// where its rows came from ("加来源列", stack --source):
+//   "select '一月' as [来源]," + DelimitedFieldList(fieldList) + " from " + SheetSource
+// holding SourceLabel(sheet, several workbooks) as a string literal
+// (SqlTextLiteral). Without it the text is exactly as above.
 std::string BuildUnionStatement(std::span<const WorksheetRef> sheets, std::span<const std::string> fieldList,
-                                std::string_view workbookFormat);
+                                std::string_view workbookFormat, bool sourceColumn = false);
+
+// The caption of the source column.
+inline constexpr const char *kSourceColumn = "来源";
+
+// What the source column holds for a worksheet's rows: its name without the
+// "$" the catalogue adds ("一月$" -> "一月"); with `withWorkbook` (the sheets
+// come from more than one workbook) the workbook's file name, a blank and the
+// name: "月度销售.xlsx 一月".
+std::string SourceLabel(const WorksheetRef &sheet, bool withWorkbook);
+
+// `text` as an SQL string literal: in single quotes, each quote inside
+// doubled ("it's" -> 'it''s'). A worksheet name comes from the file and may
+// hold anything; the literal always stands for exactly that text.
+std::string SqlTextLiteral(std::string_view text);
 
 // The merge check: compares every worksheet's number of fields with the first
 // worksheet's. Numbers only; names and their order are not compared.

@@ -1,4 +1,6 @@
 #include "common/AppError.h"
+#include "common/Messages.h"
+#include "common/TypedNumber.h"
 #include "common/IniFile.h"
 #include "common/SplitText.h"
 #include "common/TextCodec.h"
@@ -6,6 +8,12 @@
 #include "TempDir.h"
 
 #include <QFile>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace tabrix;
@@ -79,7 +87,7 @@ TEST(TextCodec, InvalidGbkBytesBecomeReplacementCharacters)
     EXPECT_FALSE(isValidUtf8("\xB0\xE6"));
 }
 
-TEST(Conversions, RuntimeErrorTexts)
+TEST(Conversions, ChineseErrorTexts)
 {
     EXPECT_EQ(StrToInt("42"), 42);
     EXPECT_EQ(StrToInt("-7"), -7);
@@ -87,7 +95,7 @@ TEST(Conversions, RuntimeErrorTexts)
         StrToInt("abc");
         FAIL() << "no error";
     } catch (const ConvertError &e) {
-        EXPECT_EQ(e.message(), "'abc' is not a valid integer value");
+        EXPECT_EQ(e.message(), "“abc”不是有效的整数。");
     }
     EXPECT_THROW(StrToInt(""), ConvertError);
     EXPECT_DOUBLE_EQ(StrToFloat("2.6"), 2.6);
@@ -95,13 +103,66 @@ TEST(Conversions, RuntimeErrorTexts)
         StrToFloat("2,6");
         FAIL() << "no error";
     } catch (const ConvertError &e) {
-        EXPECT_EQ(e.message(), "'2,6' is not a valid floating point value");
+        EXPECT_EQ(e.message(), "“2,6”不是有效的数字。");
     }
     try {
         CheckListIndex(3, 3);
         FAIL() << "no error";
     } catch (const ListIndexError &e) {
-        EXPECT_EQ(e.message(), "List index out of bounds (3)");
+        EXPECT_EQ(e.message(), "列表中没有第 4 项（共 3 项）。");
+    }
+}
+
+// What a Chinese input method types into a number box is read as the user means it.
+TEST(Conversions, NumberBoxes)
+{
+    const struct Case {
+        const char *typed;
+        std::optional<int> value;
+    } cases[] = {
+        {"3", 3},          {"３", 3},        {" 2 ", 2},          {"\u3000１２\u3000", 12}, {"-1", -1},
+        {"－４", -4},      {"0", 0},         {"abc", std::nullopt}, {"", std::nullopt},    {" ", std::nullopt},
+        {"+3", std::nullopt}, {"3.0", std::nullopt}, {"1 2", std::nullopt}, {"$A", std::nullopt},
+        {"-", std::nullopt}, {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"\xff", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parseTypedInteger(c.typed), c.value) << c.typed;
+
+    EXPECT_EQ(readNumberBox(QStringLiteral("各表数据间空几行"), QStringLiteral(" ３ "), 0), 3);
+    for (const char *typed : {"abc", "-1"}) {
+        try {
+            readNumberBox(QStringLiteral("各表数据间空几行"), QString::fromUtf8(typed), 0);
+            FAIL() << typed;
+        } catch (const ConvertError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("“各表数据间空几行”需要一个不小于 0 的整数，“%1”不是。")
+                                       .arg(QString::fromUtf8(typed)));
+        }
+    }
+}
+
+// The general error report shows the program's own texts and never a library's English one.
+TEST(Conversions, TheUserSeesChineseTextsOnly)
+{
+    const QString unexpected = QStringLiteral("出现了意外的错误，操作没有完成。");
+    const struct Case {
+        std::function<void()> raise;
+        QString shown;
+    } cases[] = {
+        {[] { throw AppError(QStringLiteral("工作簿“a.xls”无法读取")); }, QStringLiteral("工作簿“a.xls”无法读取")},
+        {[] { throw std::runtime_error("工作表“一月”中没有字段“x”"); }, QStringLiteral("工作表“一月”中没有字段“x”")},
+        {[] { throw std::bad_alloc(); }, QStringLiteral("内存不足，操作没有完成。")},
+        {[] { (void)std::vector<int>().at(3); }, QStringLiteral("程序内部出错，操作没有完成。")},
+        {[] { throw std::system_error(std::make_error_code(std::errc::permission_denied)); },
+         QStringLiteral("系统拒绝了文件或系统操作，操作没有完成。")},
+        {[] { throw std::runtime_error("database is locked"); }, unexpected},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.raise();
+            FAIL() << "no error";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(userTextOf(e), c.shown) << e.what();
+        }
     }
 }
 

@@ -262,7 +262,7 @@ TEST_F(GridDataTest, EditsChangeTheResultAndSummariesFollow)
         data.setText(0, Pay, "abc");
         FAIL() << "no error";
     } catch (const ConvertError &e) {
-        EXPECT_EQ(e.message(), "'abc' is not a valid floating point value");
+        EXPECT_EQ(e.message(), "“abc”不是有效的数字。");
     }
     EXPECT_EQ(data.table()->number(0, Pay), 3000);
 

@@ -338,7 +338,7 @@ TEST_F(GridWidget, EditsWriteTheResultOrReportTheText)
     typeInto(QStringLiteral("abc"));
     ASSERT_EQ(recorder->shown.size(), 1u);
     EXPECT_EQ(recorder->shown[0].kind, tabrix::test::RecordingMessages::Shown::Error);
-    EXPECT_EQ(recorder->shown[0].text, "'abc' is not a valid floating point value");
+    EXPECT_EQ(recorder->shown[0].text, "“abc”不是有效的数字。");
     EXPECT_EQ(grid.data().table()->number(0, Pay), 3000);
 
     typeInto(QStringLiteral("￥3100.5"));

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 
 using namespace tabrix;
@@ -45,7 +47,17 @@ protected:
     {
         box->setFocus();
         box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), text);
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(box->lineEdit(), text);
+            return;
+        }
+        // What an input method does: it commits the text it composed.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box->lineEdit(), &commit);
     }
     void pressOk() { QTest::mouseClick(edit()->btn_ok, Qt::LeftButton); }
 
@@ -291,7 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
                HorzAlignment::Center, {"金额", "最大值", "2", "0", "￥", "中"}},
         // A typed currency text goes into the formats but not into the row.
         OkCase{"TypedCurrency", -1, "3", "US$", 2, SummaryKind::skSum, "US$0.000", "US$0.000", "US$2099.750", "US$1200.500",
-               HorzAlignment::Right, {"金额", "累计", "3", "0", "￥", "右"}}),
+               HorzAlignment::Right, {"金额", "累计", "3", "0", "￥", "右"}},
+        // What a Chinese input method types: full-width digits, blanks around.
+        OkCase{"FullWidthDecimals", -1, "３", nullptr, -1, SummaryKind::skSum, "￥0.000", "￥0.000", "￥2099.750",
+               "￥1200.500", HorzAlignment::Right, {"金额", "累计", "2", "0", "￥", "右"}},
+        OkCase{"BlanksAroundDecimals", 4, " 0 ", nullptr, -1, SummaryKind::skAverage, "￥0", "￥0", "￥700", "￥1201",
+               HorzAlignment::Right, {"金额", "平均值", "2", "0", "￥", "右"}}),
     [](const ::testing::TestParamInfo<OkCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
@@ -305,42 +322,41 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
     pressOk();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
-    EXPECT_EQ(messages->shown[0].text, QStringLiteral("'' is not a valid integer value"));
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("“”不是有效的整数。"));
     EXPECT_TRUE(edit()->isVisible());
     EXPECT_EQ(grid().column(0), before);
 
-    // A decimals text that is no integer: kind and footer alignment are applied, formats are not.
-    messages->shown.clear();
+    // A decimals text that is no count: the box is named and nothing is applied.
     ColumnSettings left = grid().column(0);
     left.footerAlignmentHorz = HorzAlignment::Right;
     grid().setColumn(0, left);
-    clickRow(lists().lst_num_Field, 0);
-    results->lst_num_FieldDblClick();
-    pick(edit()->cbb_sum_type, 4);
-    type(edit()->cbb_xsws, QStringLiteral("abc"));
-    pick(edit()->cbb_align, 0);
-    pressOk();
-    ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_EQ(messages->shown[0].text, QStringLiteral("'abc' is not a valid integer value"));
-    EXPECT_EQ(grid().column(0).footerKind, SummaryKind::skAverage);
-    EXPECT_EQ(grid().column(0).groupFooterKind, SummaryKind::skAverage);
-    EXPECT_EQ(grid().column(0).footerAlignmentHorz, HorzAlignment::Left);
-    EXPECT_EQ(grid().column(0).footerFormat, QStringLiteral("0.00"));
-    EXPECT_EQ(grid().column(0).presentation.alignment, HorzAlignment::Right);
-    EXPECT_EQ(grid().footer()->text(0), QStringLiteral("699.92"));
-    EXPECT_EQ(lists().row(0)[5], QStringLiteral("右"));
-    EXPECT_TRUE(edit()->isVisible());
+    for (const char *typed : {"abc", "-1"}) {
+        SCOPED_TRACE(typed);
+        messages->shown.clear();
+        clickRow(lists().lst_num_Field, 0);
+        results->lst_num_FieldDblClick();
+        pick(edit()->cbb_sum_type, 4);
+        type(edit()->cbb_xsws, QString::fromUtf8(typed));
+        pick(edit()->cbb_align, 0);
+        pressOk();
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown[0].text,
+                  QStringLiteral("“小数位”需要一个不小于 0 的整数，“%1”不是。").arg(QString::fromUtf8(typed)));
+        EXPECT_EQ(grid().column(0), left);
+        EXPECT_EQ(lists().row(0)[5], QStringLiteral("右"));
+        EXPECT_TRUE(edit()->isVisible());
+        QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
+    }
 
     // Rows of an earlier result whose columns are gone: no such column.
     messages->shown.clear();
-    QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
     doubleClick(emptySheet);
     ASSERT_EQ(grid().columnCount(), 0);
     doubleClickRow(lists().lst_num_Field, 1);
     pick(edit()->cbb_xsws, 0);
     pressOk();
     ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_EQ(messages->shown[0].text, QStringLiteral("List index out of bounds (3)"));
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("列表中没有第 4 项（共 0 项）。"));
     EXPECT_TRUE(edit()->isVisible());
     EXPECT_EQ(lists().rowCount(), 2);
 }

@@ -88,6 +88,12 @@ TEST_F(QueryToolMergeTest, SqlIsThePagesBuildersText)
         {{"stack", "--fields", "金额,销售员", "--format", "2007", "--sql", "--sheet", "月度销售.xlsx", "一月$", "--sheet",
           "月度销售.xlsx", "二月$"},
          vmerge::BuildUnionStatement(months, chosen, "Excel 12.0")},
+        {{"stack", "--source", "--sql", "--sheet", "月度销售.xlsx", "一月$", "--sheet", "月度销售.xlsx", "二月$"},
+         vmerge::BuildUnionStatement(months, header, "Excel 8.0", true)},
+        {{"stack", "--fields", "金额,销售员", "--sql", "--source", "--sheet", "月度销售.xlsx", "一月$", "--sheet",
+          "月度销售.xls", "二月$"},
+         vmerge::BuildUnionStatement(std::vector<vmerge::WorksheetRef>{{"月度销售.xlsx", "一月$"}, {"月度销售.xls", "二月$"}},
+                                     chosen, "Excel 8.0", true)},
     };
     for (const Case &c : cases) {
         const Outcome o = tool(c.args);
@@ -156,6 +162,22 @@ TEST_F(QueryToolMergeTest, StackOnTheExamples)
     EXPECT_EQ(lines(chosen.out)[0], "金额,销售员");
     EXPECT_EQ(lines(chosen.out).back(), "400,李娜");
     EXPECT_EQ(lines(chosen.out).size(), lines(stacked.out).size());
+
+    // --source: the first column tells each row's worksheet, with the file name
+    // when the sheets come from more than one workbook.
+    const Outcome sourced = tool({"stack", "--source", "--sheet", "月度销售.xlsx", "一月$", "--sheet", "月度销售.xlsx", "二月$"});
+    EXPECT_EQ(sourced.status, 0) << sourced.err;
+    const Strings sourcedRows = lines(sourced.out), stackedRows = lines(stacked.out);
+    ASSERT_EQ(sourcedRows.size(), stackedRows.size());
+    EXPECT_EQ(sourcedRows[0], "来源," + stackedRows[0]);
+    EXPECT_EQ(sourcedRows[1], "一月," + stackedRows[1]);
+    EXPECT_EQ(sourcedRows.back(), "二月," + stackedRows.back());
+    const Outcome twoBooks = tool({"stack", "--fields", "金额,销售员", "--source", "--sheet", "月度销售.xls", "一月$",
+                                   "--sheet", "月度销售.xlsx", "二月$"});
+    EXPECT_EQ(twoBooks.status, 0) << twoBooks.err;
+    EXPECT_EQ(lines(twoBooks.out)[0], "来源,金额,销售员");
+    EXPECT_EQ(lines(twoBooks.out)[1].rfind("月度销售.xls 一月,", 0), 0u) << lines(twoBooks.out)[1];
+    EXPECT_EQ(lines(twoBooks.out).back(), "月度销售.xlsx 二月,400,李娜");
 }
 
 TEST_F(QueryToolMergeTest, MistakesAreReported)
@@ -183,6 +205,8 @@ TEST_F(QueryToolMergeTest, MistakesAreReported)
         {{"stack", "--format", "2010", "--sheet", "a.xls", "A$"}, 2, "tabrix-query：--format 只能是 2003 或 2007，而不是“2010”。"},
         {{"stack", "--sql", "--out", "a.xlsx", "--sheet", "a.xls", "A$"}, 2, "tabrix-query：--sql 只打印语句，不能与 --out 同用。"},
         {{"stack", "--sheet", "a.xls", "A$", "--bogus"}, 2, "tabrix-query：stack 不认识“--bogus”。"},
+        {{"join", "--key", "姓名", "--source", "--sheet", "a.xls", "A$", "--sheet", "b.xls", "B$"}, 2,
+         "tabrix-query：--source 只用于 stack。"},
         // Mistakes found in the workbooks.
         {{"join", "--key", "姓名", "--sheet", "工资表.xls", "工资表", "--sheet", "考勤表.xls", "考勤表$"}, 1,
          "工作簿“工资表.xls”中没有表“工资表”。它的表有：工资表$（表名带 $，可用 --tables 列出）。\n"},

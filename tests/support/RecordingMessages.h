@@ -26,6 +26,11 @@ public:
     DialogResult confirm(QWidget *, const QString &text, const QString &caption) override
     {
         shown.push_back({Shown::Confirm, text, caption});
+        if (!confirmAnswers.empty()) {
+            const DialogResult answer = confirmAnswers.front();
+            confirmAnswers.erase(confirmAnswers.begin());
+            return answer;
+        }
         return confirmAnswer;
     }
     void information(QWidget *, const QString &text, const QString &caption) override
@@ -44,6 +49,8 @@ public:
 
     std::vector<Shown> shown;
     DialogResult confirmAnswer = DialogResult::Ok;
+    // Answers to the next questions in turn; confirmAnswer once they are used up.
+    std::vector<DialogResult> confirmAnswers;
 };
 
 // Installs a RecordingMessages for the scope of a test.

@@ -3,6 +3,7 @@
 
 #include "FileBytes.h"
 #include "ListClicks.h"
+#include "ListScrolling.h"
 #include "ListTexts.h"
 #include "MergeChecks.h"
 #include "MergeFixtures.h"
@@ -56,13 +57,14 @@ protected:
             return std::make_unique<automation::SpreadsheetApplication>();
         });
         page->output().setDocumentsFolder(QString::fromStdString(dir.file("文档")));
+        page->output().setApplicationCheck([this] { return hasApplication; });
         page->output().setOpener([this](const QString &path) {
             opened << path;
-            return openerAnswer;
+            return true;
         });
         page->output().setSaveChooser([this](QWidget *, const QString &suggested) {
             suggestedPaths << suggested;
-            return chosenPath;
+            return chosenPaths.isEmpty() ? QString() : chosenPaths.takeFirst();
         });
 
         QTreeWidgetItem *abc = tree->addWorkbookNode(abcPath);
@@ -132,9 +134,9 @@ protected:
     QTreeWidgetItem *a = nullptr, *b = nullptr, *c = nullptr, *dollar = nullptr, *single = nullptr;
     int appsCreated = 0;
     QStringList opened;
-    bool openerAnswer = true;
+    bool hasApplication = true;
     QStringList suggestedPaths;
-    QString chosenPath;
+    QStringList chosenPaths; // the save dialog's answers in turn; then 取消
 };
 
 TEST_F(IrregularMergePageTest, StartState)
@@ -181,7 +183,7 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     EXPECT_EQ(messages->shown[0].text,
               QStringLiteral("当前选中的表为[") + abcPath
                   + QStringLiteral(">A$],\n最后的合并表需要一个做为数据粘贴表,目前所选表\n是您要作为最终合并数据承载表吗?"));
-    EXPECT_EQ(appsCreated - appsBefore, 4); // the target and one source per worksheet
+    EXPECT_EQ(appsCreated - appsBefore, 5); // one reading the headers, the target, one source per worksheet
 
     EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
     test::expectBlock(merged, source("A"), 1, 20, 1);
@@ -215,13 +217,13 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     EXPECT_NE(page->targetApplication(), nullptr);
 }
 
-TEST_F(IrregularMergePageTest, BlankRowsOfZeroOrLessJoinTheBlocks)
+TEST_F(IrregularMergePageTest, BlankRowsOfZeroJoinTheBlocks)
 {
     collect({a, b});
     setRows(QStringLiteral("3"));
-    for (const char *blank : {"0", "-2"}) {
+    for (const char *blank : {"0", "０"}) {
         SCOPED_TRACE(blank);
-        const Worksheet merged = merge(0, QString::fromLatin1(blank));
+        const Worksheet merged = merge(0, QString::fromUtf8(blank));
         EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$32");
         test::expectBlock(merged, source("B"), 4, 15, 21);
     }
@@ -240,31 +242,69 @@ TEST_F(IrregularMergePageTest, TheLastRowAsCarrierAppendsTheOthersFromTheFirst)
     test::expectBlock(merged, source("B"), 4, 15, 29);
 }
 
-TEST_F(IrregularMergePageTest, SetRowsChecksItsTextAndAddsUpOnEveryPress)
+TEST_F(IrregularMergePageTest, SetRowsChecksItsTextAndGivesTheSameRegionsHoweverOftenPressed)
 {
     collect({a, b});
-    setRows(QStringLiteral("abc"));
-    ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_EQ(messages->shown[0].kind, Shown::Error);
-    EXPECT_EQ(messages->shown[0].text, QStringLiteral("'abc' is not a valid integer value"));
-    for (const char *zero : {"0", "-1"}) {
-        setRows(QString::fromLatin1(zero));
-        EXPECT_EQ(messages->shown.back().kind, Shown::Warning);
-        EXPECT_EQ(messages->shown.back().text, QStringLiteral("表头行数不能为0,请设置一个具体的数值!"));
-        EXPECT_EQ(messages->shown.back().caption, QStringLiteral("信息提示"));
+    const struct Case {
+        const char *typed;
+        const char *message; // empty: taken
+        QStringList regions;
+    } cases[] = {
+        {"abc", "“表头占用行数”需要一个不小于 1 的整数，“abc”不是。", {"$A$1:$F$20", "$A$1:$F$15"}},
+        {"0", "表头行数不能为0,请设置一个具体的数值!", {"$A$1:$F$20", "$A$1:$F$15"}},
+        {"-1", "表头行数不能为0,请设置一个具体的数值!", {"$A$1:$F$20", "$A$1:$F$15"}},
+        {"1", "", {"$A$2:$F$20", "$A$2:$F$15"}},
+        {"1", "", {"$A$2:$F$20", "$A$2:$F$15"}}, // pressed again: the same regions
+        {"３", "", {"$A$4:$F$20", "$A$4:$F$15"}},
+        {" 2 ", "", {"$A$3:$F$20", "$A$3:$F$15"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->shown.clear();
+        setRows(QString::fromUtf8(c.typed));
+        if (*c.message == 0) {
+            EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+        } else {
+            ASSERT_EQ(messages->shown.size(), 1u);
+            EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
+            EXPECT_EQ(messages->shown[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
+        }
+        EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), c.regions);
+        // Enabled by the first count taken, and not disabled by a refused one.
+        EXPECT_EQ(page->btn_vert_hb_entry->isEnabled(), c.regions[0] != QStringLiteral("$A$1:$F$20"));
     }
+}
+
+// After a new collection the regions follow the count the box shows.
+TEST_F(IrregularMergePageTest, ANewCollectionKeepsRegionsAndCountConsistent)
+{
+    collect({a, b});
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
+    setRows(QStringLiteral("3"));
+    collect({c}); // a, b and c ticked
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
+    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+
+    // The box changed without "设置行数": the new regions take what it shows.
+    page->edt_field_hs->setText(QStringLiteral("２"));
+    page->btn_ver_hbbtn3Click();
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$3:$F$20", "$A$3:$F$15", "$A$3:$F$9"}));
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+
+    // A box that holds no count: said, and no merge until a count is set.
+    page->edt_field_hs->setText(QStringLiteral("三"));
+    page->btn_ver_hbbtn3Click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("“表头占用行数”需要一个不小于 1 的整数，“三”不是。"));
     EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
 
-    setRows(QStringLiteral("1"));
-    setRows(QStringLiteral("1"));
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$3:$F$20", "$A$3:$F$15"}));
-    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
-
-    // A new collection restores the used ranges and leaves the button enabled.
-    page->btn_ver_hbbtn3Click();
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
-    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+    // Merged after a new collection: the same file as after one collection.
+    setRows(QStringLiteral("3"));
+    const Worksheet merged = merge(0);
+    EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
+    test::expectBlock(merged, source("B"), 4, 15, 22);
+    test::expectBlock(merged, source("C"), 4, 9, 35);
 }
 
 // "A$B" is found as "A$B"; a worksheet with one used cell is a one-cell region.
@@ -312,18 +352,135 @@ TEST_F(IrregularMergePageTest, WithoutASelectionOrOnCancelNothingStarts)
     EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 1);
 }
 
-TEST_F(IrregularMergePageTest, ABlankRowsTextThatIsNoNumberStopsTheMergeAndKeepsWhatWasPasted)
+// The blank-rows box is read before anything starts: a text that is no count
+// is named and nothing is created or written.
+TEST_F(IrregularMergePageTest, BlankRowsBoxTakesFullWidthDigitsAndRefusesTheRest)
 {
     collect({a, b});
     setRows(QStringLiteral("3"));
-    const Worksheet merged = merge(0, QStringLiteral("一"));
-    ASSERT_EQ(messages->shown.size(), 2u);
-    EXPECT_EQ(messages->shown[1].kind, Shown::Warning);
-    EXPECT_EQ(messages->shown[1].text, QStringLiteral("'一' is not a valid integer value"));
-    EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$20");
-    EXPECT_TRUE(rlbInfo->text().startsWith(QStringLiteral("合并未完成,已合并的部分保存在: "))) << rlbInfo->text().toStdString();
-    EXPECT_TRUE(window.cursor().shape() == Qt::ArrowCursor);
-    EXPECT_TRUE(loading->isHidden());
+    const struct Case {
+        const char *typed;
+        const char *lastCell; // empty: refused
+    } cases[] = {{"3", "$F$35"}, {"３", "$F$35"}, {" 2 ", "$F$34"}, {"abc", ""}, {"-1", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->shown.clear();
+        opened.clear();
+        const int appsBefore = appsCreated;
+        page->edt_ver_hb_kh->setText(QString::fromUtf8(c.typed));
+        page->lst_vert_hb2_stName->setCurrentRow(0);
+        page->btn_vert_hb_entryClick();
+        if (*c.lastCell != 0) {
+            ASSERT_EQ(opened.size(), 1);
+            const Worksheet merged = readWorkbook(opened[0].toStdString()).sheets().at(1);
+            EXPECT_EQ(merged.usedRangeAddress(), std::string("$A$1:") + c.lastCell);
+            continue;
+        }
+        ASSERT_EQ(messages->shown.size(), 1u);
+        EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
+        EXPECT_EQ(messages->shown[0].text,
+                  QStringLiteral("“各表数据间空几行”需要一个不小于 0 的整数，“%1”不是。").arg(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(appsCreated, appsBefore);
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    EXPECT_EQ(writtenFiles().size(), 3);
+}
+
+// Another worksheet's header rows are compared with the carrier's before any
+// copy: a difference is named once, and "No" writes nothing.
+TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMerging)
+{
+    const QString branchesPath = QString::fromStdString(dir.file("分店副本.xlsx"));
+    {
+        Workbook book;
+        const auto styles = test::addHeaderStyles(book);
+        // The carrier's header under another title ("同 工资表", merged across): the same.
+        test::addIrregularSheet(book, "同", 8, styles);
+        Worksheet &reordered = test::addIrregularSheet(book, "七月", 8, styles);
+        reordered.setText(2, 1, "基本工资");
+        reordered.setText(2, 2, "部门");
+        Worksheet &renamed = test::addIrregularSheet(book, "改名", 8, styles);
+        renamed.setText(2, 4, "日期");
+        Worksheet &wider = test::addIrregularSheet(book, "加列", 8, styles);
+        wider.setText(2, 6, "备注");
+        writeXlsx(book, branchesPath.toStdString());
+    }
+    const std::string branchesBytes = test::fileBytes(branchesPath.toStdString());
+    QTreeWidgetItem *branches = tree->addWorkbookNode(branchesPath);
+    QTreeWidgetItem *same = tree->addSheetNode(branches, QStringLiteral("同$"));
+    QTreeWidgetItem *reordered = tree->addSheetNode(branches, QStringLiteral("七月$"));
+    QTreeWidgetItem *renamed = tree->addSheetNode(branches, QStringLiteral("改名$"));
+    QTreeWidgetItem *wider = tree->addSheetNode(branches, QStringLiteral("加列$"));
+
+    // The sheets come from two workbooks: each is named with its file.
+    const QString intro =
+        QStringLiteral("以下工作表的表头与承载表分店 工资.xlsx A$的表头不同，按位置复制会把它们的数据放到不同的表头下：\n");
+    const struct Case {
+        const char *what;
+        QTreeWidgetItem *other;
+        QString line; // empty: no question
+    } rows[] = {
+        {"same", same, QString()},
+        {"reordered", reordered, QStringLiteral("分店副本.xlsx 七月$ 的第 3 行第 2 列是“基本工资”，而表头是“部门”")},
+        {"renamed", renamed, QStringLiteral("分店副本.xlsx 改名$ 的第 3 行第 5 列是“日期”，而表头是“发放日期”")},
+        {"wider", wider, QStringLiteral("分店副本.xlsx 加列$ 的第 3 行第 7 列是“备注”，而表头是（空）")},
+    };
+    for (const Case &row : rows) {
+        for (const DialogResult answer : {DialogResult::Ok, DialogResult::Cancel}) {
+            SCOPED_TRACE(std::string(row.what) + (answer == DialogResult::Ok ? " yes" : " no"));
+            for (QTreeWidgetItem *node : {a, b, c, same, reordered, renamed, wider})
+                node->setCheckState(0, Qt::Unchecked);
+            collect({a, row.other});
+            setRows(QStringLiteral("3"));
+            messages->shown.clear();
+            messages->confirmAnswers = {DialogResult::Ok, answer}; // the carrier, then the headers
+            opened.clear();
+            const int filesBefore = int(writtenFiles().size());
+            page->lst_vert_hb2_stName->setCurrentRow(0);
+            page->btn_vert_hb_entryClick();
+            if (row.line.isEmpty()) {
+                ASSERT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString(); // the carrier only
+            } else {
+                ASSERT_EQ(messages->shown.size(), 2u) << messages->texts().join('\n').toStdString();
+                EXPECT_EQ(messages->shown[1].kind, Shown::Confirm);
+                EXPECT_EQ(messages->shown[1].text, intro + row.line + QStringLiteral("\n是否仍然合并?"));
+            }
+            if (!row.line.isEmpty() && answer == DialogResult::Cancel) {
+                EXPECT_TRUE(opened.isEmpty());
+                EXPECT_EQ(int(writtenFiles().size()), filesBefore);
+                continue;
+            }
+            ASSERT_EQ(opened.size(), 1);
+            // 加列's data has nothing in its extra column.
+            EXPECT_EQ(readWorkbook(opened[0].toStdString()).sheets().at(1).usedRangeAddress(), "$A$1:$F$26");
+        }
+    }
+    messages->confirmAnswers.clear();
+
+    // Yes to the carrier, No to the headers: nothing is created or written, and the status says why.
+    for (QTreeWidgetItem *node : {same, wider})
+        node->setCheckState(0, Qt::Unchecked);
+    collect({a, reordered, renamed});
+    setRows(QStringLiteral("3"));
+    messages->shown.clear();
+    opened.clear();
+    const int filesBefore = int(writtenFiles().size());
+    const int appsBefore = appsCreated;
+    int asked = 0;
+    messages->confirmAnswers = {DialogResult::Ok, DialogResult::Cancel};
+    page->lst_vert_hb2_stName->setCurrentRow(0);
+    page->btn_vert_hb_entryClick();
+    for (const Shown &shown : messages->shown)
+        asked += shown.kind == Shown::Confirm;
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(messages->shown.back().text,
+              intro + QStringLiteral("分店副本.xlsx 七月$ 的第 3 行第 2 列是“基本工资”，而表头是“部门”\n")
+                  + QStringLiteral("分店副本.xlsx 改名$ 的第 3 行第 5 列是“日期”，而表头是“发放日期”\n是否仍然合并?"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(int(writtenFiles().size()), filesBefore);
+    EXPECT_EQ(appsCreated - appsBefore, 1); // only the one that read the headers
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("没有合并：工作表的表头与承载表不同"));
+    EXPECT_EQ(test::fileBytes(branchesPath.toStdString()), branchesBytes);
 }
 
 TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
@@ -334,11 +491,15 @@ TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
     EXPECT_EQ(messages->texts(), QStringList({"您的电脑未安装Excel!", "您的电脑未安装Excel!"}));
     EXPECT_EQ(page->lst_vert_hb2_stName->count(), 2);
     EXPECT_EQ(page->lst_vert_hb2_regioninfo->count(), 0);
-    // With no region the merge stops at the first worksheet after the carrier.
+    // Without a region the merge names the worksheet and starts nothing.
     setRows(QStringLiteral("1")); // nothing to shift, but enables the button
     page->setAppFactory([] { return std::make_unique<automation::SpreadsheetApplication>(); });
-    merge(0);
-    EXPECT_EQ(messages->shown.back().text, QStringLiteral("List index out of bounds (1)"));
+    page->lst_vert_hb2_stName->setCurrentRow(0);
+    page->btn_vert_hb_entryClick();
+    EXPECT_EQ(messages->shown.back().kind, Shown::Warning);
+    EXPECT_EQ(messages->shown.back().text, QStringLiteral("工作表") + abcPath
+                                               + QStringLiteral(">B$没有读到数据区域，请重新点“不规则表头合并”收集。"));
+    EXPECT_TRUE(opened.isEmpty());
 
     // A workbook gone since it was opened ends the collection at it.
     messages->shown.clear();
@@ -351,7 +512,8 @@ TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
     EXPECT_EQ(messages->shown[0].kind, Shown::Error);
     EXPECT_TRUE(messages->shown[0].text.contains(gone)) << messages->shown[0].text.toStdString();
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_stName), QStringList({abcPath + ">C$", gone + ">Sheet1$"}));
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$9"}));
+    // The header rows set before (1) apply to the new region.
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$2:$F$9"}));
     EXPECT_TRUE(loading->isHidden());
     EXPECT_TRUE(window.cursor().shape() == Qt::ArrowCursor);
 
@@ -364,36 +526,51 @@ TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("工作簿“分店 工资.xlsx”中没有名为“D”的工作表"));
 }
 
-TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItASaveDialogAsks)
+// Where no application opens .xlsx, the dialog asks first and the workbook is
+// written only where the user chose; on 取消 nothing is written.
+TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItTheDialogAsksFirst)
 {
     collect({a, b});
     setRows(QStringLiteral("3"));
-    openerAnswer = false;
-    page->lst_vert_hb2_stName->setCurrentRow(0);
+    hasApplication = false;
+    const auto run = [&] {
+        suggestedPaths.clear();
+        messages->shown.clear();
+        page->lst_vert_hb2_stName->setCurrentRow(0);
+        page->btn_vert_hb_entryClick();
+    };
 
-    chosenPath = QString::fromStdString(dir.file("我的合并"));
-    page->btn_vert_hb_entryClick();
+    chosenPaths = {QString::fromStdString(dir.file("我的合并"))};
+    run();
+    const QString chosen = QString::fromStdString(dir.file("我的合并.xlsx"));
     ASSERT_EQ(suggestedPaths.size(), 1);
     EXPECT_EQ(QFileInfo(suggestedPaths[0]).absolutePath(), page->output().folder());
-    EXPECT_TRUE(QFileInfo::exists(chosenPath + ".xlsx"));
-    EXPECT_TRUE(writtenFiles().isEmpty()); // kept only where the user chose
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(chosenPath + ".xlsx"));
-    EXPECT_EQ(readWorkbook((chosenPath + ".xlsx").toStdString()).sheets()[1].usedRangeAddress(), "$A$1:$F$33");
+    EXPECT_TRUE(QFileInfo(suggestedPaths[0]).fileName().startsWith(QStringLiteral("合并表_")));
+    EXPECT_TRUE(writtenFiles().isEmpty()); // nothing in the documents folder
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(chosen));
+    EXPECT_EQ(readWorkbook(chosen.toStdString()).sheets()[1].usedRangeAddress(), "$A$1:$F$33");
 
-    // A source workbook is never written, not even when the dialog names it.
-    chosenPath = abcPath;
-    page->lst_vert_hb2_stName->setCurrentRow(0);
-    page->btn_vert_hb_entryClick();
-    ASSERT_EQ(writtenFiles().size(), 1);
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("不能覆盖已读取的源工作簿,合并表保存在: ")
-                                   + QDir::toNativeSeparators(page->output().folder() + "/" + writtenFiles()[0]));
+    // A source workbook is never written: a message box says so and the dialog asks again.
+    const QString again = QString::fromStdString(dir.file("另存.xlsx"));
+    chosenPaths = {abcPath, again};
+    run();
+    EXPECT_EQ(suggestedPaths.size(), 2);
+    ASSERT_EQ(messages->shown.size(), 2u); // the carrier question, then the refusal
+    EXPECT_EQ(messages->shown[1].kind, Shown::Warning);
+    EXPECT_EQ(messages->shown[1].text, QStringLiteral("“") + QDir::toNativeSeparators(abcPath)
+                                           + QStringLiteral("”是本次读取的源工作簿，不能用来保存合并表，请另选一个文件名。"));
+    EXPECT_TRUE(QFileInfo::exists(again));
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(again));
 
-    // Cancelled: it stays in the documents folder.
-    chosenPath.clear();
-    page->lst_vert_hb2_stName->setCurrentRow(0);
-    page->btn_vert_hb_entryClick();
-    EXPECT_EQ(writtenFiles().size(), 2);
-    EXPECT_TRUE(rlbInfo->text().startsWith(QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(page->output().folder())));
+    // 取消: nothing is written anywhere, and the status bar says so.
+    const QStringList before = QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files);
+    chosenPaths.clear();
+    run();
+    EXPECT_EQ(suggestedPaths.size(), 1);
+    EXPECT_TRUE(writtenFiles().isEmpty());
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files), before);
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("已取消保存，合并表没有写入任何文件"));
 }
 
 TEST_F(IrregularMergePageTest, ClosingTheWindowClosesAndQuitsTheTarget)
@@ -409,6 +586,33 @@ TEST_F(IrregularMergePageTest, ClosingTheWindowClosesAndQuitsTheTarget)
     EXPECT_EQ(target->WorkBooks().count(), 0);
     context.targetApp->quit();
     EXPECT_THROW(context.targetApp->quit(), automation::AutomationError);
+}
+
+TEST_F(IrregularMergePageTest, TheTwoListsStayAlignedHoweverTheyAreScrolled)
+{
+    page->btn_ver_hbbtn3Click(); // shows the page; nothing is ticked
+    for (int i = 0; i < 40; ++i) {
+        page->lst_vert_hb2_stName->addItem(abcPath + QStringLiteral(">%1月$").arg(i + 1));
+        page->lst_vert_hb2_regioninfo->addItem(QStringLiteral("$A$1:$F$%1").arg(i + 2));
+    }
+    window.show();
+    QApplication::processEvents();
+    QListWidget *names = page->lst_vert_hb2_stName;
+    QListWidget *regions = page->lst_vert_hb2_regioninfo;
+    ASSERT_EQ(test::topRow(names), 0);
+    test::turnWheel(names, -2);
+    EXPECT_GT(test::topRow(names), 0);
+    EXPECT_EQ(test::topRow(regions), test::topRow(names));
+    test::turnWheel(regions, -1);
+    EXPECT_EQ(test::topRow(names), test::topRow(regions));
+    regions->verticalScrollBar()->setValue(regions->verticalScrollBar()->maximum());
+    EXPECT_EQ(test::topRow(names), test::topRow(regions));
+    EXPECT_GT(test::topRow(names), 20);
+    names->verticalScrollBar()->setValue(5);
+    EXPECT_EQ(test::topRow(regions), 5);
+    // Clicking the row beside a sheet selects that sheet.
+    test::clickRow(regions, 7);
+    EXPECT_EQ(names->currentItem()->text(), abcPath + QStringLiteral(">8月$"));
 }
 
 TEST_F(IrregularMergePageTest, AClickOnARowSelectsTheSameRowInTheOtherList)

@@ -1,6 +1,6 @@
 // The irregular-header merge through the main window, as a new user walks it
 // on examples/分店工资: tick the two branches, "不规则表头合并", two header rows,
-// "设置行数", 北京分店 as carrier, "生成合并表", OK.
+// "设置行数" (pressed twice), 北京分店 as carrier, "生成合并表", OK.
 // TABRIX_SCREENSHOTS=folder keeps pictures of the window along the way.
 
 #include "FileBytes.h"
@@ -56,6 +56,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
             vmerge::IrregularMergePage *page = w.verticalMerge()->irregular();
             ASSERT_NE(page, nullptr);
             page->output().setDocumentsFolder(QString::fromStdString(dir.path().string()));
+            page->output().setApplicationCheck([] { return true; });
             page->output().setOpener([&](const QString &file) {
                 opened << file;
                 return true;
@@ -76,6 +77,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
 
             page->edt_field_hs->setText(QStringLiteral("2"));
             QTest::mouseClick(page->btn_ver_hb_bgz_1, Qt::LeftButton);
+            QTest::mouseClick(page->btn_ver_hb_bgz_1, Qt::LeftButton); // twice: the same regions
             EXPECT_EQ(page->lst_vert_hb2_regioninfo->item(1)->text(), QStringLiteral("$A$3:$E$10"));
             test::clickRow(page->lst_vert_hb2_stName, 0);
             EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 0);

@@ -1,5 +1,6 @@
 #include "FileBytes.h"
 #include "ListClicks.h"
+#include "ListScrolling.h"
 #include "ListTexts.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -19,6 +20,8 @@
 #include "workbook/WorkbookWriter.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QListWidget>
@@ -332,7 +335,7 @@ TEST_F(RegularMergePageTest, NothingCollectedEndsInTheGeneralErrorReport)
     ASSERT_EQ(messages->shown.size(), 2u);
     for (const Shown &shown : messages->shown) {
         EXPECT_EQ(shown.kind, Shown::Error);
-        EXPECT_EQ(shown.text, QStringLiteral("List index out of bounds (0)"));
+        EXPECT_EQ(shown.text, QStringLiteral("还没有收集到工作表的表头：请在左边勾选要合并的工作表，再点“规则表头合并”。"));
     }
     EXPECT_EQ(context.adoExcel.text(), "");
     EXPECT_FALSE(results->resultPanel()->isVisible());
@@ -415,6 +418,14 @@ TEST_F(RegularMergePageTest, AResultWithoutRecordsShowsThePanelWithoutColumns)
     EXPECT_EQ(grid().columnCount(), 0);
     EXPECT_TRUE(results->resultPanel()->isVisible());
     EXPECT_EQ(results->summaryLists().rowCount(), 2);
+    EXPECT_EQ(rlbInfo->text(), QStringLiteral("结果为空：没有符合条件的记录"));
+
+    // The next result with records no longer says so.
+    tick({"一月$"});
+    collect();
+    generate();
+    EXPECT_EQ(shownRecords(), 2);
+    EXPECT_NE(rlbInfo->text(), QStringLiteral("结果为空：没有符合条件的记录"));
 }
 
 TEST_F(RegularMergePageTest, TheMonthlySalesExample)
@@ -435,6 +446,100 @@ TEST_F(RegularMergePageTest, TheMonthlySalesExample)
     EXPECT_EQ(shownRecords(), 24);
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:24"));
     EXPECT_EQ(test::fileBytes(example.toStdString()), before);
+}
+
+// "加来源列": the first column names each row's worksheet, with the workbook's
+// file name when the worksheets come from more than one workbook; it follows
+// the field-order panel, and unticked the statement is the plain union.
+TEST_F(RegularMergePageTest, TheSourceColumnNamesEachRowsWorksheet)
+{
+    const QString example = QStringLiteral(TABRIX_SOURCE_DIR "/examples/月度销售.xls");
+    const QString copy = QString::fromStdString(dir.file("分店销售.xls"));
+    ASSERT_TRUE(QFile::copy(example, copy));
+    const std::string before = test::fileBytes(example.toStdString());
+    const std::string copyBefore = test::fileBytes(copy.toStdString());
+    EXPECT_FALSE(page->rzchckbx_source_column->isChecked());
+    EXPECT_EQ(page->rzchckbx_source_column->text(), QStringLiteral("加来源列"));
+    QTreeWidgetItem *sales = tree->addWorkbookNode(example);
+    QTreeWidgetItem *branch = tree->addWorkbookNode(copy);
+    QTreeWidgetItem *copyJan = tree->addSheetNode(branch, QStringLiteral("一月$"));
+    for (const char *month : {"一月$", "二月$"})
+        tree->addSheetNode(sales, QString::fromUtf8(month))->setCheckState(0, Qt::Checked);
+    const auto sourceTexts = [&] {
+        QStringList texts;
+        for (int r = 0; r < shownRecords(); ++r) {
+            const QString text = grid().model()->index(r, grid::ResultGridModel::modelColumn(0)).data().toString();
+            if (texts.isEmpty() || texts.last() != text)
+                texts << text;
+        }
+        return texts;
+    };
+    collect();
+    check();
+    generate();
+    const std::string plain = context.adoExcel.text();
+
+    QTest::mouseClick(page->rzchckbx_source_column, Qt::LeftButton);
+    ASSERT_TRUE(page->rzchckbx_source_column->isChecked());
+    generate();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_EQ(columnCaptions(), (QStringList{"来源", "日期", "销售员", "产品", "数量", "单价", "金额"}));
+    EXPECT_EQ(shownRecords(), 24);
+    EXPECT_EQ(sourceTexts(), (QStringList{"一月", "二月"}));
+
+    // With the field-order panel: 金额 deleted from the first row.
+    openPanel(0);
+    selectInPanel(QStringLiteral("金额"));
+    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    generate();
+    EXPECT_EQ(columnCaptions(), (QStringList{"来源", "日期", "销售员", "产品", "数量", "单价"}));
+
+    // Two workbooks: the file name before the sheet name.
+    copyJan->setCheckState(0, Qt::Checked);
+    collect();
+    generate();
+    EXPECT_EQ(shownRecords(), 36);
+    EXPECT_EQ(sourceTexts(), (QStringList{"月度销售.xls 一月", "月度销售.xls 二月", "分店销售.xls 一月"}));
+
+    // Unticked: exactly the plain union again.
+    copyJan->setCheckState(0, Qt::Unchecked);
+    collect();
+    QTest::mouseClick(page->rzchckbx_source_column, Qt::LeftButton);
+    generate();
+    EXPECT_EQ(context.adoExcel.text(), plain);
+    EXPECT_EQ(columnCaptions().value(0), QStringLiteral("日期"));
+    EXPECT_EQ(test::fileBytes(example.toStdString()), before);
+    EXPECT_EQ(test::fileBytes(copy.toStdString()), copyBefore);
+}
+
+TEST_F(RegularMergePageTest, TheThreeFieldListsStayAlignedHoweverTheyAreScrolled)
+{
+    for (int i = 0; i < 40; ++i) {
+        page->lst_Field_order_shtname->addItem(QStringLiteral("%1月$").arg(i + 1));
+        page->edt_ver_hb_text->addItem(QStringLiteral("日期,销售员,产品,数量,单价,金额,备注,第%1表的一个很长很长很长很长很长很长很长的字段名").arg(i + 1));
+        page->lst_field_order_count->addItem(QString::number(7));
+    }
+    QApplication::processEvents();
+    QListWidget *const lists[] = {page->lst_Field_order_shtname, page->edt_ver_hb_text, page->lst_field_order_count};
+    const auto expectAligned = [&](const char *after) {
+        for (QListWidget *list : lists)
+            EXPECT_EQ(test::topRow(list), test::topRow(lists[0])) << after << " " << list->objectName().toStdString();
+    };
+    test::turnWheel(page->edt_ver_hb_text, -3);
+    EXPECT_GT(test::topRow(page->edt_ver_hb_text), 0);
+    expectAligned("wheel on the fields");
+    test::turnWheel(page->lst_Field_order_shtname, -1);
+    expectAligned("wheel on the names");
+    page->lst_field_order_count->verticalScrollBar()->setValue(page->lst_field_order_count->verticalScrollBar()->maximum());
+    expectAligned("count scroll bar to the end");
+    EXPECT_GT(test::topRow(lists[0]), 20);
+    page->edt_ver_hb_text->verticalScrollBar()->setValue(4);
+    expectAligned("fields scroll bar");
+    EXPECT_EQ(test::topRow(lists[0]), 4);
+    // The row beside a sheet name is that sheet's: a click on it selects that sheet.
+    test::clickRow(page->lst_field_order_count, 6);
+    EXPECT_EQ(page->lst_Field_order_shtname->currentItem()->text(), QStringLiteral("7月$"));
 }
 
 } // namespace

@@ -49,6 +49,36 @@ TEST(UnionStatement, TextsCharacterByCharacter)
     EXPECT_EQ(HeaderStatement("Excel 8.0", other), "select top 1 * from [Excel 8.0;database=D:\\数据\\分店.xlsx].[A>B$]");
 }
 
+TEST(UnionStatement, SourceColumnTexts)
+{
+    const WorksheetRef jan{"/home/张三/月度销售.xlsx", "一月$"};
+    const WorksheetRef feb{"/home/张三/月度销售.xlsx", "二月$"};
+    const WorksheetRef quoted{"D:\\数据\\分店.xls", "O'Brien'--$"};
+    const struct Case {
+        const char *what;
+        std::vector<WorksheetRef> sheets;
+        std::string expected;
+    } cases[] = {
+        {"one workbook: the sheet names", {jan, feb},
+         "select '一月' as [来源],[金额] from [Excel 12.0;database=/home/张三/月度销售.xlsx].[一月$] union all "
+         "select '二月' as [来源],[金额] from [Excel 12.0;database=/home/张三/月度销售.xlsx].[二月$]"},
+        {"two workbooks: file name and sheet name; quotes doubled", {jan, quoted},
+         "select '月度销售.xlsx 一月' as [来源],[金额] from [Excel 12.0;database=/home/张三/月度销售.xlsx].[一月$] "
+         "union all select '分店.xls O''Brien''--' as [来源],[金额] from "
+         "[Excel 12.0;database=D:\\数据\\分店.xls].[O'Brien'--$]"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(BuildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0", true), c.expected) << c.what;
+        // Unticked, the statement is the plain union.
+        EXPECT_EQ(BuildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0", false),
+                  BuildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0"))
+            << c.what;
+    }
+    EXPECT_EQ(SqlTextLiteral(""), "''");
+    EXPECT_EQ(SqlTextLiteral("''"), "''" "''" "''");
+    EXPECT_EQ(SourceLabel({"月度销售.xlsx", "A$B$"}, false), "A$B");
+}
+
 TEST(UnionStatement, FieldCountCheck)
 {
     const struct Case {
@@ -136,6 +166,45 @@ TEST_F(UnionOnEngine, SameFieldsInAnotherOrderLandUnderTheRightHeaders)
     EXPECT_EQ(result->field(0).name, "年龄");
     EXPECT_EQ(result->number(0, 0), 30);
     EXPECT_EQ(result->text(2, 1), "王五");
+}
+
+// The source column holds each row's worksheet, also for a name made to break
+// out of its literal, and the rows are exactly those of the plain union.
+TEST_F(UnionOnEngine, SourceColumnNamesEveryRowsWorksheet)
+{
+    const std::string other = dir.file("其它.xls");
+    {
+        workbook::Workbook book;
+        auto &sheet = book.addSheet("x' as 来源, '--");
+        sheet.setText(0, 0, "姓名");
+        sheet.setText(0, 1, "年龄");
+        sheet.setText(0, 2, "a]b");
+        sheet.setText(1, 0, "赵六");
+        workbook::writeXls(book, other);
+    }
+    const Names first = header("甲$");
+    for (const bool severalWorkbooks : {false, true}) {
+        SCOPED_TRACE(severalWorkbooks);
+        std::vector<WorksheetRef> sheets{{path, "甲$"}, {path, "乙>丙$"}};
+        if (severalWorkbooks)
+            sheets.push_back({other, "x' as 来源, '--$"});
+        const auto plain = engine.run(BuildUnionStatement(sheets, first, "Excel 8.0"));
+        const auto result = engine.run(BuildUnionStatement(sheets, first, "Excel 8.0", true));
+        ASSERT_EQ(result->columnCount(), 4u);
+        ASSERT_EQ(result->rowCount(), plain->rowCount());
+        EXPECT_EQ(result->field(0).name, "来源");
+        EXPECT_EQ(result->field(1).name, "姓名");
+        const std::string prefix = severalWorkbooks ? "人员 表.xls " : "";
+        EXPECT_EQ(result->text(0, 0), prefix + "甲");
+        EXPECT_EQ(result->text(1, 0), prefix + "乙>丙");
+        EXPECT_EQ(result->text(2, 0), prefix + "乙>丙");
+        for (size_t r = 0; r < plain->rowCount(); ++r)
+            EXPECT_EQ(result->text(r, 1), plain->text(r, 0)) << r;
+        if (severalWorkbooks) {
+            EXPECT_EQ(result->text(3, 0), "其它.xls x' as 来源, '--");
+            EXPECT_EQ(result->text(3, 1), "赵六");
+        }
+    }
 }
 
 TEST_F(UnionOnEngine, AMissingFieldOrNoFieldFails)

@@ -69,12 +69,13 @@ std::optional<HorzAlignment> alignmentOfItem(int index)
 
 void applySummaryEdit(ColumnSettings &column, const SummaryEdit &edit)
 {
+    const int decimals = readNumberBox(QStringLiteral("小数位"), edit.decimals, 0);
     if (const auto kind = summaryKindOfItem(edit.kindItem)) {
         column.groupFooterKind = *kind;
         column.footerKind = *kind;
     }
     column.footerAlignmentHorz = HorzAlignment::Left;
-    const auto pattern = decimalsPattern(StrToInt(edit.decimals));
+    const auto pattern = decimalsPattern(decimals);
     if (pattern) {
         const QString format = edit.currency + *pattern;
         column.groupFooterFormat = format;

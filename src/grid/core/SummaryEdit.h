@@ -43,9 +43,10 @@ struct SummaryEdit {
 // decimals pattern to the group-footer format, the footer format and the
 // currency presentation's display and edit formats; the cell alignment.
 // Decimals without a pattern leave the formats (and only them) unchanged.
-// Throws ConvertError "'<text>' is not a valid integer value" when the
-// decimals text is no integer: `column` then holds the kind and the footer
-// alignment already, and neither formats nor alignment.
+// The decimals text is read first, as the box "小数位" (readNumberBox:
+// full-width digits and blanks around are taken): a text that is no whole
+// number of at least 0 throws ConvertError naming the box, and `column` is
+// left exactly as it was.
 void applySummaryEdit(ColumnSettings &column, const SummaryEdit &edit);
 
 } // namespace tabrix::grid

@@ -164,7 +164,7 @@ Value parseCellText(const QString &text, FieldType type, const CellPresentation 
         else if (t == QLatin1String("FALSE") || t == QLatin1String("0") || t == QStringLiteral("否"))
             v.number = 0;
         else
-            throw ConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+            throw ConvertError(QStringLiteral("“%1”不是有效的逻辑值（可填 是、否、TRUE、FALSE、1、0）。").arg(text));
         return v;
     }
     case FieldType::ftDate:
@@ -172,7 +172,7 @@ Value parseCellText(const QString &text, FieldType type, const CellPresentation 
     case FieldType::ftDateTime: {
         double serial = 0;
         if (!parseDateTime(trimmed, &serial))
-            throw ConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+            throw ConvertError(QStringLiteral("“%1”不是有效的日期时间（如 2024-01-31 或 2024/1/31 08:30）。").arg(text));
         v.kind = ValueKind::DateTime;
         v.number = serial;
         return v;

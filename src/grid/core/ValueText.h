@@ -31,9 +31,8 @@ bool rightAlignedByDefault(sheets::FieldType type, sheets::ValueKind kind);
 // ("￥12.50"); integer fields take whole numbers; booleans take
 // TRUE/FALSE/1/0/是/否; dates take yyyy-MM-dd or yyyy/M/d with an optional
 // time hh:mm[:ss], or a time alone; text fields take the text as typed.
-// Throws ConvertError with the runtime's texts ("'abc' is not a valid
-// floating point value", "... integer value", "... boolean value",
-// "... date and time").
+// Throws ConvertError with a Chinese text naming what was typed ("“abc”不是
+// 有效的数字。", "...不是有效的整数。", "...逻辑值...", "...日期时间...").
 sheets::Value parseCellText(const QString &text, sheets::FieldType type, const CellPresentation &presentation,
                             std::string *textStorage);
 
