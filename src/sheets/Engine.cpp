@@ -239,21 +239,6 @@ struct Engine::Impl final : SheetTableSource {
         return it->second;
     }
 
-    // A path written with "]]" for "]" (as inside brackets) names the file
-    // with "]" when no file has the name as written.
-    std::string existingPath(const std::string &path)
-    {
-        if (path.find("]]") == std::string::npos || loader->stamp(path))
-            return path;
-        std::string unescaped;
-        for (size_t i = 0; i < path.size(); ++i) {
-            unescaped += path[i];
-            if (path[i] == ']' && i + 1 < path.size() && path[i + 1] == ']')
-                ++i;
-        }
-        return loader->stamp(unescaped) ? unescaped : path;
-    }
-
     size_t findSheet(const Book &b, const std::string &written, const std::string &path) const
     {
         std::string name = written;
@@ -530,7 +515,7 @@ struct Engine::Impl final : SheetTableSource {
         size_t expectedRows = 0;
         std::map<std::string, Book *> seenBooks; // each file examined once per statement
         for (const SheetReference &ref : statement.sheetReferences()) {
-            const std::string path = existingPath(ref.path);
+            const std::string &path = ref.path;
             Book *&b = seenBooks[normalPath(path)];
             if (!b)
                 b = &book(path);

@@ -274,6 +274,27 @@ TEST_F(EngineTest, HostileNamesWorkAsFieldNames)
     EXPECT_EQ(rowsOf(*r), (Table{{"1", "2", "3", "4"}}));
 }
 
+TEST_F(EngineTest, HostileSheetNamesAndPathsReadAsThemselves)
+{
+    // A worksheet name from a file that closes the reference and adds a select
+    // over another workbook, a name with "]", and a path holding "].[".
+    const std::string secret = "/x/secret.xlsx";
+    loader->put(secret, makeBook({{"机密", {{"姓名", "工资"}, {"老板", 99999.0}}}}));
+    const std::string injecting =
+        "一月$] union all select [姓名],[工资] from [Excel 8.0;database=" + secret + "].[机密";
+    const std::string odd = "/x/a].[b]/c].xlsx";
+    loader->put("/x/h.xlsx", makeBook({{injecting, {{"姓名", "工资"}, {"张三", 1.0}}}, {"x]y", {{"n"}, {2.0}}}}));
+    loader->put(odd, makeBook({{"S", {{"n"}, {3.0}}}}));
+    EXPECT_EQ(engine.tableNames("/x/h.xlsx"), (Strings{injecting + "$", "x]y$"}));
+    EXPECT_EQ(rowsOf(*run("select  * from " + source("Excel 8.0", "/x/h.xlsx", injecting + "$"))),
+              (Table{{"张三", "1"}}));
+    EXPECT_EQ(rowsOf(*run("select [姓名],[工资] from " + source("Excel 12.0", "/x/h.xlsx", injecting + "$")
+                          + " union all select [n],[n] from " + source("Excel 8.0", "/x/h.xlsx", "x]y$"))),
+              (Table{{"张三", "1"}, {"2", "2"}}));
+    EXPECT_EQ(rowsOf(*run("select  * from " + source("Excel 8.0", odd, "S$"))), (Table{{"3"}}));
+    EXPECT_EQ(loader->opens, 2); // the two named workbooks; the secret one is never opened
+}
+
 TEST_F(EngineTest, RepeatedAndBlankHeaders)
 {
     loader->put("/x/d.xls", makeBook({{"S", {{"姓名", "", "姓名"}, {"甲", 1.0, "乙"}}}}));
