@@ -181,6 +181,16 @@ std::optional<std::string> ZipArchive::storedName(std::string_view partName) con
     return name ? std::optional<std::string>(name) : std::nullopt;
 }
 
+std::optional<uint64_t> ZipArchive::storedSize(std::string_view partName) const
+{
+    const auto index = find(partName);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (!index || zip_stat_index(archive_, *index, 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return std::nullopt;
+    return uint64_t(st.comp_size);
+}
+
 std::unique_ptr<ZipPartReader> ZipArchive::open(std::string_view partName, uint64_t limit) const
 {
     const std::string shown(partName);
