@@ -209,8 +209,8 @@ struct Engine::Impl final : SheetTableSource {
             throw;
         } catch (const std::bad_alloc &) {
             throw QueryError("内存不足，无法打开工作簿“" + path + "”。");
-        } catch (const std::exception &e) {
-            throw QueryError("无法打开工作簿“" + path + "”：" + e.what());
+        } catch (const std::exception &) { // its text is the library's, not the user's
+            throw QueryError("无法打开工作簿“" + path + "”。");
         }
     }
 
@@ -274,13 +274,18 @@ struct Engine::Impl final : SheetTableSource {
                 const workbook::Worksheet sheet = b.reader->readSheet(index);
                 table = buildSheetTable(sheet, b.dateSystem);
             } catch (const workbook::WorkbookError &e) {
-                throw QueryError(e.what());
+                // The message names the workbook; it also names the worksheet.
+                const std::string sheetName = "工作表“" + b.sheets[index].name + "”";
+                std::string text = e.what();
+                if (text.find(sheetName) == std::string::npos)
+                    text += "（读取" + sheetName + "时）";
+                throw QueryError(text);
             } catch (const QueryError &) {
                 throw;
             } catch (const std::bad_alloc &) {
                 throw QueryError("内存不足，无法读取工作簿“" + path + "”的工作表“" + b.sheets[index].name + "”。");
-            } catch (const std::exception &e) {
-                throw QueryError("无法读取工作簿“" + path + "”的工作表“" + b.sheets[index].name + "”：" + e.what());
+            } catch (const std::exception &) { // its text is the library's, not the user's
+                throw QueryError("无法读取工作簿“" + path + "”的工作表“" + b.sheets[index].name + "”。");
             }
             ++reads;
             LoadedSheet loaded;

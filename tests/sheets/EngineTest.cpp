@@ -209,6 +209,12 @@ TEST_F(EngineTest, Errors)
         {"select ?", "语句中不能含有参数（?、:名称、@名称 或 $名称）。"},
         {"select 1 from " + manyTables, "一次连接的表太多：64 个表是上限。"},
         {"select :a", "语句中不能含有参数（?、:名称、@名称 或 $名称）。"},
+        // The database engine's own texts are not shown.
+        {"select abs(-9223372036854775808)", "整数运算溢出。"},
+        {"select json('x')", "JSON 文本格式错误。"},
+        {"select [工号] from " + people + " order by 9", "ORDER BY 或 GROUP BY 的列号超出结果的列数。"},
+        {"select count(count([工号])) from " + people, "聚合函数用法错误：此处不能用聚合函数。"},
+        {"select 1 from " + people + " limit 1 offset 1e400", "数据类型不匹配。"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(errorOf(c.statement), c.error) << c.statement;
