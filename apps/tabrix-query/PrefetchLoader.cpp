@@ -52,15 +52,19 @@ std::shared_ptr<PrefetchLoader> PrefetchLoader::start(std::vector<WantedSheet> w
     std::shared_ptr<PrefetchLoader> loader(new PrefetchLoader(std::move(wanted), threads));
     // The workers come from the process's thread budget (which the segments of
     // a large .xlsx sheet share); one that cannot be started is no error.
-    loader->grant_.emplace(workbook::ThreadBudget::process(),
-                           unsigned(std::min<size_t>(threads, loader->jobs_.size())));
-    for (unsigned i = 0; i < loader->grant_->count(); ++i) {
-        std::optional<std::thread> worker = workbook::startThread([raw = loader.get()] { raw->work(); });
+    // Each worker gives its share back when it ends.
+    workbook::ThreadBudget &budget = workbook::ThreadBudget::process();
+    const unsigned granted = budget.take(unsigned(std::min<size_t>(threads, loader->jobs_.size())));
+    for (unsigned i = 0; i < granted; ++i) {
+        std::optional<std::thread> worker = workbook::startThread([raw = loader.get(), &budget] {
+            raw->work();
+            budget.give(1);
+        });
         if (!worker)
             break;
         loader->workers_.push_back(std::move(*worker));
     }
-    loader->grant_->keep(unsigned(loader->workers_.size()));
+    budget.give(granted - unsigned(loader->workers_.size()));
     if (loader->workers_.empty()) {
         // Nothing is read ahead: the engine reads every worksheet on its own thread.
         std::lock_guard lock(loader->mutex_);
@@ -143,8 +147,9 @@ void PrefetchLoader::work()
 {
     std::unique_lock lock(mutex_);
     while (true) {
+        // A worker ends when no job is left to start, so that its thread goes back to the budget.
         changed_.wait(lock, [this] {
-            return stopping_ || cancelled_ || (next_ < jobs_.size() && unclaimed_ < limit_);
+            return stopping_ || cancelled_ || next_ >= jobs_.size() || unclaimed_ < limit_;
         });
         if (stopping_ || cancelled_ || next_ >= jobs_.size())
             return;

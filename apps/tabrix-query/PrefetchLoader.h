@@ -69,8 +69,7 @@ private:
     size_t limit_;
     bool stopping_ = false;
     bool cancelled_ = false; // a read failed: the reads not yet started are left to the engine
-    std::vector<std::thread> workers_;
-    std::optional<workbook::ThreadGrant> grant_; // the workers' share of the thread budget
+    std::vector<std::thread> workers_; // each holds one thread of the process's budget until it ends
 };
 
 // How many worksheets to read at once on this machine: its cores, at most 4.
