@@ -33,7 +33,7 @@ std::vector<fs::path> inputs()
 }
 } // namespace
 
-TEST(FuzzReplay, EveryInputIsReadOrRefused)
+TEST(FuzzReplay, TABRIX_FUZZ_TEST)
 {
     LLVMFuzzerInitialize(nullptr, nullptr);
     const std::vector<fs::path> files = inputs();
