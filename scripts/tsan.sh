@@ -13,7 +13,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build build-tsan --target workbook_xlsx_segments_tests replay_xlsx_fuzzer sheets_tool_tests tabrix-query
-# scripts/tsan.supp: races inside uninstrumented system libraries (glibc's tzset).
+# scripts/tsan.supp: races inside uninstrumented system libraries (glibc, GLib, libgsf).
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 # GLib's slice allocator passes blocks between threads unseen by ThreadSanitizer.
 export G_SLICE=always-malloc
