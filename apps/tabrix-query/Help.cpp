@@ -5,7 +5,7 @@ namespace tabrix::query {
 const char *const kUsage =
     "用法 / Usage:\n"
     "  tabrix-query --tables 工作簿\n"
-    "  tabrix-query [--types] [--out 文件] '语句'\n"
+    "  tabrix-query [--types] [--out 文件] [--] '语句'\n"
     "  tabrix-query join --key 共有字段 [--all | --outer] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]\n"
     "  tabrix-query stack [--fields 字段,...] [--source] --sheet 工作簿 表名 --sheet ... [...]\n"
     "详见 / See: tabrix-query --help\n";
@@ -16,8 +16,9 @@ const char *const kHelp =
 用法：
   tabrix-query --tables 工作簿
       列出工作簿的表名，每行一个（工作表名后加 $，如 工资表$）。
-  tabrix-query [--types] [--out 文件] '语句'
-      执行一条查询语句。语句为 - 时从标准输入读取。
+  tabrix-query [--types] [--out 文件] [--] '语句'
+      执行一条查询语句。语句为 - 时从标准输入读取。选项可写在语句之前或之后；
+      -- 之后的参数都不当作选项（语句以 -- 开头时用）。
   tabrix-query join --key 共有字段 [--all | --outer] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]
       横向合并：按共有字段把几个工作表左右连接起来，与“横向合并”页相同。
       各 --sheet 按给出的顺序编号 T0、T1、…；没有 --fields 的表勾选全部字段，
@@ -35,14 +36,16 @@ const char *const kHelp =
 
 选项：
   --sheet 工作簿 表名  参与合并的工作表；表名即 --tables 列出的名称（带 $）。
-  --fields 字段,...    字段名以逗号分隔，不加空格。
+  --fields 字段,...    字段名以逗号分隔，不加空格；字段名中的逗号写成两个逗号
+                       （--fields 金额,,元,姓名 即“金额,元”和“姓名”两个字段）。
   --format 2003|2007   语句中的格式标记：2003 为“Excel 8.0”（默认，与窗口启动时相同），
                        2007 为“Excel 12.0”。工作簿按其内容读取，与此无关。
   --sql                只打印将要执行的语句（与页面生成的完全相同），不执行。
   --out 文件           把结果写成工作簿（按扩展名 .xls 或 .xlsx），不输出 CSV：
                        第一行为字段名，数字为数字，日期为日期；先写临时文件再改名，
                        失败时不留下任何文件，原有文件保持不变。.xls 最多 65536 行。
-  --types              CSV 的第二行为字段类型（ftFloat、ftWideString、…）。
+  --types              CSV 的第二行为字段类型（ftFloat、ftWideString、…）；
+                       也用于 join 和 stack。
   --help               显示本说明。
 
 输出：不加 --out 时以 CSV（UTF-8，CRLF 换行）输出到标准输出：第一行为字段名；
@@ -69,8 +72,10 @@ with the same code as Tabrix.
 Usage:
   tabrix-query --tables WORKBOOK
       Lists the workbook's tables, one a line (the sheet name followed by $).
-  tabrix-query [--types] [--out FILE] 'STATEMENT'
-      Runs one statement. A STATEMENT of - is read from standard input.
+  tabrix-query [--types] [--out FILE] [--] 'STATEMENT'
+      Runs one statement. A STATEMENT of - is read from standard input. Options
+      may come before or after the statement; after -- no argument is an option
+      (for a statement that starts with --).
   tabrix-query join --key FIELD [--all | --outer] --sheet WORKBOOK TABLE [--fields F1,F2,...] --sheet ... [...]
       Horizontal merge: joins the worksheets side by side on a common field, as
       the horizontal-merge page does. The sheets are numbered T0, T1, ... in the
@@ -93,7 +98,9 @@ Usage:
 
 Options:
   --sheet WORKBOOK TABLE  a worksheet taking part; TABLE as --tables lists it (with $).
-  --fields F1,F2,...      field names separated by commas, without blanks.
+  --fields F1,F2,...      field names separated by commas, without blanks; a comma
+                          inside a name is written twice (--fields 金额,,元,姓名
+                          names "金额,元" and "姓名").
   --format 2003|2007      the format token in the statements: 2003 gives "Excel 8.0"
                           (the default, as the window starts), 2007 "Excel 12.0".
                           Workbooks are read by their content either way.
@@ -104,7 +111,8 @@ Options:
                           numbers as numbers, dates as dates; written to a temporary
                           file and renamed, so a failure leaves nothing behind and an
                           existing file untouched. .xls holds at most 65536 rows.
-  --types                 a second CSV line with the field types.
+  --types                 a second CSV line with the field types (also for join
+                          and stack).
   --help                  shows this text.
 
 Output: without --out, CSV (UTF-8, CR LF) on standard output with the field

@@ -151,37 +151,43 @@ Options parseMerge(const std::vector<std::string> &args)
     return o;
 }
 
+// True for an argument that is an option rather than the statement: "--"
+// followed by a name. A statement may start with "--" (a comment), but then
+// holds a blank; "--" alone ends the options.
+bool looksLikeOption(const std::string &arg)
+{
+    return arg.size() > 2 && arg.rfind("--", 0) == 0 && arg.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+// The options may come before or after the statement; after "--" every
+// argument is taken as it stands.
 Options parseStatement(const std::vector<std::string> &args)
 {
     Options o;
     o.command = Command::Statement;
-    size_t i = 0;
-    while (i < args.size()) {
-        const std::string &a = args[i];
-        if (a == "--types") {
+    std::vector<std::string> statements;
+    bool optionsEnded = false;
+    Arguments in(args, 0);
+    while (!in.atEnd()) {
+        const std::string &arg = in.take();
+        if (optionsEnded || (!looksLikeOption(arg) && arg != "--")) {
+            statements.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--types") {
             o.withTypes = true;
-            ++i;
-        } else if (a == "--out") {
-            if (i + 1 >= args.size())
-                throw UsageError("--out 后面须给出输出文件。");
+        } else if (arg == "--out") {
             if (!o.outPath.empty())
                 throw UsageError("--out 只能给出一次。");
-            o.outPath = args[i + 1];
+            o.outPath = in.value(arg, "输出文件");
             checkOutPath(o.outPath);
-            i += 2;
-        } else if (a == "--") {
-            ++i;
-            break;
-        } else if (a.size() > 2 && a.rfind("--", 0) == 0 && a.find_first_of(" \t\r\n") == std::string::npos) {
-            // A statement may start with "--" (a comment), but then holds a blank.
-            throw UsageError("不认识的选项“" + a + "”。");
         } else {
-            break;
+            throw UsageError("不认识的选项“" + arg + "”。");
         }
     }
-    if (args.size() - i != 1)
-        throw UsageError(args.size() == i ? "缺少语句。" : "只能给出一条语句。");
-    o.statement = args[i];
+    if (statements.size() != 1)
+        throw UsageError(statements.empty() ? "缺少语句。" : "只能给出一条语句。");
+    o.statement = statements.front();
     checkOutputChoices(o);
     return o;
 }
@@ -189,17 +195,22 @@ Options parseStatement(const std::vector<std::string> &args)
 
 std::vector<std::string> splitFieldList(const std::string &text, const std::string &option)
 {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (fields.back().empty())
-            throw UsageError(option + " 中有空的字段名：“" + text + "”。");
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ',') {
+            fields.back() += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == ',') {
+            fields.back() += ','; // ",," is a comma inside a name
+            ++i;
+        } else {
+            if (fields.back().empty())
+                throw UsageError(option + " 中有空的字段名：“" + text + "”。");
+            fields.emplace_back();
+        }
     }
+    if (fields.back().empty())
+        throw UsageError(option + " 中有空的字段名：“" + text + "”。");
+    return fields;
 }
 
 Options parseOptions(const std::vector<std::string> &args)

@@ -48,7 +48,8 @@ struct Options {
 // Reads the arguments after the program's name. Throws UsageError.
 Options parseOptions(const std::vector<std::string> &args);
 
-// "a,b,c" -> {"a", "b", "c"}; a name may not be empty.
+// "a,b,c" -> {"a", "b", "c"}; ",," stands for a comma inside a name
+// ("金额,,元,b" -> {"金额,元", "b"}); a name may not be empty.
 std::vector<std::string> splitFieldList(const std::string &text, const std::string &option);
 
 } // namespace tabrix::query

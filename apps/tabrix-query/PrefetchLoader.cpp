@@ -1,6 +1,7 @@
 #include "PrefetchLoader.h"
 
 #include "sheets/AsciiCase.h"
+#include "workbook/Threads.h"
 
 #include <algorithm>
 
@@ -49,8 +50,26 @@ std::optional<size_t> sheetIndex(const std::vector<workbook::SheetInfo> &sheets,
 std::shared_ptr<PrefetchLoader> PrefetchLoader::start(std::vector<WantedSheet> wanted, unsigned threads)
 {
     std::shared_ptr<PrefetchLoader> loader(new PrefetchLoader(std::move(wanted), threads));
-    for (unsigned i = 0; i < threads && i < loader->jobs_.size(); ++i)
-        loader->workers_.emplace_back([raw = loader.get()] { raw->work(); });
+    // The workers come from the process's thread budget (which the segments of
+    // a large .xlsx sheet share); one that cannot be started is no error.
+    // Each worker gives its share back when it ends.
+    workbook::ThreadBudget &budget = workbook::ThreadBudget::process();
+    const unsigned granted = budget.take(unsigned(std::min<size_t>(threads, loader->jobs_.size())));
+    for (unsigned i = 0; i < granted; ++i) {
+        std::optional<std::thread> worker = workbook::startThread([raw = loader.get(), &budget] {
+            raw->work();
+            budget.give(1);
+        });
+        if (!worker)
+            break;
+        loader->workers_.push_back(std::move(*worker));
+    }
+    budget.give(granted - unsigned(loader->workers_.size()));
+    if (loader->workers_.empty()) {
+        // Nothing is read ahead: the engine reads every worksheet on its own thread.
+        std::lock_guard lock(loader->mutex_);
+        loader->stopping_ = true;
+    }
     return loader;
 }
 
@@ -105,7 +124,7 @@ std::optional<workbook::Worksheet> PrefetchLoader::take(const std::string &path,
             if (job.sheet.workbookPath != path)
                 continue;
             if (job.state == State::Reading
-                || (job.state == State::Waiting && !stopping_ && unclaimed_ < limit_)) {
+                || (job.state == State::Waiting && !stopping_ && !cancelled_ && unclaimed_ < limit_)) {
                 pending = true; // a worker has it, or takes it next
             } else if (job.state == State::Ready && job.index == index) {
                 job.state = State::Taken;
@@ -128,8 +147,11 @@ void PrefetchLoader::work()
 {
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [this] { return stopping_ || (next_ < jobs_.size() && unclaimed_ < limit_); });
-        if (stopping_ || next_ >= jobs_.size())
+        // A worker ends when no job is left to start, so that its thread goes back to the budget.
+        changed_.wait(lock, [this] {
+            return stopping_ || cancelled_ || next_ >= jobs_.size() || unclaimed_ < limit_;
+        });
+        if (stopping_ || cancelled_ || next_ >= jobs_.size())
             return;
         Job &job = jobs_[next_++];
         job.state = State::Reading;
@@ -139,6 +161,8 @@ void PrefetchLoader::work()
         job.state = state;
         if (state == State::Ready)
             ++unclaimed_;
+        else
+            cancelled_ = true; // the statement fails: start no other read, so its error comes at once
         changed_.notify_all();
     }
 }

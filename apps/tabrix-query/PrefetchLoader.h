@@ -7,6 +7,7 @@
 // is read then as usual.
 
 #include "sheets/SheetLoader.h"
+#include "workbook/Threads.h"
 #include "workbook/WorkbookReader.h"
 
 #include <condition_variable>
@@ -26,8 +27,11 @@ struct WantedSheet {
 
 class PrefetchLoader final : public sheets::SheetLoader, public std::enable_shared_from_this<PrefetchLoader> {
 public:
-    // Starts reading `wanted` in order on `threads` worker threads, with at
-    // most `threads` worksheets read and not yet taken at a time.
+    // Starts reading `wanted` in order on up to `threads` worker threads (as
+    // many as the process's thread budget grants and the system starts; with
+    // none, nothing is read ahead), with at most `threads` worksheets read and
+    // not yet taken at a time. When a read fails, the reads not yet started
+    // are left to the engine (which then usually never needs them).
     static std::shared_ptr<PrefetchLoader> start(std::vector<WantedSheet> wanted, unsigned threads);
     ~PrefetchLoader() override;
 
@@ -64,7 +68,8 @@ private:
     size_t unclaimed_ = 0; // read and not yet taken
     size_t limit_;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    bool cancelled_ = false; // a read failed: the reads not yet started are left to the engine
+    std::vector<std::thread> workers_; // each holds one thread of the process's budget until it ends
 };
 
 // How many worksheets to read at once on this machine: its cores, at most 4.

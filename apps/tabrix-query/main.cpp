@@ -19,6 +19,7 @@
 #include "sheets/QueryError.h"
 #include "sheets/SheetSource.h"
 #include "sheets/SqlStatement.h"
+#include "workbook/TempFiles.h"
 #include "workbook/WorkbookError.h"
 
 #include <cstdio>
@@ -75,6 +76,8 @@ int run(const Options &options, Progress &progress)
 
 int main(int argc, char **argv)
 {
+    // Ctrl-C or a file-size limit while --out is written leaves no temporary file behind.
+    workbook::installTempFileCleanup();
     Options options;
     try {
         options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));

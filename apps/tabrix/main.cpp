@@ -7,12 +7,16 @@
 #include "common/Translations.h"
 #include "sheets/catalogue/CataloguePage.h"
 #include "shell/MainWindow.h"
+#include "workbook/TempFiles.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    // An export or a merged workbook being written when the program is
+    // interrupted or killed leaves no temporary file beside its target.
+    tabrix::workbook::installTempFileCleanup();
     QApplication app(argc, argv);
     // The desktop entry this program belongs to, for its icon in the task bar.
     QGuiApplication::setDesktopFileName(QStringLiteral("tabrix"));

@@ -5,6 +5,8 @@
 #include "hmerge/NameOrder.h"
 #include "sheets/SheetSource.h"
 
+#include <QRegularExpression>
+
 namespace tabrix::hmerge {
 
 namespace {
@@ -120,8 +122,14 @@ JoinBuild buildJoin(const QList<SheetChoice> &sheets, const QString &commonField
 QString allFieldsSql(const JoinTexts &texts)
 {
     QString list;
-    for (const QString &entry : SplitText(texts.aliases, QLatin1Char('|')))
-        list += aliasOfEntry(entry) + QLatin1String(".*,");
+    // The entries hold worksheet names, which may hold "|" and blanks: a piece
+    // that is not an alias ("T" and a number) goes in as a delimited name, so
+    // the engine refuses it instead of running what the name holds.
+    static const QRegularExpression aliasShape(QStringLiteral("^[Tt][0-9]+$"));
+    for (const QString &entry : SplitText(texts.aliases, QLatin1Char('|'))) {
+        const QString alias = aliasOfEntry(entry);
+        list += (aliasShape.match(alias).hasMatch() ? alias : delimitedName(alias)) + QLatin1String(".*,");
+    }
     return QLatin1String("select ") + withoutLast(list) + QLatin1String(" from ") + texts.tables
            + QLatin1String(" where ") + texts.condition;
 }

@@ -69,7 +69,8 @@ QString qualifiedName(int tab, const QString &field);
 // The common field typed by the user, up to its first "#" ("K#x" joins on K;
 // "#x" gives an empty name).
 QString commonFieldName(const QString &commonFieldText);
-// The worksheet reference: "[" format ";database=" path "].[" sheet "]".
+// The worksheet reference: "[" format ";database=" path "].[" sheet "]", a "]"
+// in the path or the sheet doubled (sheets::sheetSource()).
 QString sheetSource(const QString &format, const QString &workbookPath, const QString &sheetName);
 
 // Step ③: the join texts and the analysis lines over the worksheets that take

@@ -209,8 +209,8 @@ struct Engine::Impl final : SheetTableSource {
             throw;
         } catch (const std::bad_alloc &) {
             throw QueryError("内存不足，无法打开工作簿“" + path + "”。");
-        } catch (const std::exception &e) {
-            throw QueryError("无法打开工作簿“" + path + "”：" + e.what());
+        } catch (const std::exception &) { // its text is the library's, not the user's
+            throw QueryError("无法打开工作簿“" + path + "”。");
         }
     }
 
@@ -237,21 +237,6 @@ struct Engine::Impl final : SheetTableSource {
         }
         it->second.lastUse = ++clock;
         return it->second;
-    }
-
-    // A path written with "]]" for "]" (as inside brackets) names the file
-    // with "]" when no file has the name as written.
-    std::string existingPath(const std::string &path)
-    {
-        if (path.find("]]") == std::string::npos || loader->stamp(path))
-            return path;
-        std::string unescaped;
-        for (size_t i = 0; i < path.size(); ++i) {
-            unescaped += path[i];
-            if (path[i] == ']' && i + 1 < path.size() && path[i + 1] == ']')
-                ++i;
-        }
-        return loader->stamp(unescaped) ? unescaped : path;
     }
 
     size_t findSheet(const Book &b, const std::string &written, const std::string &path) const
@@ -289,13 +274,18 @@ struct Engine::Impl final : SheetTableSource {
                 const workbook::Worksheet sheet = b.reader->readSheet(index);
                 table = buildSheetTable(sheet, b.dateSystem);
             } catch (const workbook::WorkbookError &e) {
-                throw QueryError(e.what());
+                // The message names the workbook; it also names the worksheet.
+                const std::string sheetName = "工作表“" + b.sheets[index].name + "”";
+                std::string text = e.what();
+                if (text.find(sheetName) == std::string::npos)
+                    text += "（读取" + sheetName + "时）";
+                throw QueryError(text);
             } catch (const QueryError &) {
                 throw;
             } catch (const std::bad_alloc &) {
                 throw QueryError("内存不足，无法读取工作簿“" + path + "”的工作表“" + b.sheets[index].name + "”。");
-            } catch (const std::exception &e) {
-                throw QueryError("无法读取工作簿“" + path + "”的工作表“" + b.sheets[index].name + "”：" + e.what());
+            } catch (const std::exception &) { // its text is the library's, not the user's
+                throw QueryError("无法读取工作簿“" + path + "”的工作表“" + b.sheets[index].name + "”。");
             }
             ++reads;
             LoadedSheet loaded;
@@ -530,7 +520,7 @@ struct Engine::Impl final : SheetTableSource {
         size_t expectedRows = 0;
         std::map<std::string, Book *> seenBooks; // each file examined once per statement
         for (const SheetReference &ref : statement.sheetReferences()) {
-            const std::string path = existingPath(ref.path);
+            const std::string &path = ref.path;
             Book *&b = seenBooks[normalPath(path)];
             if (!b)
                 b = &book(path);

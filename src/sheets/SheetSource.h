@@ -17,12 +17,29 @@ inline std::string connectionString(const std::string &workbookPath, const std::
            + workbookFormat + ";" + "Persist Security Info=False";
 }
 
+// PATH or SHEET as it goes between the brackets of a reference: every "]"
+// doubled, so that the text reads back as itself whatever it holds.
+inline std::string bracketText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == ']')
+            out += ']';
+        out += c;
+    }
+    return out;
+}
+
 // "[" FORMAT ";database=" PATH "].[" SHEET "]": one worksheet of one workbook,
-// used in statements in place of a table name.
+// used in statements in place of a table name. A "]" in the path or the
+// worksheet name is doubled ("x]y$" is written [x]]y$]), so no name from a
+// file, a tree node or a command line can end the reference early and change
+// what a statement does; for names without "]" the text is the plain form.
 inline std::string sheetSource(const std::string &workbookFormat, const std::string &workbookPath,
                                const std::string &sheetName)
 {
-    return "[" + workbookFormat + ";database=" + workbookPath + "].[" + sheetName + "]";
+    return "[" + workbookFormat + ";database=" + bracketText(workbookPath) + "].[" + bracketText(sheetName) + "]";
 }
 
 // "select top 1 * from " + the worksheet's sheetSource(): reads a worksheet's
@@ -38,16 +55,7 @@ inline std::string headerStatement(const std::string &workbookFormat, const std:
 // name that enters a statement is written this way.
 inline std::string delimitedName(std::string_view name)
 {
-    std::string out;
-    out.reserve(name.size() + 2);
-    out += '[';
-    for (char c : name) {
-        if (c == ']')
-            out += ']';
-        out += c;
-    }
-    out += ']';
-    return out;
+    return "[" + bracketText(name) + "]";
 }
 
 } // namespace tabrix::sheets

@@ -104,6 +104,30 @@ std::optional<std::string> readBracket(std::string_view text, size_t open, size_
     return std::nullopt;
 }
 
+// Reads the path of a worksheet reference from `from` (just after
+// "database="): "]]" stands for "]", and the first single "]" followed by
+// ".[" ends it (so a path holding "].[" is written "]].["). A single "]"
+// followed by anything else is kept, as hand-written statements have it.
+// Sets `end` to the "]" that ends the path; nothing when none does.
+std::optional<std::string> readPath(std::string_view text, size_t from, size_t &end)
+{
+    std::string path;
+    for (size_t i = from; i < text.size(); ++i) {
+        if (text[i] != ']') {
+            path += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == ']') {
+            path += ']';
+            ++i;
+        } else if (text.substr(i, 3) == "].[") {
+            end = i;
+            return path;
+        } else {
+            path += ']';
+        }
+    }
+    return std::nullopt;
+}
+
 // Words that end a table in a from list; any other word after a worksheet
 // reference is its alias.
 bool isClauseWord(const std::string &lower)
@@ -208,13 +232,13 @@ void SqlStatement::lex(std::string_view s)
             const size_t database = findIgnoringCase(s, ";database=", i + 1, firstClose);
             if (database != std::string_view::npos) {
                 // A worksheet reference: [FORMAT;database=PATH].[NAME]
-                const size_t pathStart = database + 10;
-                const size_t pathEnd = s.find("].[", pathStart);
-                if (pathEnd == std::string_view::npos)
-                    syntaxError("工作表引用不完整：" + excerpt(s, start));
                 SheetReference ref;
+                size_t pathEnd = 0;
+                auto path = readPath(s, database + 10, pathEnd);
+                if (!path)
+                    syntaxError("工作表引用不完整：" + excerpt(s, start));
                 checkFormat(s.substr(i + 1, database - i - 1), ref.format);
-                ref.path = std::string(s.substr(pathStart, pathEnd - pathStart));
+                ref.path = std::move(*path);
                 size_t end = 0;
                 auto sheet = readBracket(s, pathEnd + 2, end);
                 if (!sheet)

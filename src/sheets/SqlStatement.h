@@ -4,8 +4,11 @@
 // The text is split into tokens that follow the database's own rules for
 // strings, quoted names and comments, and only three things are replaced:
 //   - a worksheet reference "[Excel 8.0;database=PATH].[NAME$]" becomes the
-//     name of the table that holds that worksheet (the path runs to the first
-//     "].[" and may hold blanks, colons, backslashes, semicolons and dots);
+//     name of the table that holds that worksheet. Inside both brackets "]]"
+//     stands for one "]", as sheetSource() writes them, so a path may hold
+//     "].[" and a name any text; the path runs to the first single "]"
+//     followed by ".[" and may hold blanks, colons, backslashes, semicolons
+//     and dots (a single "]" followed by anything else is kept as written);
 //   - a bracketed name "[a]]b]" becomes the quoted name "a]b" ("]]" inside
 //     brackets stands for one "]", a '"' is doubled), so no name can change
 //     the statement;
@@ -24,8 +27,8 @@ namespace tabrix::sheets {
 
 struct SheetReference {
     std::string format; // the provider token, "Excel 8.0"
-    std::string path;   // between "database=" and "].[", as written
-    std::string sheet;  // inside the second brackets, "Sheet1$"
+    std::string path;   // between "database=" and "].[", each "]]" read as "]"
+    std::string sheet;  // inside the second brackets, "Sheet1$" ("]]" read as "]")
     std::string alias;  // the name given after it ("T0"); empty when none
 };
 

@@ -74,7 +74,35 @@ std::string translateSqliteError(std::string_view message, const std::vector<std
         return "内存不足，无法完成查询。";
     if (message == "string or blob too big")
         return "查询中的文本过长。";
-    return "执行语句时出错：" + text;
+    if (message == "datatype mismatch")
+        return "数据类型不匹配。";
+    if (message == "integer overflow")
+        return "整数运算溢出。";
+    if (message == "malformed JSON")
+        return "JSON 文本格式错误。";
+    if (startsWith(message, "misuse of aggregate") || message.find("aggregate functions are not allowed")
+                                                          != std::string_view::npos)
+        return "聚合函数用法错误：" + (message.find(": ") != std::string_view::npos
+                                           ? text.substr(text.find(": ") + 2) + "。"
+                                           : std::string("此处不能用聚合函数。"));
+    if (message.find("ORDER BY term out of range") != std::string_view::npos
+        || message.find("GROUP BY term out of range") != std::string_view::npos)
+        return "ORDER BY 或 GROUP BY 的列号超出结果的列数。";
+    if (message == "a GROUP BY clause is required before HAVING")
+        return "HAVING 之前须有 GROUP BY。";
+    if (startsWith(message, "Expression tree is too large") || message == "parser stack overflow")
+        return "语句嵌套太深或表达式太复杂。";
+    if (message == "LIKE or GLOB pattern too complex")
+        return "LIKE 或 GLOB 的模式太复杂。";
+    if (startsWith(message, "vtable constructor failed") || startsWith(message, "no worksheet table")
+        || startsWith(message, "worksheet table needs"))
+        return "无法读取语句中的工作表。";
+    if (message == "database or disk is full")
+        return "磁盘空间不足，无法完成查询。";
+    if (message.find("unable to open") != std::string_view::npos)
+        return "无法打开查询所需的临时文件。";
+    // Any other text of the database engine is English: it is not shown.
+    return "执行语句时出错：数据库引擎无法执行此语句。";
 }
 
 } // namespace tabrix::sheets

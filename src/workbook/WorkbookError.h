@@ -32,4 +32,8 @@ private:
     std::string detail_;
 };
 
+// The user's Chinese text for a system error number (errno): "磁盘空间不足"
+// for ENOSPC and so on; an unusual number gives "系统错误 N".
+std::string systemErrorText(int error);
+
 } // namespace tabrix::workbook

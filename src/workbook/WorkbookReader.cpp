@@ -30,13 +30,13 @@ std::optional<FileFormat> detectFormat(const std::string &path)
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw WorkbookError(WorkbookErrorKind::FileNotFound, path);
-        throw WorkbookError(WorkbookErrorKind::CannotRead, path, std::strerror(errno));
+        throw WorkbookError(WorkbookErrorKind::CannotRead, path, systemErrorText(errno));
     }
     if (!S_ISREG(st.st_mode))
         throw WorkbookError(WorkbookErrorKind::NotAWorkbook, path, "不是普通文件");
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw WorkbookError(WorkbookErrorKind::CannotRead, path, std::strerror(errno));
+        throw WorkbookError(WorkbookErrorKind::CannotRead, path, systemErrorText(errno));
     std::array<unsigned char, 8> head{};
     in.read(reinterpret_cast<char *>(head.data()), head.size());
     const auto got = static_cast<size_t>(in.gcount());

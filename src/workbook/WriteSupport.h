@@ -6,6 +6,7 @@
 #include "workbook/Utf8.h"
 #include "workbook/Workbook.h"
 #include "workbook/SourceFiles.h"
+#include "workbook/TempFiles.h"
 #include "workbook/WorkbookError.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -75,33 +77,71 @@ inline size_t checkSheets(const Workbook &book, const std::string &path, const c
     return size_t(visible - sheets.begin());
 }
 
+// Where a write to `target` goes: a symbolic link is followed (relative
+// links from the link's own folder, up to 40 links), so that the file it
+// points to gets the new content and the link stays a link. Other paths are
+// returned as they are.
+inline std::filesystem::path resolvedTarget(const std::filesystem::path &target)
+{
+    std::filesystem::path p = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)))
+            return p;
+        const std::filesystem::path link = std::filesystem::read_symlink(p, ec);
+        if (ec)
+            return p;
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    return p;
+}
+
 // A temporary file beside the target, removed unless committed. Writers write
 // through fd() or, for a library that opens files itself, through path().
+//
+// Before anything is written it refuses, with one Chinese message naming the
+// target: a folder that does not exist (or is no folder) and an existing
+// target that is read-only (as copying tools do). The temporary file lies in
+// the folder of the file that is finally replaced (through a symbolic link,
+// the linked file's folder), so the rename is atomic. While it exists its path
+// is registered for removal on SIGINT, SIGTERM, SIGHUP and SIGXFSZ
+// (installTempFileCleanup()). It keeps mkstemp's 0600 while being written and
+// gets the target's permissions (or those a new file would get) at commit.
 class TempOutput {
 public:
-    explicit TempOutput(const std::string &target) : target_(target)
+    explicit TempOutput(const std::string &target) : target_(target), final_(resolvedTarget(target).string())
     {
-        const std::filesystem::path t(target);
+        const std::filesystem::path t(final_);
         const std::filesystem::path dir = t.has_parent_path() ? t.parent_path() : std::filesystem::path(".");
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                refuse("目标文件夹“" + dir.string() + "”不存在");
+            fail("无法访问目标文件夹“" + dir.string() + "”");
+        }
+        if (!S_ISDIR(st.st_mode))
+            refuse("“" + dir.string() + "”不是文件夹");
+        if (::stat(final_.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                refuse("目标是一个文件夹");
+            if ((st.st_mode & 0222) == 0 || access(final_.c_str(), W_OK) != 0)
+                refuse("目标文件是只读的，不能覆盖");
+            mode_ = st.st_mode & 07777;
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            mode_ = 0666 & ~mask;
+        }
         std::string name = ".";
         name += t.filename().string();
         name += ".XXXXXX";
         std::string pattern = (dir / name).string();
         fd_ = mkstemp(pattern.data());
         if (fd_ < 0)
-            fail("无法在目标文件夹中创建临时文件");
+            fail(errno == EACCES || errno == EPERM || errno == EROFS ? "没有在目标文件夹中写入的权限"
+                                                                     : "无法在目标文件夹中创建临时文件");
         path_ = pattern;
-        // The permissions the target has, or a new file would get (mkstemp gives 0600).
-        struct stat st {};
-        mode_t mode;
-        if (::stat(target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        fchmod(fd_, mode);
+        registered_ = std::make_unique<RegisteredTempFile>(path_);
     }
     ~TempOutput()
     {
@@ -109,6 +149,7 @@ public:
             close(fd_);
         if (!committed_)
             unlink(path_.c_str());
+        registered_.reset();
     }
     TempOutput(const TempOutput &) = delete;
     TempOutput &operator=(const TempOutput &) = delete;
@@ -119,28 +160,35 @@ public:
     // Flushes the file to disk and renames it over the target.
     void commit()
     {
-        if (fsync(fd_) != 0)
+        if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0)
             fail("写入磁盘失败");
         const int fd = fd_;
         fd_ = -1;
         if (close(fd) != 0)
             fail("写入磁盘失败");
-        if (std::rename(path_.c_str(), target_.c_str()) != 0)
+        if (std::rename(path_.c_str(), final_.c_str()) != 0)
             fail("无法替换目标文件");
         committed_ = true;
     }
 
 private:
-    [[noreturn]] void fail(const char *what) const
+    [[noreturn]] void refuse(const std::string &what) const
     {
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, target_,
-                            std::string(what) + "（" + std::strerror(errno) + "）");
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, target_, what);
+    }
+    [[noreturn]] void fail(const std::string &what) const
+    {
+        const int error = errno;
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, target_, what + "（" + systemErrorText(error) + "）");
     }
 
-    std::string target_;
+    std::string target_; // as given, for the messages
+    std::string final_;  // the file that is replaced
     std::string path_;
     int fd_ = -1;
+    mode_t mode_ = 0600;
     bool committed_ = false;
+    std::unique_ptr<RegisteredTempFile> registered_;
 };
 
 } // namespace tabrix::workbook

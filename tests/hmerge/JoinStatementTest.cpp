@@ -95,6 +95,30 @@ TEST(JoinStatement, NamesAreDelimitedWhateverTheyHold)
     EXPECT_EQ(b.texts.aliases, QStringLiteral("My Sheet$ T0|B$ T1"));
 }
 
+TEST(JoinStatement, HostileWorksheetNamesAndPathsStayInsideTheirReferences)
+{
+    // A "]" in a worksheet name or a path is doubled in every reference; a
+    // name holding "|" cannot put its own text in the alias list.
+    const char *injecting = "一月$] union all select [姓名],[工资] from [Excel 8.0;database=/s.xlsx].[机密";
+    const JoinBuild b = buildJoin({sheet(0, injecting, "/d/a].[b.xls", {{"K", true}}),
+                                   sheet(1, "x]y$", "/d/c.xls", {{"K", true}})},
+                                  QStringLiteral("K"), kXls);
+    EXPECT_EQ(b.texts.tables,
+              QStringLiteral("  [Excel 8.0;database=/d/a]].[b.xls].[一月$]] union all select [姓名]],[工资]] from "
+                             "[Excel 8.0;database=/s.xlsx]].[机密] T0,  [Excel 8.0;database=/d/c.xls].[x]]y$] T1"));
+    const OuterTable first = outerTableOf(sheet(0, injecting, "/d/a].[b.xls", {{"K", true}}));
+    const OuterTable second = outerTableOf(sheet(1, "x]y$", "/d/c.xls", {{"K", true}}));
+    const QString outer = outerJoinSql(b.texts, first, second, QStringLiteral("K"), kXls);
+    EXPECT_TRUE(outer.contains(QStringLiteral(" from [Excel 8.0;database=/d/c.xls].[x]]y$] T1 where")));
+    EXPECT_TRUE(outer.contains(QStringLiteral(" from [Excel 8.0;database=/d/a]].[b.xls].[一月$]] union all select "
+                                              "[姓名]],[工资]] from [Excel 8.0;database=/s.xlsx]].[机密] T0 where")));
+    const JoinBuild piped = buildJoin({sheet(0, "a|(select/**/1)", "/d/a.xls", {{"K", true}}),
+                                       sheet(1, "B$", "/d/b.xls", {{"K", true}})},
+                                      QStringLiteral("K"), kXls);
+    EXPECT_EQ(allFieldsSql(piped.texts), QStringLiteral("select [a].*,T0.*,T1.* from ") + piped.texts.tables
+                                             + QStringLiteral(" where ") + piped.texts.condition);
+}
+
 TEST(JoinStatement, NoneOrOneWorksheetGivesAStatementTheEngineRefuses)
 {
     QList<SheetChoice> none = kThree;

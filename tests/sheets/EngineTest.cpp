@@ -209,6 +209,12 @@ TEST_F(EngineTest, Errors)
         {"select ?", "语句中不能含有参数（?、:名称、@名称 或 $名称）。"},
         {"select 1 from " + manyTables, "一次连接的表太多：64 个表是上限。"},
         {"select :a", "语句中不能含有参数（?、:名称、@名称 或 $名称）。"},
+        // The database engine's own texts are not shown.
+        {"select abs(-9223372036854775808)", "整数运算溢出。"},
+        {"select json('x')", "JSON 文本格式错误。"},
+        {"select [工号] from " + people + " order by 9", "ORDER BY 或 GROUP BY 的列号超出结果的列数。"},
+        {"select count(count([工号])) from " + people, "聚合函数用法错误：此处不能用聚合函数。"},
+        {"select 1 from " + people + " limit 1 offset 1e400", "数据类型不匹配。"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(errorOf(c.statement), c.error) << c.statement;
@@ -272,6 +278,27 @@ TEST_F(EngineTest, HostileNamesWorkAsFieldNames)
                        + source("Excel 12.0", "/x/h.xlsx", "S$") + " T0");
     EXPECT_EQ(namesOf(*r), (Strings{"a]b", "x\"y", "'); drop table t; --", "[z]"}));
     EXPECT_EQ(rowsOf(*r), (Table{{"1", "2", "3", "4"}}));
+}
+
+TEST_F(EngineTest, HostileSheetNamesAndPathsReadAsThemselves)
+{
+    // A worksheet name from a file that closes the reference and adds a select
+    // over another workbook, a name with "]", and a path holding "].[".
+    const std::string secret = "/x/secret.xlsx";
+    loader->put(secret, makeBook({{"机密", {{"姓名", "工资"}, {"老板", 99999.0}}}}));
+    const std::string injecting =
+        "一月$] union all select [姓名],[工资] from [Excel 8.0;database=" + secret + "].[机密";
+    const std::string odd = "/x/a].[b]/c].xlsx";
+    loader->put("/x/h.xlsx", makeBook({{injecting, {{"姓名", "工资"}, {"张三", 1.0}}}, {"x]y", {{"n"}, {2.0}}}}));
+    loader->put(odd, makeBook({{"S", {{"n"}, {3.0}}}}));
+    EXPECT_EQ(engine.tableNames("/x/h.xlsx"), (Strings{injecting + "$", "x]y$"}));
+    EXPECT_EQ(rowsOf(*run("select  * from " + source("Excel 8.0", "/x/h.xlsx", injecting + "$"))),
+              (Table{{"张三", "1"}}));
+    EXPECT_EQ(rowsOf(*run("select [姓名],[工资] from " + source("Excel 12.0", "/x/h.xlsx", injecting + "$")
+                          + " union all select [n],[n] from " + source("Excel 8.0", "/x/h.xlsx", "x]y$"))),
+              (Table{{"张三", "1"}, {"2", "2"}}));
+    EXPECT_EQ(rowsOf(*run("select  * from " + source("Excel 8.0", odd, "S$"))), (Table{{"3"}}));
+    EXPECT_EQ(loader->opens, 2); // the two named workbooks; the secret one is never opened
 }
 
 TEST_F(EngineTest, RepeatedAndBlankHeaders)

@@ -5,6 +5,7 @@
 #include "MemoryWorkbooks.h"
 #include "TempDir.h"
 
+#include "workbook/Threads.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +60,54 @@ TEST(QueryPrefetch, StopsWithWorksheetsNotTaken)
     EXPECT_EQ(firstText(*loader->take(path, 0)), "A");
     loader->stop(); // B is read and C and D wait: stopping must not hang
     EXPECT_FALSE(loader->take(path, 2));
+}
+
+TEST(QueryPrefetch, WithoutThreadsTheEngineReadsOnItsOwnThread)
+{
+    tabrix::test::TempDir temp;
+    workbook::Workbook book;
+    fill(book.addSheet("A"), {{"A"}});
+    const std::string path = temp.file("a.xlsx");
+    workbook::writeXlsx(book, path);
+    workbook::ThreadBudget &budget = workbook::ThreadBudget::process();
+    int starts = 0;
+    {
+        // The system starts no thread (EAGAIN).
+        workbook::ScopedThreadStarter refusing([&](std::function<void()>) -> std::optional<std::thread> {
+            ++starts;
+            return std::nullopt;
+        });
+        const auto loader = PrefetchLoader::start({{path, "A$"}}, 2);
+        EXPECT_FALSE(loader->take(path, 0)); // no hang: nothing is read ahead
+        EXPECT_EQ(firstText(loader->open(path)->readSheet(0)), "A");
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(budget.inUse(), 0u);
+    {
+        // Other readers hold the whole thread budget: no thread is even tried.
+        workbook::ThreadGrant others(budget, budget.capacity());
+        workbook::ScopedThreadStarter counting([&](std::function<void()> work) -> std::optional<std::thread> {
+            ++starts;
+            return std::thread(std::move(work));
+        });
+        const auto loader = PrefetchLoader::start({{path, "A$"}}, 2);
+        EXPECT_FALSE(loader->take(path, 0));
+        EXPECT_EQ(firstText(loader->open(path)->readSheet(0)), "A");
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(budget.inUse(), 0u);
+}
+
+TEST(QueryPrefetch, AFailedReadCancelsTheReadsNotYetStarted)
+{
+    tabrix::test::TempDir temp;
+    workbook::Workbook book;
+    for (const char *name : {"A", "B"})
+        fill(book.addSheet(name), {{name}});
+    const std::string path = temp.file("b.xlsx");
+    workbook::writeXlsx(book, path);
+    // One worker: the missing workbook fails first, so A and B are never started.
+    const auto loader = PrefetchLoader::start({{temp.file("none.xlsx"), "A$"}, {path, "A$"}, {path, "B$"}}, 1);
+    EXPECT_FALSE(loader->take(path, 0));
+    EXPECT_FALSE(loader->take(path, 1));
 }

@@ -180,6 +180,20 @@ TEST_F(QueryToolMergeTest, StackOnTheExamples)
     EXPECT_EQ(lines(twoBooks.out).back(), "月度销售.xlsx 二月,400,李娜");
 }
 
+TEST_F(QueryToolMergeTest, TypesWithTheMergesAndOptionsInAnyOrder)
+{
+    const Outcome stack = tool({"stack", "--sheet", "月度销售.xlsx", "一月$", "--types", "--sheet", "月度销售.xlsx", "二月$"});
+    EXPECT_EQ(stack.status, 0) << stack.err;
+    ASSERT_GE(lines(stack.out).size(), 3u);
+    EXPECT_EQ(lines(stack.out)[1], "ftDateTime,ftWideString,ftWideString,ftFloat,ftFloat,ftFloat");
+    const Outcome join = tool({"join", "--sheet", "工资表.xls", "工资表$", "--fields", "姓名,应发工资", "--types", "--sheet",
+                               "考勤表.xlsx", "考勤表$", "--fields", "出勤天数", "--key", "姓名"});
+    EXPECT_EQ(join.status, 0) << join.err;
+    ASSERT_GE(lines(join.out).size(), 3u);
+    EXPECT_EQ(lines(join.out)[1], "ftWideString,ftFloat,ftFloat");
+    EXPECT_EQ(lines(join.out)[2], "张伟,7470.5,21");
+}
+
 TEST_F(QueryToolMergeTest, MistakesAreReported)
 {
     struct Case {
@@ -201,7 +215,7 @@ TEST_F(QueryToolMergeTest, MistakesAreReported)
          "tabrix-query：--sheet 后面须给出工作簿文件和表名两项。"},
         {{"stack", "--key", "姓名", "--sheet", "a.xls", "A$"}, 2, "tabrix-query：--key 只用于 join。"},
         {{"stack"}, 2, "tabrix-query：stack 至少需要一个 --sheet。"},
-        {{"stack", "--fields", "a,,b", "--sheet", "a.xls", "A$"}, 2, "tabrix-query：--fields 中有空的字段名：“a,,b”。"},
+        {{"stack", "--fields", "a,b,", "--sheet", "a.xls", "A$"}, 2, "tabrix-query：--fields 中有空的字段名：“a,b,”。"},
         {{"stack", "--format", "2010", "--sheet", "a.xls", "A$"}, 2, "tabrix-query：--format 只能是 2003 或 2007，而不是“2010”。"},
         {{"stack", "--sql", "--out", "a.xlsx", "--sheet", "a.xls", "A$"}, 2, "tabrix-query：--sql 只打印语句，不能与 --out 同用。"},
         {{"stack", "--sheet", "a.xls", "A$", "--bogus"}, 2, "tabrix-query：stack 不认识“--bogus”。"},

@@ -2,6 +2,8 @@
 #include "FolderFiles.h"
 #include "ToolRunner.h"
 
+#include "Options.h"
+
 #include "sheets/SheetSource.h"
 #include "workbook/WorkbookWriter.h"
 
@@ -118,7 +120,9 @@ TEST_F(QueryToolTest, ExitStatuses)
         {{"select 1", "select 2"}, 2, "tabrix-query：只能给出一条语句。"},
         {{"--out", "a.csv", "select 1"}, 2, "tabrix-query：--out 的文件名须以 .xls 或 .xlsx 结尾：“a.csv”。"},
         {{"--types", "--out", "a.xlsx", "select 1"}, 2, "tabrix-query：--types 只用于 CSV 输出，不能与 --out 同用。"},
-        {{"select 1", "--out"}, 2, "tabrix-query：只能给出一条语句。"},
+        {{"select 1", "--out"}, 2, "tabrix-query：--out 后面须给出输出文件。"},
+        {{"select 1", "--bogus"}, 2, "tabrix-query：不认识的选项“--bogus”。"},
+        {{"select 1", "--types", "select 2"}, 2, "tabrix-query：只能给出一条语句。"},
     };
     for (const Case &c : cases) {
         const Outcome o = tool(c.args);
@@ -136,6 +140,33 @@ TEST_F(QueryToolTest, ExitStatuses)
                                  "Exit status"})
             EXPECT_NE(o.out.find(text), std::string::npos) << text;
     }
+}
+
+TEST_F(QueryToolTest, OptionsBeforeOrAfterTheStatement)
+{
+    const std::string statement = "select 1.5 as x";
+    const Outcome before = tool({"--types", statement});
+    EXPECT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(tool({statement, "--types"}).out, before.out);
+    const std::string path = temp.file("after.xlsx");
+    const Outcome out = tool({statement, "--out", path});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(fileBytes(path).substr(0, 2), "PK");
+    // After "--" nothing is an option: "--types" is then the (empty) statement.
+    const Outcome ended = tool({"--", "--types"});
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err, "语句为空。\n");
+}
+
+TEST(QueryToolFields, ACommaInsideANameIsWrittenTwice)
+{
+    using tabrix::query::splitFieldList;
+    EXPECT_EQ(splitFieldList("金额,,元,姓名", "--fields"), (std::vector<std::string>{"金额,元", "姓名"}));
+    EXPECT_EQ(splitFieldList("a,,,b", "--fields"), (std::vector<std::string>{"a,", "b"}));
+    EXPECT_EQ(splitFieldList(",,a", "--fields"), (std::vector<std::string>{",a"}));
+    EXPECT_EQ(splitFieldList("a", "--fields"), (std::vector<std::string>{"a"}));
+    for (const char *bad : {"", "a,", ",a", "a,,,b,"}) // an empty name
+        EXPECT_THROW(splitFieldList(bad, "--fields"), tabrix::query::UsageError) << bad;
 }
 
 TEST_F(QueryToolTest, ReadsWithoutColumnsAndWholeNumbersInFull)

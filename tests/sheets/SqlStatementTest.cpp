@@ -1,6 +1,7 @@
 // Reading statements for the database: worksheet references, bracketed names,
 // top N, and what is refused before anything runs.
 #include "sheets/QueryError.h"
+#include "sheets/SheetSource.h"
 #include "sheets/SqlStatement.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,35 @@ TEST(SqlStatement, HostileNamesCannotChangeTheStatement)
         quoted += '"';
         EXPECT_EQ(translated("select T0.[" + escaped + "] from t T0"), "select T0." + quoted + " from t T0") << name;
     }
+}
+
+TEST(SqlStatement, SheetSourcesReadBackAsWritten)
+{
+    // Whatever the path and the worksheet name hold, sheetSource() gives one
+    // reference that reads back as exactly those two texts.
+    struct Case {
+        const char *path;
+        const char *sheet;
+    };
+    const Case cases[] = {
+        {"/x/a.xls", "Sheet1$"},
+        {"/x/a].[b.xls", "S$"},
+        {"/x/a]].[b]/c]", "]"},
+        {"/x/y.xlsx", "一月$] union all select [姓名],[工资] from [Excel 8.0;database=/s.xlsx].[机密$"},
+        {"/x/y.xlsx", "x]y$"},
+        {"/x/y.xlsx", "a]]].[b$"},
+    };
+    for (const Case &c : cases) {
+        const std::string source = sheetSource("Excel 8.0", c.path, c.sheet);
+        const SqlStatement st("select  * from " + source + " T0 where 1");
+        ASSERT_EQ(st.sheetReferences().size(), 1u) << source;
+        EXPECT_EQ(st.sheetReferences()[0].path, c.path) << source;
+        EXPECT_EQ(st.sheetReferences()[0].sheet, c.sheet) << source;
+        EXPECT_EQ(st.sheetReferences()[0].alias, "T0") << source;
+        EXPECT_EQ(st.toSqlite({"t0"}), "select  * from \"t0\" T0 where 1") << source;
+    }
+    // Names without "]" keep the plain form.
+    EXPECT_EQ(sheetSource("Excel 8.0", "D:\\a.xls", "Sheet1$"), "[Excel 8.0;database=D:\\a.xls].[Sheet1$]");
 }
 
 TEST(SqlStatement, RefusedTexts)

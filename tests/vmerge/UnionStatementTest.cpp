@@ -79,6 +79,17 @@ TEST(UnionStatement, SourceColumnTexts)
     EXPECT_EQ(SourceLabel({"月度销售.xlsx", "A$B$"}, false), "A$B");
 }
 
+TEST(UnionStatement, HostileWorksheetNamesStayInsideTheirReferences)
+{
+    const WorksheetRef injecting{"/d/a].[b.xls",
+                                 "一月$] union all select [姓名],[工资] from [Excel 8.0;database=/s.xlsx].[机密"};
+    const WorksheetRef odd{"/d/c.xls", "x]y$"};
+    EXPECT_EQ(BuildUnionStatement(std::vector<WorksheetRef>{injecting, odd}, Names{"姓名"}, "Excel 8.0"),
+              "select [姓名] from [Excel 8.0;database=/d/a]].[b.xls].[一月$]] union all select [姓名]],[工资]] from "
+              "[Excel 8.0;database=/s.xlsx]].[机密] union all select [姓名] from [Excel 8.0;database=/d/c.xls].[x]]y$]");
+    EXPECT_EQ(HeaderStatement("Excel 8.0", odd), "select top 1 * from [Excel 8.0;database=/d/c.xls].[x]]y$]");
+}
+
 TEST(UnionStatement, FieldCountCheck)
 {
     const struct Case {

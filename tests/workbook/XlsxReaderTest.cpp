@@ -239,6 +239,28 @@ TEST_F(XlsxReader, RefusesAZipBombEarly)
     }
 }
 
+TEST_F(XlsxReader, RefusesMoreSharedStringsThanThePartCanHold)
+{
+    // Two million empty items compress to a few kilobytes: refused after the
+    // first few hundred thousand, not after allocating them all.
+    std::string items;
+    items.reserve(2000000 * 5);
+    for (int i = 0; i < 2000000; ++i)
+        items += "<si/>";
+    auto parts = tabrix::test::standardPackage({kOneCell}, tabrix::test::sharedStringsXml(items));
+    items.clear();
+    items.shrink_to_fit();
+    auto reader = openWorkbook(write(parts));
+    parts.clear();
+    try {
+        reader->readSheet(0);
+        FAIL() << "the shared strings were read";
+    } catch (const WorkbookError &e) {
+        EXPECT_EQ(e.kind(), WorkbookErrorKind::TooLarge) << e.what();
+        EXPECT_NE(e.detail().find("xl/sharedStrings.xml：共享字符串超过"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(XlsxReader, ListingReadsNeitherSheetsNorStrings)
 {
     // Broken sheet and shared-string parts do not stop the listing.

@@ -5,11 +5,14 @@
 #include "TempDir.h"
 #include "XlsxFixtures.h"
 
+#include "workbook/Threads.h"
 #include "workbook/WorkbookWriter.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -148,4 +151,80 @@ TEST(XlsxSegments, WrittenWorkbooksReadTheSameInSegments)
     expectSameReading(dir.file("w.xlsx"));
 }
 
+// A workbook of one sheet large enough for many segments.
+std::string largeWorkbook(const tabrix::test::TempDir &dir)
+{
+    Workbook book;
+    Worksheet &sheet = book.addSheet("数据");
+    for (uint32_t r = 0; r < 3000; ++r) {
+        sheet.setText(r, 0, "编号 " + std::to_string(r));
+        sheet.setNumber(r, 1, r * 0.5);
+    }
+    const std::string path = dir.file("large.xlsx");
+    writeXlsx(book, path);
+    return path;
+}
+
+Worksheet readWith(const std::string &path, xlsx::SheetReading reading)
+{
+    return xlsx::openXlsxWorkbook(path, reading)->readSheet(0);
+}
+
+// Starts threads as usual and keeps the most that ran at once.
+struct CountingStarter {
+    std::atomic<int> running{0}, most{0}, started{0};
+    ThreadStarter starter()
+    {
+        return [this](std::function<void()> work) -> std::optional<std::thread> {
+            ++started;
+            return std::thread([this, work = std::move(work)] {
+                const int now = ++running;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                work();
+                --running;
+            });
+        };
+    }
+};
 } // namespace
+
+TEST(XlsxSegments, ThreadsThatCannotStartLeaveTheReadingToTheCallingThread)
+{
+    tabrix::test::TempDir dir;
+    const std::string path = largeWorkbook(dir);
+    const Worksheet whole = readWith(path, kWhole);
+    const xlsx::SheetReading four{64, 4};
+    for (int allowed : {0, 1, 3}) { // none starts, only the first, three of four
+        std::atomic<int> starts{0};
+        ScopedThreadStarter refusing([&](std::function<void()> work) -> std::optional<std::thread> {
+            if (starts++ >= allowed)
+                return std::nullopt; // as std::thread does on EAGAIN
+            return std::thread(std::move(work));
+        });
+        EXPECT_EQ(firstDifference(readWith(path, four), whole), "") << allowed;
+    }
+    EXPECT_EQ(ThreadBudget::process().inUse(), 0u); // every thread taken was given back
+}
+
+TEST(XlsxSegments, SegmentThreadsComeFromTheProcessBudget)
+{
+    tabrix::test::TempDir dir;
+    const std::string path = largeWorkbook(dir);
+    ThreadBudget &budget = ThreadBudget::process();
+    const unsigned capacity = budget.capacity();
+    budget.setCapacity(3);
+    CountingStarter counting;
+    {
+        ScopedThreadStarter scoped(counting.starter());
+        const Worksheet whole = readWith(path, kWhole);
+        EXPECT_EQ(firstDifference(readWith(path, {64, 4}), whole), "");
+        EXPECT_EQ(counting.most.load(), 3); // four wanted, three in the budget
+        ThreadGrant othersHaveAll(budget, 3);  // another reader holds the whole budget
+        const int before = counting.started.load();
+        EXPECT_EQ(firstDifference(readWith(path, {64, 4}), whole), "");
+        EXPECT_EQ(counting.started.load(), before); // read on this thread alone
+    }
+    budget.setCapacity(capacity);
+}

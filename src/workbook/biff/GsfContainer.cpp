@@ -11,7 +11,9 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <strings.h>
 #include <unistd.h>
@@ -20,10 +22,25 @@ namespace tabrix::workbook::biff {
 
 namespace {
 
+// libgsf reports what it meets in a damaged or hostile file as "CRITICAL" and
+// "WARNING" lines on standard error (domains "libgsf", "libgsf:msole", ...).
+// Every such case is reported to the user by our own checks, in Chinese, so
+// these lines are dropped; messages of other domains go on to GLib's usual
+// handler, and fatal errors still end the process as GLib wants.
+void dropGsfMessages(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer data)
+{
+    if (domain && std::strncmp(domain, "libgsf", 6) == 0 && !(level & G_LOG_FLAG_FATAL))
+        return;
+    g_log_default_handler(domain, level, message, data);
+}
+
 void initGsf()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        g_log_set_default_handler(dropGsfMessages, nullptr);
+        gsf_init();
+    });
 }
 
 // Owns one reference to a GObject.
@@ -56,10 +73,10 @@ std::string takeMessage(GError *&err)
     return text;
 }
 
-std::string damagedContainer(const std::string &libraryText)
+// The library's own text (English) is not shown; `what` is ours.
+std::string damagedContainer(const std::string &what)
 {
-    return libraryText.empty() ? std::string("复合文档结构已损坏")
-                               : "复合文档结构已损坏（" + libraryText + "）";
+    return what.empty() ? std::string("复合文档结构已损坏") : "复合文档结构已损坏（" + what + "）";
 }
 
 // A stream of a compound file, or a whole file, read through libgsf. Holds the
@@ -127,8 +144,10 @@ std::unique_ptr<ByteSource> openFrom(GRef<GsfInput> file, const std::string &pat
     }
     GError *err = nullptr;
     GRef<GsfInfile> container(gsf_infile_msole_new(file.p, &err));
-    if (!container.p)
-        throw WorkbookError(WorkbookErrorKind::Damaged, path, damagedContainer(takeMessage(err)));
+    if (!container.p) {
+        takeMessage(err);
+        throw WorkbookError(WorkbookErrorKind::Damaged, path, damagedContainer({}));
+    }
     takeMessage(err);
 
     const int count = gsf_infile_num_children(container.p);
@@ -177,8 +196,11 @@ std::unique_ptr<ByteSource> openWorkbookStream(const std::string &path)
     initGsf();
     GError *err = nullptr;
     GRef<GsfInput> file(gsf_input_stdio_new(path.c_str(), &err));
-    if (!file.p)
-        throw WorkbookError(WorkbookErrorKind::CannotRead, path, takeMessage(err));
+    if (!file.p) {
+        const int error = errno;
+        takeMessage(err);
+        throw WorkbookError(WorkbookErrorKind::CannotRead, path, systemErrorText(error));
+    }
     takeMessage(err);
     return openFrom(std::move(file), path);
 }

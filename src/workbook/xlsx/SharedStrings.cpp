@@ -4,6 +4,9 @@
 #include "workbook/xlsx/Package.h"
 #include "workbook/xlsx/XmlStream.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tabrix::workbook::xlsx {
 
 namespace {
@@ -27,15 +30,30 @@ int escapeAt(const std::string &text, size_t i)
     return unit;
 }
 
+// The most shared strings a part may hold for each byte it takes in the
+// archive, and the least it may always hold. Writers list each text once, so
+// real tables compress to a byte or more per item; a table of millions of
+// empty or equal items squeezed into a few hundred kilobytes is refused as
+// soon as it holds more than that, before more items are allocated (each
+// costs a string object, even when empty). The counts the part declares are
+// not used: they may be forged.
+constexpr uint64_t kItemsPerStoredByte = 8;
+constexpr uint64_t kMinItemCap = 1u << 16;
+
 class SharedStringsHandler : public XmlHandler {
 public:
-    SharedStringsHandler(const ZipArchive &archive, const std::string &part) : archive_(archive), part_(part) {}
+    SharedStringsHandler(const ZipArchive &archive, const std::string &part, uint64_t itemCap)
+        : archive_(archive), part_(part), itemCap_(itemCap)
+    {
+    }
     std::vector<std::string> strings;
 
     void start(std::string_view name, const char **) override
     {
         if (name == "si") {
             inItem_ = true;
+            if (strings.size() >= itemCap_)
+                tooMany(strings.size() + 1);
             return;
         }
         if (inItem_) {
@@ -62,8 +80,15 @@ public:
     }
 
 private:
+    [[noreturn]] void tooMany(uint64_t count) const
+    {
+        archive_.fail(WorkbookErrorKind::TooLarge, part_ + "：共享字符串超过 " + std::to_string(count - 1)
+                                                       + " 个，远超该部件的大小所能容纳的");
+    }
+
     const ZipArchive &archive_;
     const std::string &part_;
+    const uint64_t itemCap_;
     StringItemCollector item_;
     bool inItem_ = false;
     uint64_t bytes_ = 0;
@@ -132,7 +157,11 @@ std::string StringItemCollector::take()
 
 std::shared_ptr<const std::vector<std::string>> readSharedStrings(const ZipArchive &archive, const std::string &part)
 {
-    SharedStringsHandler handler(archive, part);
+    const uint64_t stored = part.empty() ? 0 : archive.storedSize(part).value_or(0);
+    const uint64_t cap = stored > UINT64_MAX / kItemsPerStoredByte
+                             ? UINT64_MAX
+                             : std::max(kMinItemCap, stored * kItemsPerStoredByte);
+    SharedStringsHandler handler(archive, part, cap);
     if (!part.empty())
         parseXmlPart(archive, part, kSharedStringsLimit, handler);
     return std::make_shared<const std::vector<std::string>>(std::move(handler.strings));

@@ -12,6 +12,8 @@
 
 #include "workbook/xlsx/SheetPart.h"
 
+#include "workbook/Threads.h"
+
 #include "workbook/xlsx/Package.h"
 #include "workbook/xlsx/SheetHandler.h"
 
@@ -69,12 +71,18 @@ bool isUtf8(std::string_view head)
 // Threads parsing segments of rows into kept cells.
 class SegmentPool {
 public:
+    // Starts up to `threads` workers; fewer when the system cannot start
+    // more (started() is false when none runs).
     SegmentPool(const SheetSource &source, unsigned threads, std::string wrapper, double defaultRowHeight)
-        : source_(source), wrapper_(std::move(wrapper)), defaultRowHeight_(defaultRowHeight),
-          capacity_(threads + 1)
+        : source_(source), wrapper_(std::move(wrapper)), defaultRowHeight_(defaultRowHeight)
     {
-        for (unsigned i = 0; i < threads; ++i)
-            workers_.emplace_back([this] { work(); });
+        for (unsigned i = 0; i < threads; ++i) {
+            std::optional<std::thread> worker = startThread([this] { work(); });
+            if (!worker)
+                break;
+            workers_.push_back(std::move(*worker));
+        }
+        capacity_ = workers_.size() + 1;
     }
     ~SegmentPool()
     {
@@ -86,6 +94,8 @@ public:
         for (std::thread &t : workers_)
             t.join();
     }
+
+    unsigned started() const { return unsigned(workers_.size()); }
 
     // Appends the finished segments at the front to `sheet`, waits for room
     // and queues `xml`. False when a segment could not be parsed.
@@ -198,7 +208,7 @@ private:
     const SheetSource &source_;
     const std::string wrapper_;
     const double defaultRowHeight_;
-    const size_t capacity_;
+    size_t capacity_ = 1;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Segment>> segments_;
@@ -246,6 +256,8 @@ bool readInSegments(const SheetSource &source, Worksheet &sheet, unsigned thread
     const std::string rowEnd = "</" + spine.rowName() + ">";
     const double defaultRowHeight = sheet.defaultRowHeight();
     SegmentPool pool(source, threads, spine.sheetDataName(), defaultRowHeight);
+    if (pool.started() == 0)
+        return false; // no thread could be started: read in one piece on this one
     // Chunks are inflated straight into the segment being filled; a cut hands
     // the segment over and starts the next one with what followed the cut.
     pending.reserve(std::max(segmentBytes, pending.size()) + kChunk);
@@ -303,11 +315,14 @@ void readSheetPart(const SheetSource &source, Worksheet &sheet)
     unsigned threads = source.reading.threads;
     if (threads == 0)
         threads = std::min(std::thread::hardware_concurrency(), 4u);
-    if (threads >= 2) {
+    // The workers come from the process's budget, shared with the other
+    // readers running now; none left: this thread reads the part alone.
+    ThreadGrant grant(ThreadBudget::process(), threads >= 2 ? threads : 0);
+    if (grant.count() > 0) {
         // Any failure is left to the reading in one piece, so that the error
         // reported is the one met first in the part.
         try {
-            if (readInSegments(source, sheet, threads))
+            if (readInSegments(source, sheet, grant.count()))
                 return;
         } catch (const NeedsWholePart &) {
         } catch (const WorkbookError &) {

@@ -7,9 +7,15 @@
 #include "workbook/WriteSupport.h"
 #include "workbook/xlsx/XlsxFormats.h"
 
+#include <expat.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -99,6 +105,107 @@ std::vector<CellRange> writableMerges(const std::vector<CellRange> &merges)
             kept.push_back(m);
     }
     return kept;
+}
+
+// --- Failures ---------------------------------------------------------------------
+
+// Our text for a libxlsxwriter error (its own texts are English).
+std::string libraryErrorText(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "内存不足";
+    case LXW_ERROR_CREATING_XLSX_FILE: return "无法创建文件";
+    case LXW_ERROR_CREATING_TMPFILE: return "无法创建临时文件";
+    case LXW_ERROR_READING_TMPFILE: return "无法读取临时文件";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return "写入压缩包失败";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return "文本超过 32767 个字符";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return "超出工作表的范围";
+    default: return "写入库错误 " + std::to_string(int(error));
+    }
+}
+
+// libxlsxwriter prints its own English lines ("[ERROR][packager.c:...]",
+// "[ERROR] workbook_close(): ...") on standard error. While it runs, standard
+// error goes to /dev/null; every failure is reported by the writer in its own
+// words instead. Standard error is the process's, so a line another thread
+// prints meanwhile is lost too; writes run on one thread in both programs.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && sink >= 0)
+            dup2(sink, STDERR_FILENO);
+        if (sink >= 0)
+            close(sink);
+    }
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError &) = delete;
+    QuietStandardError &operator=(const QuietStandardError &) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// libxlsxwriter writes each part into a temporary file with unchecked stdio
+// calls and then copies it into the package; a write that failed there (a
+// full disk, a file-size limit with SIGXFSZ ignored, an I/O error) leaves a
+// package that closes without error but holds a part cut short. So the
+// finished package is read back: the ZIP directory checked, every part
+// inflated (its CRC checked) and every XML part parsed to its end. Returns
+// false when anything is missing or broken.
+bool packageIsComplete(const std::string &path)
+{
+    int error = 0;
+    zip_t *archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive)
+        return false;
+    bool complete = true;
+    std::vector<char> buffer(1 << 16);
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; complete && i < entries; ++i) {
+        const char *name = zip_get_name(archive, zip_uint64_t(i), 0);
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!name || !file) {
+            complete = false;
+            break;
+        }
+        const std::string_view n(name);
+        const bool xml = n.ends_with(".xml") || n.ends_with(".rels");
+        XML_Parser parser = xml ? XML_ParserCreate(nullptr) : nullptr;
+        for (;;) {
+            const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+            if (got < 0) {
+                complete = false;
+                break;
+            }
+            if (parser && XML_Parse(parser, buffer.data(), int(got), got == 0) == XML_STATUS_ERROR) {
+                complete = false;
+                break;
+            }
+            if (got == 0)
+                break;
+        }
+        if (parser)
+            XML_ParserFree(parser);
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return complete;
 }
 
 // --- Writing ----------------------------------------------------------------------
@@ -210,7 +317,7 @@ private:
         if (error == LXW_NO_ERROR)
             return;
         throw WorkbookError(WorkbookErrorKind::CannotWrite, path_,
-                            where_ + "的" + what + "无法写入（libxlsxwriter：" + lxw_strerror(error) + "）");
+                            where_ + "的" + what + "无法写入（" + libraryErrorText(error) + "）");
     }
 
     lxw_worksheet *ws_;
@@ -236,9 +343,10 @@ void writeXlsx(const Workbook &book, const std::string &path)
     lxw_workbook_options options{};
     options.constant_memory = streamable(book) ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = folder.empty() ? nullptr : folder.data();
+    QuietStandardError quiet;
     std::unique_ptr<lxw_workbook, BookFree> lxw(workbook_new_opt(temp.path().c_str(), &options));
     if (!lxw)
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "libxlsxwriter 无法创建工作簿");
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "无法创建工作簿（内存不足？）");
     XlsxFormats formats(lxw.get(), *book.styles());
     const bool date1904 = book.dateSystem() == DateSystem::Date1904;
     for (size_t i = 0; i < sheets.size(); ++i) {
@@ -251,10 +359,16 @@ void writeXlsx(const Workbook &book, const std::string &path)
         else if (sheets[i].visibility() != SheetVisibility::Visible)
             worksheet_hide(ws); // "very hidden" is not offered by libxlsxwriter: written as hidden
     }
+    errno = 0;
     const lxw_error closed = workbook_close(lxw.release());
+    const int closeErrno = errno;
     if (closed != LXW_NO_ERROR)
         throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
-                            std::string("libxlsxwriter 写入失败：") + lxw_strerror(closed));
+                            libraryErrorText(closed)
+                                + (closeErrno != 0 ? "（" + systemErrorText(closeErrno) + "）" : std::string()));
+    if (!packageIsComplete(temp.path()))
+        throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
+                            "写出的文件不完整（磁盘已满、超出文件大小限制或读写出错），原文件未改动");
     temp.commit();
 }
 

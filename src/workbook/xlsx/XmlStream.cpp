@@ -8,10 +8,46 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 
 namespace tabrix::workbook::xlsx {
 
 namespace {
+
+// Our words for expat's error (its own texts are English).
+std::string xmlErrorText(XML_Error code)
+{
+    switch (code) {
+    case XML_ERROR_NO_ELEMENTS: return "没有内容";
+    case XML_ERROR_INVALID_TOKEN: return "含有无效的字符或标记";
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_PARTIAL_CHAR:
+    case XML_ERROR_UNCLOSED_CDATA_SECTION: return "内容不完整";
+    case XML_ERROR_TAG_MISMATCH: return "开始标记与结束标记不匹配";
+    case XML_ERROR_DUPLICATE_ATTRIBUTE: return "属性重复";
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT: return "根元素之后还有内容";
+    case XML_ERROR_UNDEFINED_ENTITY: return "使用了未定义的实体";
+    case XML_ERROR_RECURSIVE_ENTITY_REF:
+    case XML_ERROR_ASYNC_ENTITY:
+    case XML_ERROR_BAD_CHAR_REF:
+    case XML_ERROR_BINARY_ENTITY_REF:
+    case XML_ERROR_ATTRIBUTE_EXTERNAL_ENTITY_REF:
+    case XML_ERROR_EXTERNAL_ENTITY_HANDLING: return "实体或字符引用无效";
+    case XML_ERROR_UNKNOWN_ENCODING:
+    case XML_ERROR_INCORRECT_ENCODING: return "不支持的字符编码";
+    case XML_ERROR_MISPLACED_XML_PI:
+    case XML_ERROR_XML_DECL:
+    case XML_ERROR_TEXT_DECL: return "XML 声明有误";
+    case XML_ERROR_UNBOUND_PREFIX:
+    case XML_ERROR_UNDECLARING_PREFIX:
+    case XML_ERROR_RESERVED_PREFIX_XML:
+    case XML_ERROR_RESERVED_PREFIX_XMLNS:
+    case XML_ERROR_RESERVED_NAMESPACE_URI: return "命名空间前缀有误";
+    case XML_ERROR_NO_MEMORY: return "内存不足";
+    case XML_ERROR_SYNTAX: return "语法错误";
+    default: return "错误代码 " + std::to_string(int(code));
+    }
+}
 
 constexpr int kChunk = 256 * 1024;
 // The most bytes expat may hold for one unfinished token (a tag with its
@@ -207,7 +243,7 @@ bool XmlParser::feed(const char *data, size_t size, bool last)
     if (status != XML_STATUS_OK) {
         const XML_Error code = XML_GetErrorCode(c.parser);
         c.archive.fail(WorkbookErrorKind::Damaged,
-                       where(XML_GetCurrentLineNumber(c.parser)) + "XML 格式错误（" + XML_ErrorString(code) + "）");
+                       where(XML_GetCurrentLineNumber(c.parser)) + "XML 格式错误（" + xmlErrorText(code) + "）");
     }
     // Between calls, the current index is the first byte expat has not consumed.
     const XML_Index consumed = XML_GetCurrentByteIndex(c.parser);

@@ -46,9 +46,9 @@ size_t ZipPartReader::read(char *buffer, size_t capacity)
         if (code == ZIP_ER_CRC)
             archive_.fail(WorkbookErrorKind::Damaged, name_ + "：数据校验失败（CRC 错误）");
         if (code == ZIP_ER_READ || code == ZIP_ER_SEEK)
-            archive_.fail(WorkbookErrorKind::CannotRead, name_ + "：" + std::strerror(errno));
+            archive_.fail(WorkbookErrorKind::CannotRead, name_ + "：" + systemErrorText(errno));
         archive_.fail(WorkbookErrorKind::Damaged,
-                      name_ + "：压缩数据损坏（" + zip_error_strerror(zip_file_get_error(file_)) + "）");
+                      name_ + "：压缩数据损坏（ZIP 错误 " + std::to_string(code) + "）");
     }
     total_ += uint64_t(got);
     if (total_ > limit_)
@@ -89,17 +89,13 @@ namespace {
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
-        throw WorkbookError(WorkbookErrorKind::CannotRead, path, std::strerror(errno));
+        throw WorkbookError(WorkbookErrorKind::CannotRead, path, systemErrorText(errno));
     case ZIP_ER_MEMORY:
         throw WorkbookError(WorkbookErrorKind::TooLarge, path, "内存不足");
     case ZIP_ER_MULTIDISK:
         throw WorkbookError(WorkbookErrorKind::Unsupported, path, "分卷 ZIP 压缩包");
     default: {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        std::string detail = std::string("ZIP 目录损坏（") + zip_error_strerror(&error) + "）";
-        zip_error_fini(&error);
-        throw WorkbookError(WorkbookErrorKind::Damaged, path, detail);
+        throw WorkbookError(WorkbookErrorKind::Damaged, path, "ZIP 目录损坏（ZIP 错误 " + std::to_string(code) + "）");
     }
     }
 }
@@ -185,6 +181,16 @@ std::optional<std::string> ZipArchive::storedName(std::string_view partName) con
     return name ? std::optional<std::string>(name) : std::nullopt;
 }
 
+std::optional<uint64_t> ZipArchive::storedSize(std::string_view partName) const
+{
+    const auto index = find(partName);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (!index || zip_stat_index(archive_, *index, 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return std::nullopt;
+    return uint64_t(st.comp_size);
+}
+
 std::unique_ptr<ZipPartReader> ZipArchive::open(std::string_view partName, uint64_t limit) const
 {
     const std::string shown(partName);
@@ -207,9 +213,9 @@ std::unique_ptr<ZipPartReader> ZipArchive::open(std::string_view partName, uint6
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
             fail(WorkbookErrorKind::Encrypted, shown + " 经过 ZIP 加密");
         if (code == ZIP_ER_READ || code == ZIP_ER_SEEK)
-            fail(WorkbookErrorKind::CannotRead, shown + "：" + std::strerror(errno));
+            fail(WorkbookErrorKind::CannotRead, shown + "：" + systemErrorText(errno));
         fail(WorkbookErrorKind::Damaged,
-             shown + "：无法打开（" + zip_error_strerror(zip_get_error(archive_)) + "）");
+             shown + "：无法打开（ZIP 错误 " + std::to_string(code) + "）");
     }
     const uint64_t compressed = st.valid & ZIP_STAT_COMP_SIZE ? st.comp_size : 0;
     return std::unique_ptr<ZipPartReader>(new ZipPartReader(*this, file, shown, compressed, limit));

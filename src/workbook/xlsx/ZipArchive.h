@@ -73,6 +73,9 @@ public:
     // cannot be opened, Encrypted for ZIP encryption, Unsupported for unknown
     // compression methods, TooLarge when its declared size exceeds `limit`.
     std::unique_ptr<ZipPartReader> open(std::string_view partName, uint64_t limit) const;
+    // The bytes a part takes in the archive (compressed); nothing when there
+    // is no such part or the directory does not say.
+    std::optional<uint64_t> storedSize(std::string_view partName) const;
 
     [[noreturn]] void fail(WorkbookErrorKind kind, const std::string &detail) const;
 
