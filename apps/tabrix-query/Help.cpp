@@ -26,6 +26,11 @@ const char *const kHelp =
         不加选项  同“④显示生成结果”：各表都有该共有字段值的行，列出勾选的字段；
         --all     同“显示所有表头数据”：各表的全部字段；
         --outer   同“加显表1而表2无的数据”：另加只在一个表中出现的行（只用于两个表）。
+        --report  同“匹配报告”：每个不是在各表中都恰好出现一次的共有字段值一行：
+                  该值、各表中的次数（按 --sheet 的顺序）和“情况”。
+      --loose-keys  同“匹配时忽略空格、全角半角和大小写”：比较共有字段值时忽略空白、
+                  全角半角与大小写（显示的值不变）。
+      某个表中有重复的共有字段值时，结果照常输出，并在标准错误上给出提示。
   tabrix-query stack [--fields 字段,...] --sheet 工作簿 表名 --sheet ... [...]
       规则表头纵向合并：把几个工作表上下相接（union all），与“规则表头合并”相同。
       没有 --fields 时用第一个表的表头及其顺序，且各表字段数目须一致；
@@ -80,6 +85,12 @@ Usage:
         --all      as "显示所有表头数据": every field of every sheet;
         --outer    as "加显表1而表2无的数据": also the rows found in one sheet only
                    (exactly two sheets).
+        --report   as "匹配报告": one row per key not found exactly once in every
+                   sheet: the key, its count in each sheet (in --sheet order), 情况.
+      --loose-keys as "匹配时忽略空格、全角半角和大小写": keys compared ignoring blanks,
+                   full-width/half-width and letter case (shown values unchanged).
+      Repeated keys in a sheet are named in a warning on standard error; the
+      result is written as usual.
   tabrix-query stack [--fields F1,F2,...] --sheet WORKBOOK TABLE --sheet ... [...]
       Regular-header vertical merge: stacks the worksheets (union all), as
       "规则表头合并" does. Without --fields, the first sheet's header in its
