@@ -99,7 +99,9 @@ hmerge::SheetChoice sheetChoice(const Options &options, size_t index, sheets::En
     const std::vector<std::string> header = headerFields(options, index, engine, progress);
     if (sheet.fields)
         requireFields(sheet, header, *sheet.fields);
-    requireKeyField(sheet, header, keyFieldOf(options).toStdString());
+    // The name the join is built on (the outer variant's whole text, "K#x",
+    // is left to the engine, as on the page).
+    requireKeyField(sheet, header, hmerge::commonFieldName(qt(options.key)).toStdString());
     hmerge::SheetChoice choice;
     choice.tab = int(index);
     choice.sheetName = qt(sheet.tableName);

@@ -290,7 +290,7 @@ protected:
                 if (v.kind == sheets::ValueKind::Text)
                     rows.back().push_back(std::string(v.text));
                 else if (v.kind == sheets::ValueKind::Null)
-                    rows.back().push_back(std::monostate{});
+                    rows.back().emplace_back(); // empty
                 else
                     rows.back().push_back(v.number);
             }

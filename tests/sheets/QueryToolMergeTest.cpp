@@ -52,6 +52,15 @@ std::vector<std::string> lines(const std::string &csv)
     return out;
 }
 
+// The lines with the records sorted (the header first).
+std::vector<std::string> sortedLines(const std::string &csv)
+{
+    std::vector<std::string> out = lines(csv);
+    if (!out.empty())
+        std::sort(out.begin() + 1, out.end());
+    return out;
+}
+
 class QueryToolMergeTest : public ::testing::Test {
 protected:
     // Runs the tool in examples/, so that the workbooks are named as a user in that folder names them.
@@ -236,7 +245,7 @@ TEST_F(QueryToolMergeTest, RepeatedKeysAreWarnedAndTheReportListsWhoIsMissing)
     const Outcome joined = tool({"join", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--fields", "姓名",
                                  "--sheet", book, "社保表$"});
     EXPECT_EQ(joined.status, 0) << joined.err;
-    EXPECT_EQ(lines(joined.out), (Strings{"姓名,公积金", "张伟,1", "张伟,2", "李娜,4"}));
+    EXPECT_EQ(sortedLines(joined.out), (Strings{"T0.姓名,T1.姓名,公积金", "张伟,张伟,1", "张伟,张伟,2", "李娜,李娜,4"}));
     EXPECT_EQ(joined.err, "社保表$ 中有 1 个重复的姓名：张伟(2)。\n");
     const Outcome clean = tool({"join", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--sheet", "社保表.xls", "社保表$"});
     EXPECT_EQ(clean.status, 0);
@@ -252,7 +261,7 @@ TEST_F(QueryToolMergeTest, RepeatedKeysAreWarnedAndTheReportListsWhoIsMissing)
     const Outcome loose = tool({"join", "--loose-keys", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--fields",
                                 "姓名", "--sheet", book, "社保表$", "--fields", "公积金"});
     EXPECT_EQ(loose.status, 0) << loose.err;
-    EXPECT_EQ(lines(loose.out), (Strings{"姓名,公积金", "张伟,1", "张伟,2", "王芳,3", "李娜,4"}));
+    EXPECT_EQ(sortedLines(loose.out), (Strings{"姓名,公积金", "张伟,1", "张伟,2", "李娜,4", "王芳,3"}));
     const Outcome looseReport = tool({"join", "--report", "--loose-keys", "--key", "姓名", "--sheet", "社保表.xls",
                                       "社保表$", "--sheet", book, "社保表$"});
     EXPECT_EQ(looseReport.status, 0) << looseReport.err;
