@@ -7,6 +7,7 @@
 #include "common/PageControl.h"
 #include "common/WaitPanel.h"
 #include "context/MainContext.h"
+#include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
 #include "hmerge/FieldCount.h"
 #include "hmerge/HMergeTexts.h"
@@ -371,6 +372,8 @@ void HMergePage::btn_match_reportClick()
                                     std::move(report));
         results_.bindOpenedResult(true);
         results_.ShowResultPanel();
+        // The words of "情况" in full.
+        results_.grid()->fitColumn(results_.grid()->columnCount() - 1);
     });
 }
 

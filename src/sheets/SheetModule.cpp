@@ -120,7 +120,9 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info)
         const auto &c = info->aConstraint[i];
         if (c.usable && c.op == kLooseMatchConstraint && c.iColumn >= 0) {
             info->aConstraintUsage[i].argvIndex = 1;
-            info->aConstraintUsage[i].omit = 0; // loose_match() is checked on each row found
+            // The rows found are exactly those loose_match() accepts (same loose
+            // keys, the empty key finds none): no need to check each again.
+            info->aConstraintUsage[i].omit = 1;
             info->idxNum = -(c.iColumn + 1);
             info->estimatedCost = 10 + std::log2(rows);
             info->estimatedRows = 10;
