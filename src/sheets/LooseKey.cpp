@@ -5,6 +5,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tabrix::sheets {
@@ -31,17 +33,41 @@ std::string asciiLoose(std::string_view text)
 
 } // namespace
 
+// The loose form without ICU when the text holds only ASCII and CJK unified
+// ideographs (U+3400..U+4DBF, U+4E00..U+9FFF): those ideographs have no
+// compatibility decomposition and no case, so only ASCII blanks and case
+// change. Nothing when another character needs ICU. Keys such as names and
+// codes ("张伟", "员工001") take this way, which is several times faster.
+static std::optional<std::string> plainLoose(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c != ' ' && (c < '\t' || c > '\r'))
+                out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c);
+            ++i;
+            continue;
+        }
+        if ((c & 0xF0) != 0xE0 || i + 2 >= text.size())
+            return std::nullopt;
+        const auto c1 = static_cast<unsigned char>(text[i + 1]), c2 = static_cast<unsigned char>(text[i + 2]);
+        if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80)
+            return std::nullopt;
+        const uint32_t cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(c1 & 0x3F) << 6) | uint32_t(c2 & 0x3F);
+        if (!((cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF)))
+            return std::nullopt;
+        out.append(text.substr(i, 3));
+        i += 3;
+    }
+    return out;
+}
+
 std::string looseKeyText(std::string_view utf8)
 {
-    // Plain ASCII (the common case of numbers and Latin codes) needs no ICU.
-    bool ascii = true;
-    for (char ch : utf8)
-        if (static_cast<unsigned char>(ch) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return asciiLoose(utf8);
+    if (std::optional<std::string> plain = plainLoose(utf8))
+        return std::move(*plain);
 
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2 *nfkcCasefold = unorm2_getNFKCCasefoldInstance(&status);
