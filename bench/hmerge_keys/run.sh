@@ -26,16 +26,17 @@ for key in exact_rows loose_rows report_rows; do
     echo "MISMATCH: $key tabrix $(value "$key" "$ours"), pandas $(value "$key" "$peer")"
   fi
 done
-awk -v r="$(value read_seconds "$ours")" -v e="$(value exact_seconds "$ours")" -v l="$(value loose_seconds "$ours")" \
+awk -v r="$(value read_seconds "$ours")" -v lr="$(value loose_read_seconds "$ours")" \
+    -v rr="$(value report_read_seconds "$ours")" -v e="$(value exact_seconds "$ours")" -v l="$(value loose_seconds "$ours")" \
     -v rp="$(value report_seconds "$ours")" -v lc="$(value loose_cpu "$ours")" -v rc="$(value report_cpu "$ours")" \
     -v ec="$(value exact_cpu "$ours")" -v pe="$(value exact_seconds "$peer")" -v pl="$(value loose_seconds "$peer")" \
     -v pr="$(value report_seconds "$peer")" '
 function row(name, t, p) { printf "%-36s tabrix %7.3f s   pandas %7.3f s   ratio %6.1fx %s\n", name, t, p, p / t, (p / t >= 5 ? "ok" : "BELOW 5x") }
-function adds(name, t, c) { printf "%-36s %.3f s (processor %.3f s), adds %.3f s over ④ as it is (%.3f s) %s\n", name, t, c, t - e, e, (t - e < 0.5 ? "ok" : "ABOVE 0.5 s") }
+function adds(name, t, c) { printf "%-36s %.3f s (processor %.3f s), adds %.3f s (processor %.3f s) over ④ as it is %s\n", name, t, c, t - e, c - ec, (t - e < 0.5 ? "ok" : "ABOVE 0.5 s") }
 BEGIN {
   row("④ as it is, 3 x 100,000 rows", r + e, pe)
-  row("④ with loose keys", r + l, pl)
-  row("match report", r + rp, pr)
+  row("④ with loose keys", lr + l, pl)
+  row("match report", rr + rp, pr)
   printf "%-36s %.3f s (processor %.3f s)\n", "④ as it is", e, ec
   adds("④ with loose keys", l, lc)
   adds("match report", rp, rc)
