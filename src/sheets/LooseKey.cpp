@@ -6,7 +6,6 @@
 #include <unicode/utf16.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace tabrix::sheets {
@@ -38,10 +37,9 @@ std::string asciiLoose(std::string_view text)
 // compatibility decomposition and no case, so only ASCII blanks and case
 // change. Nothing when another character needs ICU. Keys such as names and
 // codes ("张伟", "员工001") take this way, which is several times faster.
-static std::optional<std::string> plainLoose(std::string_view text)
+static bool plainLoose(std::string_view text, std::string &out)
 {
-    std::string out;
-    out.reserve(text.size());
+    out.clear();
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
@@ -51,23 +49,30 @@ static std::optional<std::string> plainLoose(std::string_view text)
             continue;
         }
         if ((c & 0xF0) != 0xE0 || i + 2 >= text.size())
-            return std::nullopt;
+            return false;
         const auto c1 = static_cast<unsigned char>(text[i + 1]), c2 = static_cast<unsigned char>(text[i + 2]);
         if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80)
-            return std::nullopt;
+            return false;
         const uint32_t cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(c1 & 0x3F) << 6) | uint32_t(c2 & 0x3F);
         if (!((cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF)))
-            return std::nullopt;
+            return false;
         out.append(text.substr(i, 3));
         i += 3;
     }
-    return out;
+    return true;
+}
+
+void looseKeyText(std::string_view utf8, std::string &out)
+{
+    if (!plainLoose(utf8, out))
+        out = looseKeyText(utf8);
 }
 
 std::string looseKeyText(std::string_view utf8)
 {
-    if (std::optional<std::string> plain = plainLoose(utf8))
-        return std::move(*plain);
+    std::string plain;
+    if (plainLoose(utf8, plain))
+        return plain;
 
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2 *nfkcCasefold = unorm2_getNFKCCasefoldInstance(&status);

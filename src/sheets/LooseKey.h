@@ -25,5 +25,7 @@ inline constexpr std::string_view kLooseMatchFunction = "loose_match";
 // The loose form of a UTF-8 text; empty when nothing is left. Invalid UTF-8
 // is compared byte for byte (blanks still removed).
 std::string looseKeyText(std::string_view utf8);
+// The same into `out` (replaced), reusing its memory: for keys read row by row.
+void looseKeyText(std::string_view utf8, std::string &out);
 
 } // namespace tabrix::sheets

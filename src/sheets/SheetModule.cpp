@@ -21,23 +21,32 @@ namespace {
 // looks up column c by its loose key.
 constexpr int kLooseMatchConstraint = SQLITE_INDEX_CONSTRAINT_FUNCTION;
 
-// The loose key of an SQL value; empty for null and for blanks only.
-std::string looseKeyOfSql(sqlite3_value *value)
+// The loose key of an SQL value into `out`; empty for null and for blanks only.
+void looseKeyOfSql(sqlite3_value *value, std::string &out)
 {
     switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL: return {};
+    case SQLITE_NULL: out.clear(); break;
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return looseKeyText(generalNumberText(sqlite3_value_double(value)));
+    case SQLITE_FLOAT: looseKeyText(generalNumberText(sqlite3_value_double(value)), out); break;
     default: {
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        return looseKeyText(std::string_view(bytes ? bytes : "", size_t(sqlite3_value_bytes(value))));
+        looseKeyText(std::string_view(bytes ? bytes : "", size_t(sqlite3_value_bytes(value))), out);
     }
     }
 }
 
+// Buffers reused from call to call (statements run on one thread at a time,
+// but each thread gets its own).
+std::string &looseBuffer(int n)
+{
+    thread_local std::string buffers[2];
+    return buffers[n];
+}
+
 void looseKeyFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const std::string key = looseKeyOfSql(argv[0]);
+    std::string &key = looseBuffer(0);
+    looseKeyOfSql(argv[0], key);
     if (key.empty())
         sqlite3_result_null(context);
     else
@@ -46,8 +55,11 @@ void looseKeyFunction(sqlite3_context *context, int, sqlite3_value **argv)
 
 void looseMatchFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const std::string a = looseKeyOfSql(argv[0]);
-    sqlite3_result_int(context, !a.empty() && a == looseKeyOfSql(argv[1]) ? 1 : 0);
+    std::string &a = looseBuffer(0), &b = looseBuffer(1);
+    looseKeyOfSql(argv[0], a);
+    if (!a.empty())
+        looseKeyOfSql(argv[1], b);
+    sqlite3_result_int(context, !a.empty() && a == b ? 1 : 0);
 }
 
 struct SheetVtab {
@@ -172,7 +184,8 @@ int filter(sqlite3_vtab_cursor *base, int idxNum, const char *, int argc, sqlite
     cursor->end = table.rowCount();
     if (idxNum < 0 && argc >= 1 && size_t(-idxNum - 1) < table.columnCount()) {
         cursor->scan = false;
-        const std::string key = looseKeyOfSql(argv[0]);
+        std::string &key = looseBuffer(0);
+        looseKeyOfSql(argv[0], key);
         cursor->found = key.empty() ? std::span<const uint32_t>() : table.rowsWithLooseKey(size_t(-idxNum - 1), key);
         cursor->end = cursor->found.size();
         return SQLITE_OK;
