@@ -6,7 +6,7 @@ const char *const kUsage =
     "用法 / Usage:\n"
     "  tabrix-query --tables 工作簿\n"
     "  tabrix-query [--types] [--out 文件] '语句'\n"
-    "  tabrix-query join --key 共有字段 [--all | --outer] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]\n"
+    "  tabrix-query join --key 共有字段 [--all | --outer | --report] [--loose-keys] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]\n"
     "  tabrix-query stack [--fields 字段,...] --sheet 工作簿 表名 --sheet ... [...]\n"
     "详见 / See: tabrix-query --help\n";
 
@@ -18,7 +18,7 @@ const char *const kHelp =
       列出工作簿的表名，每行一个（工作表名后加 $，如 工资表$）。
   tabrix-query [--types] [--out 文件] '语句'
       执行一条查询语句。语句为 - 时从标准输入读取。
-  tabrix-query join --key 共有字段 [--all | --outer] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]
+  tabrix-query join --key 共有字段 [--all | --outer | --report] [--loose-keys] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]
       横向合并：按共有字段把几个工作表左右连接起来，与“横向合并”页相同。
       各 --sheet 按给出的顺序编号 T0、T1、…；没有 --fields 的表勾选全部字段，
       有 --fields 的表只勾选这些字段（按工作表中的顺序列出）。
@@ -27,7 +27,7 @@ const char *const kHelp =
         --all     同“显示所有表头数据”：各表的全部字段；
         --outer   同“加显表1而表2无的数据”：另加只在一个表中出现的行（只用于两个表）。
         --report  同“匹配报告”：每个不是在各表中都恰好出现一次的共有字段值一行：
-                  该值、各表中的次数（按 --sheet 的顺序）和“情况”。
+                  该值、各表中的次数（按 --sheet 的顺序）和“情况”；加 --sql 时打印各表的计数语句。
       --loose-keys  同“匹配时忽略空格、全角半角和大小写”：比较共有字段值时忽略空白、
                   全角半角与大小写（显示的值不变）。
       某个表中有重复的共有字段值时，结果照常输出，并在标准错误上给出提示。
@@ -74,7 +74,7 @@ Usage:
       Lists the workbook's tables, one a line (the sheet name followed by $).
   tabrix-query [--types] [--out FILE] 'STATEMENT'
       Runs one statement. A STATEMENT of - is read from standard input.
-  tabrix-query join --key FIELD [--all | --outer] --sheet WORKBOOK TABLE [--fields F1,F2,...] --sheet ... [...]
+  tabrix-query join --key FIELD [--all | --outer | --report] [--loose-keys] --sheet WORKBOOK TABLE [--fields F1,F2,...] --sheet ... [...]
       Horizontal merge: joins the worksheets side by side on a common field, as
       the horizontal-merge page does. The sheets are numbered T0, T1, ... in the
       order given; a sheet without --fields takes part with all its fields ticked,
@@ -86,7 +86,8 @@ Usage:
         --outer    as "加显表1而表2无的数据": also the rows found in one sheet only
                    (exactly two sheets).
         --report   as "匹配报告": one row per key not found exactly once in every
-                   sheet: the key, its count in each sheet (in --sheet order), 情况.
+                   sheet: the key, its count in each sheet (in --sheet order), 情况;
+                   with --sql, the counting statement of each sheet.
       --loose-keys as "匹配时忽略空格、全角半角和大小写": keys compared ignoring blanks,
                    full-width/half-width and letter case (shown values unchanged).
       Repeated keys in a sheet are named in a warning on standard error; the
