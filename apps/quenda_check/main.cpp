@@ -4,6 +4,7 @@
 #include "companion/CompanionStartup.h"
 #include "companion/NewsWindow.h"
 #include "common/Translations.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     tabrix::installChineseTranslations(app);
+    tabrix::installMessageBoxes();
     // The program lives as long as its window, not as long as any message box.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("quenda_check"));

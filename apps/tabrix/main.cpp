@@ -4,9 +4,10 @@
 // Workbooks named on the command line (the file manager's "Open with", a drop
 // onto the launcher) open into the sheet tree once the window is up, as if
 // chosen in "打开文件".
+#include "catalogue/CataloguePage.h"
 #include "common/Translations.h"
-#include "sheets/catalogue/CataloguePage.h"
 #include "shell/MainWindow.h"
+#include "widgets/MessageBoxes.h"
 #include "workbook/TempFiles.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     // The desktop entry this program belongs to, for its icon in the task bar.
     QGuiApplication::setDesktopFileName(QStringLiteral("tabrix"));
     tabrix::installChineseTranslations(app);
+    tabrix::installMessageBoxes();
     tabrix::TfmMain window;
     window.show();
     const QStringList workbooks = app.arguments().mid(1);

@@ -12,7 +12,7 @@
 // Prints key=value pairs on one line.
 // Usage: vmerge_bench_run FOLDER
 
-#include "common/GradientButton.h"
+#include "widgets/GradientButton.h"
 #include "common/Messages.h"
 #include "../../tests/vmerge/VMergeWindow.h"
 #include "../BenchWorkbooks.h"

@@ -1,58 +1,55 @@
 #include "common/Messages.h"
 
 #include "common/AppError.h"
-#include "common/WaitPanel.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 #include <new>
 #include <stdexcept>
 #include <system_error>
 
+#include <cstdio>
+
 namespace tabrix {
 
 namespace {
 
-QWidget *dialogParent(QWidget *parent)
-{
-    return parent != nullptr ? parent : QApplication::activeWindow();
-}
-
-class BoxMessageService final : public MessageService {
+// Used only before a program installs its boxes: nothing is lost silently,
+// and no question is taken as agreed.
+class StandardErrorMessages final : public MessageService {
 public:
-    void warning(QWidget *parent, const QString &text, const QString &caption) override
+    void warning(QWidget *, const QString &text, const QString &caption) override { write(caption, text); }
+    DialogResult confirm(QWidget *, const QString &text, const QString &caption) override
     {
-        QMessageBox::warning(dialogParent(parent), caption, text, QMessageBox::Ok);
+        write(caption, text);
+        return DialogResult::Cancel;
     }
+    void information(QWidget *, const QString &text, const QString &caption) override { write(caption, text); }
+    void error(QWidget *, const QString &text) override { write(QString(), text); }
 
-    DialogResult confirm(QWidget *parent, const QString &text, const QString &caption) override
+private:
+    static void write(const QString &caption, const QString &text)
     {
-        const auto pressed = QMessageBox::question(dialogParent(parent), caption, text,
-                                                   QMessageBox::Ok | QMessageBox::Cancel,
-                                                   QMessageBox::Ok);
-        return pressed == QMessageBox::Ok ? DialogResult::Ok : DialogResult::Cancel;
-    }
-
-    void information(QWidget *parent, const QString &text, const QString &caption) override
-    {
-        QMessageBox::information(dialogParent(parent), caption, text, QMessageBox::Ok);
-    }
-
-    void error(QWidget *parent, const QString &text) override
-    {
-        const QString caption = QApplication::applicationDisplayName().isEmpty()
-                                    ? QApplication::applicationName()
-                                    : QApplication::applicationDisplayName();
-        QMessageBox::critical(dialogParent(parent), caption, text, QMessageBox::Ok);
+        const QByteArray line = (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text).toUtf8();
+        std::fprintf(stderr, "%s\n", line.constData());
     }
 };
 
 MessageService *&current()
 {
-    static BoxMessageService boxes;
-    static MessageService *service = &boxes;
+    static StandardErrorMessages fallback;
+    static MessageService *service = &fallback;
     return service;
+}
+
+void (*&beforeMessage())()
+{
+    static void (*hook)() = nullptr;
+    return hook;
+}
+
+void prepareForMessage()
+{
+    if (beforeMessage() != nullptr)
+        beforeMessage()();
 }
 
 } // namespace
@@ -60,6 +57,17 @@ MessageService *&current()
 MessageService &messages()
 {
     return *current();
+}
+
+void setMessageService(MessageService *service)
+{
+    if (service != nullptr)
+        current() = service;
+}
+
+void setBeforeMessageHook(void (*hook)())
+{
+    beforeMessage() = hook;
 }
 
 ScopedMessageService::ScopedMessageService(MessageService *service) : previous_(current())
@@ -72,23 +80,21 @@ ScopedMessageService::~ScopedMessageService()
     current() = previous_;
 }
 
-// A waiting panel never stands behind a message box: the boxes hide every
-// panel a WaitGuard shows before they appear.
 void ShowWarning(const QString &text, const QString &caption, QWidget *parent)
 {
-    WaitGuard::hideShownPanels();
+    prepareForMessage();
     messages().warning(parent, text, caption);
 }
 
 DialogResult AskConfirm(const QString &text, const QString &caption, QWidget *parent)
 {
-    WaitGuard::hideShownPanels();
+    prepareForMessage();
     return messages().confirm(parent, text, caption);
 }
 
 void ReportError(const QString &text, QWidget *parent)
 {
-    WaitGuard::hideShownPanels();
+    prepareForMessage();
     messages().error(parent, text);
 }
 

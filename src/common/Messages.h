@@ -1,4 +1,9 @@
 #pragma once
+// The message boxes of both programs, as an interface: the pages, the
+// companion's start-up and the handlers' error report call it here, without
+// widgets; the boxes themselves (QMessageBox) are installed by each program's
+// main() from src/widgets/MessageBoxes.h, and tests install a recorder
+// (tests/support/RecordingMessages.h).
 
 #include <QString>
 
@@ -26,8 +31,15 @@ public:
     virtual void error(QWidget *parent, const QString &text) = 0;
 };
 
-// The service in use; QMessageBox-based unless replaced.
+// The service in use: the one installed by setMessageService() or a
+// ScopedMessageService; before any is installed, one that writes each text to
+// the standard error output and answers every question with Cancel.
 MessageService &messages();
+// Installs the program's service for the rest of the process (main()).
+void setMessageService(MessageService *service);
+// A step run before every box (ShowWarning, AskConfirm, the error report):
+// the waiting panels install theirs, so that no panel stands behind a box.
+void setBeforeMessageHook(void (*hook)());
 
 // Replaces the service for the lifetime of the returned guard (tests).
 class ScopedMessageService {

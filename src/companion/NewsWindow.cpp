@@ -4,9 +4,9 @@
 #include "companion/Placement.h"
 #include "companion/WindowParts.h"
 
-#include "common/CaptionButton.h"
-#include "common/Theme.h"
-#include "common/WindowCommands.h"
+#include "widgets/CaptionButton.h"
+#include "widgets/Theme.h"
+#include "widgets/WindowCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>

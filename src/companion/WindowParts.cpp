@@ -1,6 +1,6 @@
 #include "companion/WindowParts.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "grid/FieldEditPanel.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 #include "grid/FloatingPanel.h"
 #include "grid/GridStyle.h"
 

@@ -2,7 +2,7 @@
 // Colours and sizes of the result grid and its panels. The colours the grid
 // shares with the rest of the window name the theme's.
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QColor>
 #include <QPainter>

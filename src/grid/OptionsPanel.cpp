@@ -1,6 +1,6 @@
 #include "grid/OptionsPanel.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 #include "grid/GridStyle.h"
 
 #include <QCheckBox>

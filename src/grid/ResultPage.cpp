@@ -1,10 +1,10 @@
 #include "grid/ResultPage.h"
 
-#include "common/FrameImage.h"
+#include "widgets/FrameImage.h"
 
 #include "common/Messages.h"
-#include "common/WaitPanel.h"
-#include "common/WindowCommands.h"
+#include "widgets/WaitPanel.h"
+#include "widgets/WindowCommands.h"
 #include "grid/FloatingPanel.h"
 #include "grid/GridBinding.h"
 #include "grid/OptionsPanel.h"
@@ -12,7 +12,7 @@
 #include "grid/ResultPanel.h"
 #include "grid/SummaryPanel.h"
 #include "sheets/SheetSource.h"
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/SheetTree.h"
 #include "context/MainContext.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "grid/ResultPage.h"
 
 #include "common/Messages.h"
-#include "common/WaitPanel.h"
+#include "widgets/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/core/GridExport.h"

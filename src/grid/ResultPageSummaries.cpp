@@ -4,8 +4,8 @@
 
 #include "common/AppError.h"
 #include "common/Messages.h"
-#include "common/WaitPanel.h"
-#include "common/WindowCommands.h"
+#include "widgets/WaitPanel.h"
+#include "widgets/WindowCommands.h"
 #include "context/MainContext.h"
 #include "grid/FieldEditPanel.h"
 #include "grid/ResultGrid.h"

@@ -1,7 +1,7 @@
 #include "grid/ResultPanel.h"
 
-#include "common/FrameImage.h"
-#include "common/Theme.h"
+#include "widgets/FrameImage.h"
+#include "widgets/Theme.h"
 #include "grid/GridStyle.h"
 #include "grid/OptionsPanel.h"
 #include "grid/ResultGrid.h"

@@ -1,6 +1,6 @@
 #include "grid/SummaryPanel.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 #include "grid/FieldEditPanel.h"
 #include "grid/GridStyle.h"
 

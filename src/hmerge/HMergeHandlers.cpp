@@ -4,8 +4,8 @@
 
 #include "common/AppError.h"
 #include "common/Messages.h"
-#include "common/PageControl.h"
-#include "common/WaitPanel.h"
+#include "widgets/PageControl.h"
+#include "widgets/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
@@ -13,7 +13,7 @@
 #include "hmerge/HMergeTexts.h"
 #include "sheets/Engine.h"
 #include "sheets/SheetSource.h"
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/SheetTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "hmerge/HMergePage.h"
 
-#include "common/Anchors.h"
-#include "common/GradientButton.h"
-#include "common/PageControl.h"
-#include "common/Theme.h"
+#include "widgets/Anchors.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
+#include "widgets/Theme.h"
 #include "context/MainContext.h"
 #include "hmerge/HMergeTexts.h"
 

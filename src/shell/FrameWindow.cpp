@@ -1,9 +1,9 @@
 #include "shell/FrameWindow.h"
 
-#include "common/CaptionButton.h"
-#include "common/FrameImage.h"
-#include "common/Theme.h"
-#include "common/WindowCommands.h"
+#include "widgets/CaptionButton.h"
+#include "widgets/FrameImage.h"
+#include "widgets/Theme.h"
+#include "widgets/WindowCommands.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,17 +1,17 @@
 #include "shell/MainWindow.h"
 
-#include "common/Anchors.h"
-#include "common/GradientButton.h"
+#include "widgets/Anchors.h"
+#include "widgets/GradientButton.h"
 #include "common/IniFile.h"
 #include "common/Platform.h"
-#include "common/Theme.h"
-#include "common/WaitPanel.h"
+#include "widgets/Theme.h"
+#include "widgets/WaitPanel.h"
 #include "grid/ResultPage.h"
 #include "hmerge/HMergePage.h"
-#include "sheets/catalogue/CataloguePage.h"
+#include "catalogue/CataloguePage.h"
 #include "vmerge/VerticalMergePage.h"
-#include "common/FrameImage.h"
-#include "common/PageControl.h"
+#include "widgets/FrameImage.h"
+#include "widgets/PageControl.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

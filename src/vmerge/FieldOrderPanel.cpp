@@ -1,9 +1,9 @@
 #include "vmerge/FieldOrderPanel.h"
 
-#include "common/GradientButton.h"
-#include "common/Theme.h"
+#include "widgets/GradientButton.h"
+#include "widgets/Theme.h"
 #include "grid/GridStyle.h"
-#include "vmerge/MergeControls.h"
+#include "vmerge/MergeLists.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -58,27 +58,6 @@ private:
 };
 
 } // namespace
-
-void styleMergeList(QListWidget *list)
-{
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setUniformItemSizes(true);
-    list->setFont(theme::interfaceFont(12));
-    list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid %1; }"
-                                       "QListWidget::item { height: 18px; color: %2; padding-left: 2px; }"
-                                       "QListWidget::item:selected { background: %3; color: black; }")
-                            .arg(theme::kPanelBorder.name(), theme::kDarkBlueText.name(),
-                                 theme::kPanelTitleEnd.name()));
-}
-
-QString fieldDisplayText(const QString &name)
-{
-    QString text = name;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
-}
 
 FieldOrderPanel::FieldOrderPanel(QWidget *parent)
     : grid::FloatingPanel(QStringLiteral("rzpnl_Field_order"), QStringLiteral("rzpnl_field_sort_top"),

@@ -50,11 +50,4 @@ private:
     void moveSelected(int step);
 };
 
-// The look of the merge page's lists: white rows one line high, dark blue text.
-void styleMergeList(QListWidget *list);
-
-// A list row's text for a field name: the name with its line breaks shown as
-// blanks, so that every row of the lists stays one line high.
-QString fieldDisplayText(const QString &name);
-
 } // namespace tabrix::vmerge

@@ -1,13 +1,9 @@
 #include "vmerge/MergeControls.h"
 
-#include "common/GradientButton.h"
-#include "common/Theme.h"
-#include "vmerge/FieldOrderPanel.h"
+#include "widgets/GradientButton.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
-#include <QListWidget>
-#include <QScrollBar>
-#include <QVector>
 #include <QTextEdit>
 
 namespace tabrix::vmerge {
@@ -30,14 +26,6 @@ QLabel *makeMergeLabel(const char *name, const QString &text, QWidget *parent)
     return label;
 }
 
-QListWidget *makeMergeList(const char *name, QWidget *parent)
-{
-    auto *list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    styleMergeList(list);
-    return list;
-}
-
 GradientButton *makeStepButton(const char *name, const QString &caption, QWidget *parent)
 {
     auto *button = new GradientButton(caption, parent);
@@ -57,40 +45,6 @@ QTextEdit *makeUsageText(const char *name, const QStringList &lines, int height,
     text->setStyleSheet(QStringLiteral("QTextEdit { background: %1; border: 1px solid %2; }")
                             .arg(theme::kPanelBackground.name(), theme::kPanelBorder.name()));
     return text;
-}
-
-void alignListScrolling(std::initializer_list<QListWidget *> lists, QListWidget *scrollBarOwner)
-{
-    const QVector<QListWidget *> all(lists);
-    for (QListWidget *list : all) {
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        if (list != scrollBarOwner)
-            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    }
-    for (QListWidget *list : all) {
-        QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, list, [all, list](int value) {
-            for (QListWidget *other : all)
-                if (other != list && other->verticalScrollBar()->value() != value)
-                    other->verticalScrollBar()->setValue(value);
-        });
-    }
-}
-
-int selectedRow(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void setSheetKey(QListWidgetItem *item, const SheetKey &key)
-{
-    item->setData(Qt::UserRole, QVariant::fromValue(key));
-}
-
-SheetKey sheetKeyOf(const QListWidgetItem *item)
-{
-    return item != nullptr ? item->data(Qt::UserRole).value<SheetKey>() : SheetKey();
 }
 
 } // namespace tabrix::vmerge

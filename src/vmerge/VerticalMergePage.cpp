@@ -1,7 +1,7 @@
 #include "vmerge/VerticalMergePage.h"
 
-#include "common/GradientButton.h"
-#include "common/PageControl.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
 #include "vmerge/IrregularMergePage.h"
 #include "vmerge/RegularMergePage.h"
 

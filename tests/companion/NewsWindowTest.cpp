@@ -3,7 +3,7 @@
 #include "companion/NewsWindow.h"
 #include "companion/Placement.h"
 #include "companion/WindowParts.h"
-#include "common/CaptionButton.h"
+#include "widgets/CaptionButton.h"
 
 #include "LoopbackServer.h"
 #include "TempDir.h"

@@ -7,7 +7,7 @@
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/SheetTree.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ResultPageFixture.h"
 
-#include "common/WaitPanel.h"
+#include "widgets/WaitPanel.h"
 #include "grid/FilterHeader.h"
 #include "grid/FooterBar.h"
 #include "grid/GroupByBox.h"
@@ -8,10 +8,10 @@
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
 #include "grid/ResultPage.h"
-#include "common/FrameImage.h"
+#include "widgets/FrameImage.h"
 #include "grid/ResultPanel.h"
 #include "grid/SummaryPanel.h"
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/SheetTree.h"
 #include "context/MainContext.h"
 #include "workbook/WorkbookWriter.h"
 

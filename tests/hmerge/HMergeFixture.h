@@ -12,7 +12,7 @@
 
 #include "../sheets/MemoryWorkbooks.h"
 
-#include "common/WaitPanel.h"
+#include "widgets/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/FooterBar.h"
 #include "grid/ResultGrid.h"
@@ -20,8 +20,8 @@
 #include "grid/ResultPage.h"
 #include "grid/SummaryPanel.h"
 #include "hmerge/HMergePage.h"
-#include "sheets/catalogue/CataloguePage.h"
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/CataloguePage.h"
+#include "catalogue/SheetTree.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -3,8 +3,8 @@
 #include "HMergeFixture.h"
 #include "ListTexts.h"
 
-#include "common/GradientButton.h"
-#include "common/PageControl.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
 #include "hmerge/HMergeTexts.h"
 
 #include <QButtonGroup>

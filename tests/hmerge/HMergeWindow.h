@@ -6,7 +6,7 @@
 #include "../support/PageWindow.h"
 
 #include "hmerge/HMergePage.h"
-#include "sheets/catalogue/CataloguePage.h"
+#include "catalogue/CataloguePage.h"
 
 namespace tabrix::test {
 

@@ -3,7 +3,7 @@
 // context (the window, the status label, the wait panel) and the result page
 // under them, with what the tests and the benchmarks read of its grid.
 
-#include "common/WaitPanel.h"
+#include "widgets/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"

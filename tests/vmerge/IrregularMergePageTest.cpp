@@ -13,7 +13,7 @@
 
 #include "../workbook/XlsxFixtures.h"
 
-#include "common/PageControl.h"
+#include "widgets/PageControl.h"
 #include "vmerge/IrregularMergePage.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
 #include "workbook/WorkbookReader.h"
@@ -24,7 +24,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include "common/GradientButton.h"
+#include "widgets/GradientButton.h"
 #include <QTest>
 #include <QTextEdit>
 

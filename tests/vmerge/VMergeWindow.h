@@ -6,7 +6,7 @@
 
 #include "../support/PageWindow.h"
 
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/SheetTree.h"
 #include "vmerge/IrregularMergePage.h"
 #include "vmerge/RegularMergePage.h"
 #include "vmerge/VerticalMergePage.h"

@@ -1,6 +1,6 @@
-#include "common/PageControl.h"
+#include "widgets/PageControl.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QVariant>
 

@@ -1,5 +1,5 @@
-#include "sheets/catalogue/CataloguePage.h"
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/CataloguePage.h"
+#include "catalogue/SheetTree.h"
 #include "context/MainContext.h"
 #include "workbook/WorkbookWriter.h"
 

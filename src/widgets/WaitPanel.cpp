@@ -1,6 +1,8 @@
-#include "common/WaitPanel.h"
+#include "widgets/WaitPanel.h"
 
-#include "common/Theme.h"
+#include "common/Messages.h"
+
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -57,6 +59,8 @@ QList<WaitGuard *> &livingGuards()
 
 WaitGuard::WaitGuard(QWidget *panel) : panel_(panel)
 {
+    // From the first guard on, every message box hides the shown panels first.
+    setBeforeMessageHook(&WaitGuard::hideShownPanels);
     livingGuards().append(this);
     if (auto *wait = qobject_cast<WaitPanel *>(panel_))
         wait->showNow();

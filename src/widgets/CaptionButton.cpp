@@ -1,4 +1,4 @@
-#include "common/CaptionButton.h"
+#include "widgets/CaptionButton.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "common/WindowCommands.h"
+#include "widgets/WindowCommands.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "common/FrameImage.h"
+#include "widgets/FrameImage.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "common/GradientButton.h"
+#include "widgets/GradientButton.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/SheetTree.h"
 
-#include "common/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,12 +1,12 @@
-#include "sheets/catalogue/CataloguePage.h"
+#include "catalogue/CataloguePage.h"
 
-#include "common/Anchors.h"
-#include "common/GradientButton.h"
+#include "widgets/Anchors.h"
+#include "widgets/GradientButton.h"
 #include "common/Messages.h"
-#include "common/Theme.h"
-#include "common/WaitPanel.h"
+#include "widgets/Theme.h"
+#include "widgets/WaitPanel.h"
 #include "sheets/SheetSource.h"
-#include "sheets/catalogue/SheetTree.h"
+#include "catalogue/SheetTree.h"
 #include "context/MainContext.h"
 
 #include <QCheckBox>
