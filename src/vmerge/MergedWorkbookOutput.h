@@ -43,7 +43,6 @@ public:
     void setApplicationCheck(ApplicationCheck check) { hasApplication_ = std::move(check); }
     void setOpener(Opener opener) { open_ = std::move(opener); }
     void setSaveChooser(SaveChooser chooser) { chooseSave_ = std::move(chooser); }
-    void setClock(std::function<QDateTime()> now) { now_ = std::move(now); }
 
     struct Outcome {
         QString path;        // the file written; empty when the user cancelled
