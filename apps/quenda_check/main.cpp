@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quenda_check"));
     QApplication::setApplicationDisplayName(kProgramTitle);
 
-    TForm1 form; // hidden until the start-up allows it
+    NewsWindow form; // hidden until the start-up allows it
 
     StartupOptions options;
     options.arguments = QApplication::arguments().mid(1);
@@ -32,10 +32,10 @@ int main(int argc, char **argv)
             QApplication::setApplicationDisplayName(name);
         form.setSoftName(name);
     });
-    QObject::connect(&startup, &CompanionStartup::pageRequested, &form, &TForm1::navigate);
+    QObject::connect(&startup, &CompanionStartup::pageRequested, &form, &NewsWindow::navigate);
     QObject::connect(&startup, &CompanionStartup::showRequested, &form, &QWidget::show);
     QObject::connect(&startup, &CompanionStartup::finished, &app, &QCoreApplication::exit);
-    QObject::connect(&form, &TForm1::closed, &app, &QCoreApplication::quit);
+    QObject::connect(&form, &NewsWindow::closed, &app, &QCoreApplication::quit);
 
     // Inside the event loop, so that ending the program takes effect.
     QTimer::singleShot(0, &startup, &CompanionStartup::start);

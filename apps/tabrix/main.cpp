@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("tabrix"));
     tabrix::installChineseTranslations(app);
     tabrix::installMessageBoxes();
-    tabrix::TfmMain window;
+    tabrix::MainWindow window;
     window.show();
     const QStringList workbooks = app.arguments().mid(1);
     if (!workbooks.isEmpty()) {

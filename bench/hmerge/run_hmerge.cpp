@@ -47,21 +47,21 @@ struct Bench : test::HMergeWindow {
     Timing collect(const std::vector<std::string> &paths)
     {
         for (const std::string &path : paths)
-            catalogue->AddWorkbook(QString::fromStdString(path));
+            catalogue->addWorkbook(QString::fromStdString(path));
         for (int b = 0; b < catalogue->RzCheckTree1->topLevelItemCount(); ++b)
             catalogue->RzCheckTree1->topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
-        return timed([&] { page->btn_get_sheet_fieldClick(); });
+        return timed([&] { page->collectSheetFields(); });
     }
 
     void buildJoin()
     {
         for (int tab = 0; tab < page->rzpg_fields->count(); ++tab) {
             page->rzpg_fields->setCurrentIndex(tab);
-            page->btn_all_selectClick();
+            page->tickAllFields();
         }
-        page->btn_set_public_fieldClick();
+        page->showCommonFieldStep();
         page->edt_public_field_name->setText(QStringLiteral("工号"));
-        page->btn_EnterClick();
+        page->buildJoinStatement();
     }
 
     size_t rows() const { return context.adoExcel.recordCount(); }
@@ -87,22 +87,22 @@ int main(int argc, char **argv)
     if (std::strcmp(argv[2], "three") == 0) {
         const Timing read = bench.collect({file("工资.xlsx"), file("考勤.xlsx"), file("社保.xlsx")});
         bench.buildJoin();
-        const Timing join = timed([&] { bench.page->btn_GenClick(); });
+        const Timing join = timed([&] { bench.page->showMatchedJoin(); });
         const size_t rows = bench.rows();
         const int columns = bench.columns();
         bench.page->rzchckbx_format->setChecked(true);
-        const Timing joinFormat = timed([&] { bench.page->btn_GenClick(); });
+        const Timing joinFormat = timed([&] { bench.page->showMatchedJoin(); });
         std::printf("read_seconds=%.4f join_seconds=%.4f join_format_seconds=%.4f read_cpu=%.4f join_cpu=%.4f "
                     "join_format_cpu=%.4f join_rows=%zu join_columns=%d\n",
                     read.wall, join.wall, joinFormat.wall, read.cpu, join.cpu, joinFormat.cpu, rows, columns);
     } else {
         const Timing read = bench.collect({file("工资.xlsx"), file("考勤B.xlsx")});
         bench.buildJoin();
-        const Timing outer = timed([&] { bench.page->btn_left_rightClick(); });
+        const Timing outer = timed([&] { bench.page->showOuterJoin(); });
         const size_t rows = bench.rows();
         bench.page->rzchckbx_format->setChecked(true);
-        bench.page->btn_EnterClick();
-        const Timing outerFormat = timed([&] { bench.page->btn_left_rightClick(); });
+        bench.page->buildJoinStatement();
+        const Timing outerFormat = timed([&] { bench.page->showOuterJoin(); });
         std::printf("outer_read_seconds=%.4f outer_seconds=%.4f outer_format_seconds=%.4f outer_read_cpu=%.4f "
                     "outer_cpu=%.4f outer_format_cpu=%.4f outer_rows=%zu\n",
                     read.wall, outer.wall, outerFormat.wall, read.cpu, outer.cpu, outerFormat.cpu, rows);

@@ -46,10 +46,10 @@ struct Bench : test::HMergeWindow {
     Timing collect(const std::vector<std::string> &paths)
     {
         for (const std::string &path : paths)
-            catalogue->AddWorkbook(QString::fromStdString(path));
+            catalogue->addWorkbook(QString::fromStdString(path));
         for (int b = 0; b < catalogue->RzCheckTree1->topLevelItemCount(); ++b)
             catalogue->RzCheckTree1->topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
-        return timed([&] { page->btn_get_sheet_fieldClick(); });
+        return timed([&] { page->collectSheetFields(); });
     }
 
     // Ticks the first two fields of each worksheet, types 工号, presses ③.
@@ -58,10 +58,10 @@ struct Bench : test::HMergeWindow {
         for (QListWidget *list : context.fieldLists)
             for (int i = 0; i < 2 && i < list->count(); ++i)
                 list->item(i)->setCheckState(Qt::Checked);
-        page->btn_set_public_fieldClick();
+        page->showCommonFieldStep();
         page->edt_public_field_name->setText(QStringLiteral("工号"));
         page->rzchckbx_loose_keys->setChecked(loose);
-        page->btn_EnterClick();
+        page->buildJoinStatement();
     }
 
     size_t rows() const { return context.adoExcel.recordCount(); }
@@ -87,9 +87,9 @@ int main(int argc, char **argv)
     bench.buildJoin(what != "exact");
     const Timing run = timed([&] {
         if (what == "report")
-            bench.page->btn_match_reportClick();
+            bench.page->showMatchReport();
         else
-            bench.page->btn_GenClick();
+            bench.page->showMatchedJoin();
     });
     std::printf("read_seconds=%.4f %s_seconds=%.4f %s_cpu=%.4f %s_rows=%zu\n", read.wall, what.c_str(), run.wall,
                 what.c_str(), run.cpu, what.c_str(), bench.rows());

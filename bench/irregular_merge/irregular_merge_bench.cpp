@@ -115,11 +115,11 @@ int main(int argc, char **argv)
         // Every run reads the workbook afresh; the merge then finds what the
         // collection read, as it does for the user.
         automation::SheetCache::shared().clear();
-        collect = std::min(collect, bench::timed([&] { page.btn_ver_hbbtn3Click(); }).wall);
+        collect = std::min(collect, bench::timed([&] { page.collectUsedRegions(); }).wall);
         page.edt_field_hs->setText(QStringLiteral("3"));
-        page.btn_ver_hb_bgz_1Click();
+        page.setHeaderRowsClicked();
         page.lst_vert_hb2_stName->setCurrentRow(0);
-        merge = std::min(merge, bench::timed([&] { page.btn_vert_hb_entryClick(); }).wall);
+        merge = std::min(merge, bench::timed([&] { page.buildMergedWorkbook(); }).wall);
         if (run + 1 < runs)
             QFile::remove(written);
     }

@@ -50,9 +50,9 @@ CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
     for (QWidget *w : {static_cast<QWidget *>(rrb2003), static_cast<QWidget *>(rrb2007), static_cast<QWidget *>(rcbClear)})
         styleLabelled(w);
 
-    RzBmpButton7 = new GradientButton(QStringLiteral("  打开文件"), panel);
-    RzBmpButton7->setObjectName(QStringLiteral("RzBmpButton7"));
-    RzBmpButton7->setGeometry(14, 76, 105, 33);
+    openButton = new GradientButton(QStringLiteral("  打开文件"), panel);
+    openButton->setObjectName(QStringLiteral("RzBmpButton7"));
+    openButton->setGeometry(14, 76, 105, 33);
 
     RzCheckTree1 = new SheetTree(panel);
     RzCheckTree1->setGeometry(3, 114, 209, 464);
@@ -62,9 +62,9 @@ CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
     context_.rrb2007 = rrb2007;
     context_.RzCheckTree1 = RzCheckTree1;
 
-    connect(RzBmpButton7, &QAbstractButton::clicked, this, &CataloguePage::RzBmpButton7Click);
+    connect(openButton, &QAbstractButton::clicked, this, &CataloguePage::openWorkbooksClicked);
     connect(RzCheckTree1, &SheetTree::nodePressed, this,
-            [this](QTreeWidgetItem *node, Qt::MouseButton) { RzCheckTree1MouseDown(node); });
+            [this](QTreeWidgetItem *node, Qt::MouseButton) { rememberPressedNode(node); });
     connect(RzCheckTree1, &SheetTree::doubleClickedAnywhere, this, &CataloguePage::treeDoubleClicked);
     connect(RzCheckTree1, &SheetTree::filesDropped, this, &CataloguePage::openWorkbooks);
 }
@@ -101,7 +101,7 @@ QStringList CataloguePage::chooseWithDialog(QWidget *parent)
     return dialog->selectedFiles();
 }
 
-void CataloguePage::RzBmpButton7Click()
+void CataloguePage::openWorkbooksClicked()
 {
     const QStringList files = chooseFiles_(panel_->window());
     if (files.isEmpty() || files.first().isEmpty())
@@ -120,11 +120,11 @@ void CataloguePage::openWorkbooks(const QStringList &paths)
         }
         WaitCursor waiting;
         for (const QString &path : paths)
-            AddWorkbook(path);
+            addWorkbook(path);
     });
 }
 
-void CataloguePage::AddWorkbook(const QString &path)
+void CataloguePage::addWorkbook(const QString &path)
 {
     const std::string format = context_.WorkbookFormat();
     if (!path.isEmpty()) {
@@ -140,7 +140,7 @@ void CataloguePage::AddWorkbook(const QString &path)
     RzCheckTree1->expandAll();
 }
 
-void CataloguePage::RzCheckTree1MouseDown(QTreeWidgetItem *node)
+void CataloguePage::rememberPressedNode(QTreeWidgetItem *node)
 {
     context_.pressedNode = node;
 }

@@ -30,7 +30,7 @@ public:
     QRadioButton *rrb2003 = nullptr;
     QRadioButton *rrb2007 = nullptr;
     QCheckBox *rcbClear = nullptr;
-    GradientButton *RzBmpButton7 = nullptr;
+    GradientButton *openButton = nullptr;
     SheetTree *RzCheckTree1 = nullptr;
 
     // The open dialog: returns the chosen files in the dialog's order, or
@@ -49,11 +49,11 @@ public:
     static std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent, const QString &folder);
 
 public slots:
-    void RzBmpButton7Click();
+    void openWorkbooksClicked();
     // Opens one workbook and appends its nodes. Throws the engine's error when
     // the workbook cannot be opened (no node is added for it then).
-    void AddWorkbook(const QString &path);
-    void RzCheckTree1MouseDown(QTreeWidgetItem *node);
+    void addWorkbook(const QString &path);
+    void rememberPressedNode(QTreeWidgetItem *node);
     // The open action after the dialog: clears the tree when asked, then adds
     // each workbook in order; the first failure ends it and is reported.
     void openWorkbooks(const QStringList &paths);

@@ -38,7 +38,7 @@ QRegion roundedRegion(QSize size)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+NewsWindow::NewsWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -48,31 +48,31 @@ TForm1::TForm1(QWidget *parent)
     setMask(roundedRegion(kClientSize));
 }
 
-void TForm1::buildControls()
+void NewsWindow::buildControls()
 {
     const int width = kClientSize.width();
 
     // Title bar.
-    RzPanel4 = new GradientPanel(QStringLiteral("RzPanel4"), kDarkBorder, kDarkBorder, this);
-    RzPanel4->setGeometry(0, 0, width, 31);
-    RzPanel4->setBorder(kDarkBorder, Qt::RightEdge);
-    Image1 = new TitleImage(RzPanel4);
-    Image1->setGeometry(0, 0, width - 1, 31); // inside the panel's right border
-    Image1->installEventFilter(this);
+    titleBar = new GradientPanel(QStringLiteral("RzPanel4"), kDarkBorder, kDarkBorder, this);
+    titleBar->setGeometry(0, 0, width, 31);
+    titleBar->setBorder(kDarkBorder, Qt::RightEdge);
+    titleImage = new TitleImage(titleBar);
+    titleImage->setGeometry(0, 0, width - 1, 31); // inside the panel's right border
+    titleImage->installEventFilter(this);
 
-    Form_Caption = new QLabel(RzPanel4);
+    Form_Caption = new QLabel(titleBar);
     Form_Caption->setObjectName(QStringLiteral("Form_Caption"));
     Form_Caption->setGeometry(8, 8, 185, 13);
     Form_Caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     Form_Caption->setFont(theme::interfaceFont(12, true));
     Form_Caption->installEventFilter(this);
 
-    RzBmpButton2 = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimize, QSize(26, 18), RzPanel4);
-    RzBmpButton2->move(535, 0);
-    connect(RzBmpButton2, &QAbstractButton::clicked, this, &TForm1::RzBmpButton2Click);
-    RzBmpButton1 = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(38, 18), RzPanel4);
-    RzBmpButton1->move(560, 0);
-    connect(RzBmpButton1, &QAbstractButton::clicked, this, &TForm1::RzBmpButton1Click);
+    minimizeButton = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimize, QSize(26, 18), titleBar);
+    minimizeButton->move(535, 0);
+    connect(minimizeButton, &QAbstractButton::clicked, this, &NewsWindow::minimizeWindow);
+    closeButton = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(38, 18), titleBar);
+    closeButton->move(560, 0);
+    connect(closeButton, &QAbstractButton::clicked, this, &NewsWindow::closeWindow);
 
     // Bands under the title bar.
     const Qt::Edges sides = Qt::LeftEdge | Qt::RightEdge;
@@ -82,81 +82,81 @@ void TForm1::buildControls()
     rzTopMain = new GradientPanel(QStringLiteral("rzTopMain"), kLightBlueTop, kLightBlueMiddle, this);
     rzTopMain->setGeometry(0, 32, width, 6);
     rzTopMain->setBorder(kDarkBorder, sides);
-    RzPanel1 = new GradientPanel(QStringLiteral("RzPanel1"), kLightBlueMiddle, kLightBlueTop, this);
-    RzPanel1->setGeometry(0, 38, width, 23);
-    RzPanel1->setBorder(kDarkBorder, sides);
+    upperBand = new GradientPanel(QStringLiteral("RzPanel1"), kLightBlueMiddle, kLightBlueTop, this);
+    upperBand->setGeometry(0, 38, width, 23);
+    upperBand->setBorder(kDarkBorder, sides);
 
     // The body with the page.
     const int bodyTop = 61;
     const int bodyHeight = kClientSize.height() - bodyTop;
-    RzPanel2 = new GradientPanel(QStringLiteral("RzPanel2"), kLightBlueTop, kLightBlueBottom, this);
-    RzPanel2->setGeometry(0, bodyTop, width, bodyHeight);
-    RzPanel2->setBorder(kDarkBorder, sides | Qt::BottomEdge);
+    bodyPanel = new GradientPanel(QStringLiteral("RzPanel2"), kLightBlueTop, kLightBlueBottom, this);
+    bodyPanel->setGeometry(0, bodyTop, width, bodyHeight);
+    bodyPanel->setBorder(kDarkBorder, sides | Qt::BottomEdge);
 
-    RzPanel3 = new GradientPanel(QStringLiteral("RzPanel3"), Qt::white, Qt::white, RzPanel2);
-    RzPanel3->setGeometry(7, 8, 585, 318);
-    RzPanel3->setBorder(kPageBorder, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    pageFrame = new GradientPanel(QStringLiteral("RzPanel3"), Qt::white, Qt::white, bodyPanel);
+    pageFrame->setGeometry(7, 8, 585, 318);
+    pageFrame->setBorder(kPageBorder, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
 
-    wb = new QWebEngineView(RzPanel3);
+    wb = new QWebEngineView(pageFrame);
     wb->setObjectName(QStringLiteral("wb"));
     wb->setGeometry(1, 1, 585 - 2, 318 - 2);
     wb->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(wb, &QWebEngineView::loadFinished, this, &TForm1::wbDocumentComplete);
+    connect(wb, &QWebEngineView::loadFinished, this, &NewsWindow::stylePage);
     // ApplicationEvents1: the right-click filter for the page.
     auto *filter = new RightClickFilter(wb, this);
     filter->setObjectName(QStringLiteral("ApplicationEvents1"));
     qApp->installEventFilter(filter);
 
     // Inside the body's left, right and bottom border.
-    rpBottom = new GradientPanel(QStringLiteral("rpBottom"), kLightBlueMiddle, kLightBlueBottom, RzPanel2);
+    rpBottom = new GradientPanel(QStringLiteral("rpBottom"), kLightBlueMiddle, kLightBlueBottom, bodyPanel);
     rpBottom->setGeometry(1, bodyHeight - 1 - 28, width - 2, 28);
 }
 
-void TForm1::setSoftName(const QString &softName)
+void NewsWindow::setSoftName(const QString &softName)
 {
     Form_Caption->setText(softName);
     setWindowTitle(softName);
 }
 
-void TForm1::navigate(const QUrl &address)
+void NewsWindow::navigate(const QUrl &address)
 {
     wb->load(address);
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void NewsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        FormShow();
+        placeAboveTaskBar();
     }
 }
 
-void TForm1::FormShow()
+void NewsWindow::placeAboveTaskBar()
 {
     QScreen *current = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (current != nullptr)
         move(PlaceAboveTaskBar(current->availableGeometry(), frameGeometry().size()));
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void NewsWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     if (event->isAccepted())
         emit closed();
 }
 
-void TForm1::RzBmpButton2Click()
+void NewsWindow::minimizeWindow()
 {
     showMinimized();
 }
 
-void TForm1::RzBmpButton1Click()
+void NewsWindow::closeWindow()
 {
     close();
 }
 
-void TForm1::wbDocumentComplete(bool ok)
+void NewsWindow::stylePage(bool ok)
 {
     // loadFinished comes once the main document and all its frames are complete.
     if (ok)
@@ -167,25 +167,25 @@ void TForm1::wbDocumentComplete(bool ok)
 
 // A press with any button on the title image or the caption label hands the
 // window to the window system's move (our own tracking where it has none).
-void TForm1::Image1MouseDown()
+void NewsWindow::startMove()
 {
     sendSystemCommand(this, ScMove);
 }
 
-void TForm1::Form_CaptionClick()
+void NewsWindow::startMoveFromCaption()
 {
     sendSystemCommand(this, ScMove);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool NewsWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (press && watched == Image1) {
-        Image1MouseDown();
+    if (press && watched == titleImage) {
+        startMove();
         return true;
     }
     if (press && watched == Form_Caption) {
-        Form_CaptionClick();
+        startMoveFromCaption();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -20,12 +20,12 @@ class TitleImage;
 // The companion's only window: frameless, always on top, with its own title
 // bar, showing the maker's news page. It is created hidden; the start-up
 // decides whether and when it is shown, and which page it loads.
-class TForm1 : public QWidget {
+class NewsWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize kClientSize{598, 417};
 
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit NewsWindow(QWidget *parent = nullptr);
 
     // The caption label and the window title.
     void setSoftName(const QString &softName);
@@ -40,9 +40,9 @@ signals:
     void closed();
 
 public slots:
-    void RzBmpButton2Click();
-    void RzBmpButton1Click();
-    void wbDocumentComplete(bool ok);
+    void minimizeWindow();
+    void closeWindow();
+    void stylePage(bool ok);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -50,21 +50,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormShow();
-    void Image1MouseDown();
-    void Form_CaptionClick();
+    void placeAboveTaskBar();
+    void startMove();
+    void startMoveFromCaption();
     void buildControls();
 
-    GradientPanel *RzPanel4 = nullptr;
-    TitleImage *Image1 = nullptr;
+    GradientPanel *titleBar = nullptr;
+    TitleImage *titleImage = nullptr;
     QLabel *Form_Caption = nullptr;
-    CaptionButton *RzBmpButton2 = nullptr;
-    CaptionButton *RzBmpButton1 = nullptr;
+    CaptionButton *minimizeButton = nullptr;
+    CaptionButton *closeButton = nullptr;
     GradientPanel *rpTop = nullptr;
     GradientPanel *rzTopMain = nullptr;
-    GradientPanel *RzPanel1 = nullptr;
-    GradientPanel *RzPanel2 = nullptr;
-    GradientPanel *RzPanel3 = nullptr;
+    GradientPanel *upperBand = nullptr;
+    GradientPanel *bodyPanel = nullptr;
+    GradientPanel *pageFrame = nullptr;
     QWebEngineView *wb = nullptr;
     GradientPanel *rpBottom = nullptr;
 

@@ -81,16 +81,11 @@ void ResultPage::connectHandlers()
 {
     ResultPanel *p = panel_;
     connect(p->btn_cxGrid_close, &QPushButton::clicked, this, &ResultPage::btn_cxGrid_closeClick);
-    connect(p->img10, &FrameImage::pressed, this, &ResultPage::img10MouseDown);
-    connect(p->img10, &FrameImage::doubleClicked, this, &ResultPage::Image3DblClick);
-    connect(p->img9, &FrameImage::pressed, this, &ResultPage::Image2MouseDown);
-    connect(p->img11, &FrameImage::pressed, this, &ResultPage::Image4MouseDown);
-    connect(p->img5, &FrameImage::pressed, this, &ResultPage::img5MouseDown);
-    connect(p->img1, &FrameImage::pressed, this, &ResultPage::Image10MouseDown);
-    connect(p->img4, &FrameImage::pressed, this, &ResultPage::Image12MouseDown);
-    connect(p->img6, &FrameImage::pressed, this, &ResultPage::img6MouseDown);
-    connect(p->img7, &FrameImage::pressed, this, &ResultPage::img7MouseDown);
-    connect(p->img_cx, &FrameImage::pressed, this, &ResultPage::img_cxMouseDown);
+    connect(p->captionArea, &FrameImage::pressed, this, &ResultPage::startPanelMove);
+    connect(p->sizeGrip, &FrameImage::pressed, this, &ResultPage::startPanelResize);
+    // The edges and the tool bar's image do nothing when pressed. The corners
+    // and the caption's double click size the main window: the shell connects
+    // them to its frame (MainWindow::connectResultPanelFrame).
 
     OptionsPanel *o = p->rzpnl_kz;
     connect(p->btn_option, &QPushButton::clicked, this, &ResultPage::btn_optionClick);
@@ -173,7 +168,7 @@ void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
 
 // ---------------------------------------------------------------- double click in the sheet tree
 
-void ResultPage::RzCheckTree1DblClick()
+void ResultPage::openPressedWorksheet()
 {
     guarded(mainWindow_, [&] {
         const std::string format = context_.WorkbookFormat();
@@ -216,49 +211,14 @@ void ResultPage::btn_cxGrid_closeClick()
     panel_->hide();
 }
 
-void ResultPage::img10MouseDown()
+void ResultPage::startPanelMove()
 {
     startPanelDrag(panel_, ScMove);
 }
 
-void ResultPage::img5MouseDown()
+void ResultPage::startPanelResize()
 {
     startPanelDrag(panel_, ScSizeBottomRight);
-}
-
-void ResultPage::img6MouseDown() {}
-
-void ResultPage::img7MouseDown() {}
-
-void ResultPage::img_cxMouseDown() {}
-
-void ResultPage::Image2MouseDown()
-{
-    sendSystemCommand(mainWindow_, ScSizeTopLeft);
-}
-
-void ResultPage::Image4MouseDown()
-{
-    sendSystemCommand(mainWindow_, ScSizeTopRight);
-}
-
-void ResultPage::Image10MouseDown()
-{
-    sendSystemCommand(mainWindow_, ScSizeBottomLeft);
-}
-
-void ResultPage::Image12MouseDown()
-{
-    sendSystemCommand(mainWindow_, ScSizeBottomRight);
-}
-
-void ResultPage::Image3DblClick()
-{
-    QWidget *window = mainWindow_->window();
-    if (window->windowState() == Qt::WindowNoState)
-        window->showMaximized();
-    else
-        window->showNormal();
 }
 
 // ---------------------------------------------------------------- display options

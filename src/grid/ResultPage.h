@@ -95,23 +95,14 @@ public:
 public slots:
     // Double click in the sheet tree: loads the worksheet under the mouse at the
     // last press, or shows a workbook's path in the status bar.
-    void RzCheckTree1DblClick();
+    void openPressedWorksheet();
     // Sizes the result panel to the main window less 40, centres and shows it.
     void ShowResultPanel();
 
     // Frame of the result panel.
     void btn_cxGrid_closeClick();
-    void img10MouseDown();
-    void img5MouseDown();
-    void img6MouseDown();
-    void img7MouseDown();
-    void img_cxMouseDown();
-    // The main window's frame handlers, reached from the panel's corners and caption.
-    void Image2MouseDown();
-    void Image4MouseDown();
-    void Image10MouseDown();
-    void Image12MouseDown();
-    void Image3DblClick();
+    void startPanelMove();
+    void startPanelResize();
 
     // Display options.
     void btn_optionClick();

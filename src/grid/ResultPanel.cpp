@@ -98,13 +98,13 @@ ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
     // Title bar.
     rzpnl_kz4 = new QWidget(this);
     rzpnl_kz4->setObjectName(QStringLiteral("rzpnl_kz4"));
-    img9 = new FrameImage(QStringLiteral("img9"), FrameImage::Look::TitleCornerLeft, rzpnl_kz4);
-    img9->setCursor(Qt::SizeFDiagCursor);
-    img8 = new FrameImage(QStringLiteral("img8"), FrameImage::Look::TitleInnerLeft, rzpnl_kz4);
-    img10 = new FrameImage(QStringLiteral("img10"), FrameImage::Look::TitleFill, rzpnl_kz4);
-    img12 = new FrameImage(QStringLiteral("img12"), FrameImage::Look::TitleInnerRight, rzpnl_kz4);
-    img11 = new FrameImage(QStringLiteral("img11"), FrameImage::Look::TitleCornerRight, rzpnl_kz4);
-    img11->setCursor(Qt::SizeBDiagCursor);
+    topLeftCorner = new FrameImage(QStringLiteral("img9"), FrameImage::Look::TitleCornerLeft, rzpnl_kz4);
+    topLeftCorner->setCursor(Qt::SizeFDiagCursor);
+    titleInnerLeft = new FrameImage(QStringLiteral("img8"), FrameImage::Look::TitleInnerLeft, rzpnl_kz4);
+    captionArea = new FrameImage(QStringLiteral("img10"), FrameImage::Look::TitleFill, rzpnl_kz4);
+    titleInnerRight = new FrameImage(QStringLiteral("img12"), FrameImage::Look::TitleInnerRight, rzpnl_kz4);
+    topRightCorner = new FrameImage(QStringLiteral("img11"), FrameImage::Look::TitleCornerRight, rzpnl_kz4);
+    topRightCorner->setCursor(Qt::SizeBDiagCursor);
     lbl_fieldname2 = new QLabel(QStringLiteral("合并表格操作区"), rzpnl_kz4);
     lbl_fieldname2->setObjectName(QStringLiteral("lbl_fieldname2"));
     lbl_fieldname2->setFont(theme::interfaceFont(13, true));
@@ -123,10 +123,10 @@ ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
     // Body: edges, tool bar, grid.
     rzpnl_kz_zk = new QWidget(this);
     rzpnl_kz_zk->setObjectName(QStringLiteral("rzpnl_kz_zk"));
-    img6 = new FrameImage(QStringLiteral("img6"), FrameImage::Look::EdgeLeft, rzpnl_kz_zk);
-    img6->setCursor(Qt::SizeHorCursor);
-    img7 = new FrameImage(QStringLiteral("img7"), FrameImage::Look::EdgeRight, rzpnl_kz_zk);
-    img7->setCursor(Qt::SizeHorCursor);
+    leftEdge = new FrameImage(QStringLiteral("img6"), FrameImage::Look::EdgeLeft, rzpnl_kz_zk);
+    leftEdge->setCursor(Qt::SizeHorCursor);
+    rightEdge = new FrameImage(QStringLiteral("img7"), FrameImage::Look::EdgeRight, rzpnl_kz_zk);
+    rightEdge->setCursor(Qt::SizeHorCursor);
     rzpnl_kz5 = new QWidget(rzpnl_kz_zk);
     rzpnl_kz5->setObjectName(QStringLiteral("rzpnl_kz5"));
     img_cx = new FrameImage(QStringLiteral("img_cx"), FrameImage::Look::ToolBar, rzpnl_kz5);
@@ -145,14 +145,14 @@ ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
     // Bottom bar.
     rzpnl_kz3 = new QWidget(this);
     rzpnl_kz3->setObjectName(QStringLiteral("rzpnl_kz3"));
-    img1 = new FrameImage(QStringLiteral("img1"), FrameImage::Look::BottomCornerLeft, rzpnl_kz3);
-    img1->setCursor(Qt::SizeBDiagCursor);
-    img3 = new FrameImage(QStringLiteral("img3"), FrameImage::Look::BottomInner, rzpnl_kz3);
-    img2 = new FrameImage(QStringLiteral("img2"), FrameImage::Look::BottomFill, rzpnl_kz3);
-    img5 = new FrameImage(QStringLiteral("img5"), FrameImage::Look::BottomGrip, rzpnl_kz3);
-    img5->setCursor(Qt::SizeFDiagCursor);
-    img4 = new FrameImage(QStringLiteral("img4"), FrameImage::Look::BottomCornerRight, rzpnl_kz3);
-    img4->setCursor(Qt::SizeFDiagCursor);
+    bottomLeftCorner = new FrameImage(QStringLiteral("img1"), FrameImage::Look::BottomCornerLeft, rzpnl_kz3);
+    bottomLeftCorner->setCursor(Qt::SizeBDiagCursor);
+    bottomInner = new FrameImage(QStringLiteral("img3"), FrameImage::Look::BottomInner, rzpnl_kz3);
+    bottomFill = new FrameImage(QStringLiteral("img2"), FrameImage::Look::BottomFill, rzpnl_kz3);
+    sizeGrip = new FrameImage(QStringLiteral("img5"), FrameImage::Look::BottomGrip, rzpnl_kz3);
+    sizeGrip->setCursor(Qt::SizeFDiagCursor);
+    bottomRightCorner = new FrameImage(QStringLiteral("img4"), FrameImage::Look::BottomCornerRight, rzpnl_kz3);
+    bottomRightCorner->setCursor(Qt::SizeFDiagCursor);
     // The corner grip only shows; presses reach the images below it.
     img_rightfot = new FrameImage(QStringLiteral("img_rightfot"), FrameImage::Look::BottomGrip, this);
     img_rightfot->setCursor(Qt::SizeFDiagCursor);
@@ -176,19 +176,19 @@ void ResultPanel::layoutChildren()
     const int w = width();
     const int h = height();
     rzpnl_kz4->setGeometry(0, 0, w, kTitleHeight);
-    img9->setGeometry(0, 0, 4, kTitleHeight);
-    img8->setGeometry(4, 0, 3, kTitleHeight);
-    img10->setGeometry(7, 0, std::max(0, w - 14), kTitleHeight);
-    img12->setGeometry(w - 7, 0, 3, kTitleHeight);
-    img11->setGeometry(w - 4, 0, 4, kTitleHeight);
+    topLeftCorner->setGeometry(0, 0, 4, kTitleHeight);
+    titleInnerLeft->setGeometry(4, 0, 3, kTitleHeight);
+    captionArea->setGeometry(7, 0, std::max(0, w - 14), kTitleHeight);
+    titleInnerRight->setGeometry(w - 7, 0, 3, kTitleHeight);
+    topRightCorner->setGeometry(w - 4, 0, 4, kTitleHeight);
     btn_cxGrid_close->move(w - btn_cxGrid_close->width() - 10, 6);
     lbl_fieldname2->raise();
     btn_cxGrid_close->raise();
 
     const int bodyHeight = std::max(0, h - kTitleHeight - kBottomHeight);
     rzpnl_kz_zk->setGeometry(0, kTitleHeight, w, bodyHeight);
-    img6->setGeometry(0, 0, kEdgeWidth, bodyHeight);
-    img7->setGeometry(w - kEdgeWidth, 0, kEdgeWidth, bodyHeight);
+    leftEdge->setGeometry(0, 0, kEdgeWidth, bodyHeight);
+    rightEdge->setGeometry(w - kEdgeWidth, 0, kEdgeWidth, bodyHeight);
     const int inner = std::max(0, w - 2 * kEdgeWidth);
     rzpnl_kz5->setGeometry(kEdgeWidth, 0, inner, kToolBarHeight);
     img_cx->setGeometry(0, 0, inner, kToolBarHeight);
@@ -197,11 +197,11 @@ void ResultPanel::layoutChildren()
     cxGrid1->setGeometry(kEdgeWidth, kToolBarHeight, inner, std::max(0, bodyHeight - kToolBarHeight));
 
     rzpnl_kz3->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
-    img1->setGeometry(0, 0, 4, kBottomHeight);
-    img3->setGeometry(4, 0, 3, kBottomHeight);
-    img2->setGeometry(7, 0, std::max(0, w - 7 - 15), kBottomHeight);
-    img5->setGeometry(w - 15, 0, 10, kBottomHeight);
-    img4->setGeometry(w - 5, 0, 5, kBottomHeight);
+    bottomLeftCorner->setGeometry(0, 0, 4, kBottomHeight);
+    bottomInner->setGeometry(4, 0, 3, kBottomHeight);
+    bottomFill->setGeometry(7, 0, std::max(0, w - 7 - 15), kBottomHeight);
+    sizeGrip->setGeometry(w - 15, 0, 10, kBottomHeight);
+    bottomRightCorner->setGeometry(w - 5, 0, 5, kBottomHeight);
     img_rightfot->setGeometry(w - 10, h - kBottomHeight, 10, kBottomHeight);
     img_rightfot->raise();
     rzpnl_kz->raise();

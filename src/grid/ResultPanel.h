@@ -45,17 +45,17 @@ public:
 
     // Title bar rzpnl_kz4 and its images.
     QWidget *rzpnl_kz4 = nullptr;
-    FrameImage *img9 = nullptr;  // top-left corner
-    FrameImage *img8 = nullptr;
-    FrameImage *img10 = nullptr; // the caption area
-    FrameImage *img12 = nullptr;
-    FrameImage *img11 = nullptr; // top-right corner
+    FrameImage *topLeftCorner = nullptr;  // top-left corner
+    FrameImage *titleInnerLeft = nullptr;
+    FrameImage *captionArea = nullptr; // the caption area
+    FrameImage *titleInnerRight = nullptr;
+    FrameImage *topRightCorner = nullptr; // top-right corner
     QLabel *lbl_fieldname2 = nullptr;
     QPushButton *btn_cxGrid_close = nullptr;
     // Body rzpnl_kz_zk: edges, tool bar and grid.
     QWidget *rzpnl_kz_zk = nullptr;
-    FrameImage *img6 = nullptr; // left edge
-    FrameImage *img7 = nullptr; // right edge
+    FrameImage *leftEdge = nullptr; // left edge
+    FrameImage *rightEdge = nullptr; // right edge
     QWidget *rzpnl_kz5 = nullptr;
     FrameImage *img_cx = nullptr;
     FlatButton *btn_option = nullptr;
@@ -66,11 +66,11 @@ public:
     ResultGrid *cxGrid1 = nullptr;
     // Bottom bar rzpnl_kz3 and its images.
     QWidget *rzpnl_kz3 = nullptr;
-    FrameImage *img1 = nullptr; // bottom-left corner
-    FrameImage *img3 = nullptr;
-    FrameImage *img2 = nullptr;
-    FrameImage *img5 = nullptr; // sizing grip of the panel
-    FrameImage *img4 = nullptr; // bottom-right corner
+    FrameImage *bottomLeftCorner = nullptr; // bottom-left corner
+    FrameImage *bottomInner = nullptr;
+    FrameImage *bottomFill = nullptr;
+    FrameImage *sizeGrip = nullptr; // sizing grip of the panel
+    FrameImage *bottomRightCorner = nullptr; // bottom-right corner
     FrameImage *img_rightfot = nullptr;
     // Floating panels.
     OptionsPanel *rzpnl_kz = nullptr;

@@ -109,7 +109,7 @@ QList<SheetChoice> HMergePage::currentChoices(bool withPaths) const
 
 // ---------------------------------------------------------------- ① collecting the headers
 
-void HMergePage::btn_get_sheet_fieldClick()
+void HMergePage::collectSheetFields()
 {
     guarded(mainWindow_, [&] {
         context_.joinTables.clear();
@@ -162,26 +162,26 @@ void HMergePage::setAllTicks(bool ticked)
             list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-void HMergePage::btn_all_selectClick()
+void HMergePage::tickAllFields()
 {
     guarded(mainWindow_, [&] { setAllTicks(true); });
 }
 
-void HMergePage::btn_all_clearClick()
+void HMergePage::untickAllFields()
 {
     guarded(mainWindow_, [&] { setAllTicks(false); });
 }
 
 // ---------------------------------------------------------------- ② the common field
 
-void HMergePage::btn_set_public_fieldClick()
+void HMergePage::showCommonFieldStep()
 {
     rzpg_fenxi->setActivePage(rztbsht_public_field_set);
     rzpg_fenxi->show();
     btn_Enter->setEnabled(true);
 }
 
-void HMergePage::btn_get_autoClick()
+void HMergePage::countSharedFieldNames()
 {
     guarded(mainWindow_, [&] {
         comList->clear();
@@ -196,7 +196,7 @@ void HMergePage::btn_get_autoClick()
 
 // ---------------------------------------------------------------- ③ building the join
 
-void HMergePage::btn_EnterClick()
+void HMergePage::buildJoinStatement()
 {
     guarded(mainWindow_, [&] {
         btn_Gen->setEnabled(true);
@@ -265,7 +265,7 @@ void HMergePage::warnAboutRepeatedKeys(const QList<KeySheet> &sheets, const QStr
         ShowWarning(warning, kInfoCaption, mainWindow_);
 }
 
-void HMergePage::btn_GenClick()
+void HMergePage::showMatchedJoin()
 {
     guarded(mainWindow_, [&] {
         WaitGuard waiting(context_.rzpnl_loading);
@@ -274,7 +274,7 @@ void HMergePage::btn_GenClick()
     });
 }
 
-void HMergePage::btn_all_joinClick()
+void HMergePage::showAllFieldsJoin()
 {
     guarded(mainWindow_, [&] {
         WaitGuard waiting(context_.rzpnl_loading);
@@ -287,7 +287,7 @@ void HMergePage::btn_all_joinClick()
     });
 }
 
-void HMergePage::btn_left_rightClick()
+void HMergePage::showOuterJoin()
 {
     guarded(mainWindow_, [&] {
         btn_left_right->setEnabled(false);
@@ -321,7 +321,7 @@ void HMergePage::btn_left_rightClick()
 
 // ---------------------------------------------------------------- the match report
 
-void HMergePage::btn_match_reportClick()
+void HMergePage::showMatchReport()
 {
     guarded(mainWindow_, [&] {
         const QString keyField = commonFieldName(edt_public_field_name->text());

@@ -247,19 +247,19 @@ void HMergePage::buildTestResultPage(QWidget *p)
 
 void HMergePage::connectHandlers()
 {
-    connect(btn_get_sheet_field, &QPushButton::clicked, this, &HMergePage::btn_get_sheet_fieldClick);
-    connect(btn_set_public_field, &QPushButton::clicked, this, &HMergePage::btn_set_public_fieldClick);
-    connect(btn_Enter, &QPushButton::clicked, this, &HMergePage::btn_EnterClick);
-    connect(btn_all_select, &QAbstractButton::clicked, this, &HMergePage::btn_all_selectClick);
-    connect(btn_all_clear, &QAbstractButton::clicked, this, &HMergePage::btn_all_clearClick);
-    connect(btn_get_auto, &QPushButton::clicked, this, &HMergePage::btn_get_autoClick);
-    connect(btn_match_report, &QPushButton::clicked, this, &HMergePage::btn_match_reportClick);
+    connect(btn_get_sheet_field, &QPushButton::clicked, this, &HMergePage::collectSheetFields);
+    connect(btn_set_public_field, &QPushButton::clicked, this, &HMergePage::showCommonFieldStep);
+    connect(btn_Enter, &QPushButton::clicked, this, &HMergePage::buildJoinStatement);
+    connect(btn_all_select, &QAbstractButton::clicked, this, &HMergePage::tickAllFields);
+    connect(btn_all_clear, &QAbstractButton::clicked, this, &HMergePage::untickAllFields);
+    connect(btn_get_auto, &QPushButton::clicked, this, &HMergePage::countSharedFieldNames);
+    connect(btn_match_report, &QPushButton::clicked, this, &HMergePage::showMatchReport);
     connect(edt_public_field_name, &QLineEdit::textChanged, this, [this](const QString &text) {
         btn_match_report->setEnabled(!commonFieldName(text).isEmpty());
     });
-    connect(btn_Gen, &QPushButton::clicked, this, &HMergePage::btn_GenClick);
-    connect(btn_all_join, &QPushButton::clicked, this, &HMergePage::btn_all_joinClick);
-    connect(btn_left_right, &QPushButton::clicked, this, &HMergePage::btn_left_rightClick);
+    connect(btn_Gen, &QPushButton::clicked, this, &HMergePage::showMatchedJoin);
+    connect(btn_all_join, &QPushButton::clicked, this, &HMergePage::showAllFieldsJoin);
+    connect(btn_left_right, &QPushButton::clicked, this, &HMergePage::showOuterJoin);
 }
 
 } // namespace tabrix::hmerge

@@ -88,16 +88,16 @@ public:
     QList<SheetChoice> currentChoices(bool withPaths) const;
 
 public slots:
-    void btn_get_sheet_fieldClick();
-    void btn_all_selectClick();
-    void btn_all_clearClick();
-    void btn_set_public_fieldClick();
-    void btn_get_autoClick();
-    void btn_EnterClick();
-    void btn_GenClick();
-    void btn_all_joinClick();
-    void btn_left_rightClick();
-    void btn_match_reportClick();
+    void collectSheetFields();
+    void tickAllFields();
+    void untickAllFields();
+    void showCommonFieldStep();
+    void countSharedFieldNames();
+    void buildJoinStatement();
+    void showMatchedJoin();
+    void showAllFieldsJoin();
+    void showOuterJoin();
+    void showMatchReport();
 
 private:
     void buildLeftColumn(QWidget *page);

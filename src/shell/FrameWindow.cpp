@@ -74,7 +74,7 @@ QPixmap drawWindowIcon()
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+FrameWindow::FrameWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form1"));
     resize(921, 599);
@@ -85,162 +85,162 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     outer->setSpacing(0);
 
     // Title bar.
-    rpTop = new QWidget(this);
-    rpTop->setObjectName(QStringLiteral("rpTop"));
-    rpTop->setFixedHeight(36);
-    auto *top = new QHBoxLayout(rpTop);
+    titleBar = new QWidget(this);
+    titleBar->setObjectName(QStringLiteral("rpTop"));
+    titleBar->setFixedHeight(36);
+    auto *top = new QHBoxLayout(titleBar);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    Image2 = image("Image2", FrameImage::Look::TitleCornerLeft, rpTop, Qt::SizeFDiagCursor, 4);
-    Image1 = image("Image1", FrameImage::Look::TitleInnerLeft, rpTop, Qt::ArrowCursor, 3);
-    Image3 = image("Image3", FrameImage::Look::TitleFill, rpTop, Qt::ArrowCursor);
-    Image5 = image("Image5", FrameImage::Look::TitleInnerRight, rpTop, Qt::ArrowCursor, 3);
-    Image4 = image("Image4", FrameImage::Look::TitleCornerRight, rpTop, Qt::SizeBDiagCursor, 4);
-    for (QWidget *w : {static_cast<QWidget *>(Image2), static_cast<QWidget *>(Image1), static_cast<QWidget *>(Image3),
-                       static_cast<QWidget *>(Image5), static_cast<QWidget *>(Image4)})
-        top->addWidget(w, w == Image3 ? 1 : 0);
-    Image16 = new QLabel(rpTop);
-    Image16->setObjectName(QStringLiteral("Image16"));
-    Image16->setGeometry(8, 6, 22, 22);
-    Image16->setPixmap(drawWindowIcon());
+    titleCornerLeft = image("Image2", FrameImage::Look::TitleCornerLeft, titleBar, Qt::SizeFDiagCursor, 4);
+    titleInnerLeft = image("Image1", FrameImage::Look::TitleInnerLeft, titleBar, Qt::ArrowCursor, 3);
+    titleFill = image("Image3", FrameImage::Look::TitleFill, titleBar, Qt::ArrowCursor);
+    titleInnerRight = image("Image5", FrameImage::Look::TitleInnerRight, titleBar, Qt::ArrowCursor, 3);
+    titleCornerRight = image("Image4", FrameImage::Look::TitleCornerRight, titleBar, Qt::SizeBDiagCursor, 4);
+    for (QWidget *w : {static_cast<QWidget *>(titleCornerLeft), static_cast<QWidget *>(titleInnerLeft), static_cast<QWidget *>(titleFill),
+                       static_cast<QWidget *>(titleInnerRight), static_cast<QWidget *>(titleCornerRight)})
+        top->addWidget(w, w == titleFill ? 1 : 0);
+    iconLabel = new QLabel(titleBar);
+    iconLabel->setObjectName(QStringLiteral("Image16"));
+    iconLabel->setGeometry(8, 6, 22, 22);
+    iconLabel->setPixmap(drawWindowIcon());
     setWindowIcon(QIcon(drawWindowIcon()));
-    Image16->setAttribute(Qt::WA_TransparentForMouseEvents);
-    RzLabel1 = new PressLabel(rpTop);
-    RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
-    RzLabel1->move(40, 10);
-    RzLabel1->setFont(theme::interfaceFont(13, true));
-    QPalette titlePalette = RzLabel1->palette();
+    iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    titleLabel = new PressLabel(titleBar);
+    titleLabel->setObjectName(QStringLiteral("RzLabel1"));
+    titleLabel->move(40, 10);
+    titleLabel->setFont(theme::interfaceFont(13, true));
+    QPalette titlePalette = titleLabel->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::white);
-    RzLabel1->setPalette(titlePalette);
-    RzLabel1->setAttribute(Qt::WA_TranslucentBackground);
-    outer->addWidget(rpTop);
+    titleLabel->setPalette(titlePalette);
+    titleLabel->setAttribute(Qt::WA_TranslucentBackground);
+    outer->addWidget(titleBar);
 
     // Body: edges, left panel, right part.
-    RzPanel1 = coloredPanel("RzPanel1", this, theme::kBackground);
-    auto *body = new QHBoxLayout(RzPanel1);
+    bodyPanel = coloredPanel("RzPanel1", this, theme::kBackground);
+    auto *body = new QHBoxLayout(bodyPanel);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    Image6 = image("Image6", FrameImage::Look::EdgeLeft, RzPanel1, Qt::SizeHorCursor, 4);
-    Image7 = image("Image7", FrameImage::Look::EdgeRight, RzPanel1, Qt::SizeHorCursor, 4);
-    RzPanel3 = coloredPanel("RzPanel3", RzPanel1, theme::kBackground);
-    RzPanel3->setFixedWidth(221);
-    auto *left = new QHBoxLayout(RzPanel3);
+    leftEdge = image("Image6", FrameImage::Look::EdgeLeft, bodyPanel, Qt::SizeHorCursor, 4);
+    rightEdge = image("Image7", FrameImage::Look::EdgeRight, bodyPanel, Qt::SizeHorCursor, 4);
+    leftPanel = coloredPanel("RzPanel3", bodyPanel, theme::kBackground);
+    leftPanel->setFixedWidth(221);
+    auto *left = new QHBoxLayout(leftPanel);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    leftContent = new QWidget(RzPanel3);
+    leftContent = new QWidget(leftPanel);
     leftContent->setObjectName(QStringLiteral("leftContent"));
-    Image13 = image("Image13", FrameImage::Look::Separator, RzPanel3, Qt::ArrowCursor, 6);
+    leftPanelStrip = image("Image13", FrameImage::Look::Separator, leftPanel, Qt::ArrowCursor, 6);
     left->addWidget(leftContent, 1);
-    left->addWidget(Image13);
-    RzPanel4 = coloredPanel("RzPanel4", RzPanel1, theme::kBackground);
-    auto *right = new QVBoxLayout(RzPanel4);
+    left->addWidget(leftPanelStrip);
+    rightPart = coloredPanel("RzPanel4", bodyPanel, theme::kBackground);
+    auto *right = new QVBoxLayout(rightPart);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    RzPanel6 = coloredPanel("RzPanel6", RzPanel4, theme::kBackground);
-    RzPanel6->setFixedHeight(41);
-    Image15 = image("Image15", FrameImage::Look::HorizontalLine, RzPanel6, Qt::ArrowCursor, -1, 3);
-    rightContent = new QWidget(RzPanel4);
+    modeBar = coloredPanel("RzPanel6", rightPart, theme::kBackground);
+    modeBar->setFixedHeight(41);
+    modeBarLine = image("Image15", FrameImage::Look::HorizontalLine, modeBar, Qt::ArrowCursor, -1, 3);
+    rightContent = new QWidget(rightPart);
     rightContent->setObjectName(QStringLiteral("rightContent"));
-    right->addWidget(RzPanel6);
+    right->addWidget(modeBar);
     right->addWidget(rightContent, 1);
-    body->addWidget(Image6);
-    body->addWidget(RzPanel3);
-    body->addWidget(RzPanel4, 1);
-    body->addWidget(Image7);
-    outer->addWidget(RzPanel1, 1);
+    body->addWidget(leftEdge);
+    body->addWidget(leftPanel);
+    body->addWidget(rightPart, 1);
+    body->addWidget(rightEdge);
+    outer->addWidget(bodyPanel, 1);
 
     // Bottom bar.
-    RzPanel2 = new QWidget(this);
-    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
-    RzPanel2->setFixedHeight(29);
-    auto *bottom = new QHBoxLayout(RzPanel2);
+    bottomBar = new QWidget(this);
+    bottomBar->setObjectName(QStringLiteral("RzPanel2"));
+    bottomBar->setFixedHeight(29);
+    auto *bottom = new QHBoxLayout(bottomBar);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(0);
-    Image10 = image("Image10", FrameImage::Look::BottomCornerLeft, RzPanel2, Qt::SizeBDiagCursor, 4);
-    Image9 = image("Image9", FrameImage::Look::BottomInner, RzPanel2, Qt::ArrowCursor, 3);
-    Image8 = image("Image8", FrameImage::Look::BottomFill, RzPanel2, Qt::ArrowCursor);
-    Image12 = image("Image12", FrameImage::Look::BottomGrip, RzPanel2, Qt::SizeFDiagCursor, 10);
-    Image11 = image("Image11", FrameImage::Look::BottomCornerRight, RzPanel2, Qt::SizeFDiagCursor, 5);
-    bottom->addWidget(Image10);
-    bottom->addWidget(Image9);
-    bottom->addWidget(Image8, 1);
-    bottom->addWidget(Image12);
-    bottom->addWidget(Image11);
-    outer->addWidget(RzPanel2);
+    bottomCornerLeft = image("Image10", FrameImage::Look::BottomCornerLeft, bottomBar, Qt::SizeBDiagCursor, 4);
+    bottomInner = image("Image9", FrameImage::Look::BottomInner, bottomBar, Qt::ArrowCursor, 3);
+    bottomFill = image("Image8", FrameImage::Look::BottomFill, bottomBar, Qt::ArrowCursor);
+    sizeGrip = image("Image12", FrameImage::Look::BottomGrip, bottomBar, Qt::SizeFDiagCursor, 10);
+    bottomCornerRight = image("Image11", FrameImage::Look::BottomCornerRight, bottomBar, Qt::SizeFDiagCursor, 5);
+    bottom->addWidget(bottomCornerLeft);
+    bottom->addWidget(bottomInner);
+    bottom->addWidget(bottomFill, 1);
+    bottom->addWidget(sizeGrip);
+    bottom->addWidget(bottomCornerRight);
+    outer->addWidget(bottomBar);
 
     // Caption buttons lie on the window itself, above the title bar.
-    RzBmpButton3 = new CaptionButton(QStringLiteral("RzBmpButton3"), CaptionButton::Glyph::Minimize, QSize(27, 20), this);
-    RzBmpButton2 = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Maximize, QSize(26, 20), this);
-    RzBmpButton1 = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(40, 20), this);
+    minimizeButton = new CaptionButton(QStringLiteral("RzBmpButton3"), CaptionButton::Glyph::Minimize, QSize(27, 20), this);
+    maximizeButton = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Maximize, QSize(26, 20), this);
+    closeButton = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(40, 20), this);
 
-    connect(Image3, &FrameImage::pressed, this, &TForm1::Image3MouseDown);
-    connect(Image3, &FrameImage::doubleClicked, this, &TForm1::Image3DblClick);
+    connect(titleFill, &FrameImage::pressed, this, &FrameWindow::startMove);
+    connect(titleFill, &FrameImage::doubleClicked, this, &FrameWindow::toggleMaximized);
     // The strip beside the left panel and the line under the mode bar act as the title.
-    for (FrameImage *titleLike : {Image13, Image15}) {
-        connect(titleLike, &FrameImage::pressed, this, &TForm1::Image3MouseDown);
-        connect(titleLike, &FrameImage::doubleClicked, this, &TForm1::Image3DblClick);
+    for (FrameImage *titleLike : {leftPanelStrip, modeBarLine}) {
+        connect(titleLike, &FrameImage::pressed, this, &FrameWindow::startMove);
+        connect(titleLike, &FrameImage::doubleClicked, this, &FrameWindow::toggleMaximized);
     }
-    connect(Image6, &FrameImage::pressed, this, &TForm1::Image6MouseDown);
-    connect(Image7, &FrameImage::pressed, this, &TForm1::Image7MouseDown);
-    connect(Image2, &FrameImage::pressed, this, &TForm1::Image2MouseDown);
-    connect(Image4, &FrameImage::pressed, this, &TForm1::Image4MouseDown);
-    connect(Image10, &FrameImage::pressed, this, &TForm1::Image10MouseDown);
-    connect(Image12, &FrameImage::pressed, this, &TForm1::Image12MouseDown);
-    connect(Image11, &FrameImage::pressed, this, &TForm1::Image12MouseDown);
-    connect(RzBmpButton3, &QAbstractButton::clicked, this, &TForm1::RzBmpButton3Click);
-    connect(RzBmpButton2, &QAbstractButton::clicked, this, &TForm1::RzBmpButton2Click);
-    connect(RzBmpButton1, &QAbstractButton::clicked, this, &TForm1::RzBmpButton1Click);
+    connect(leftEdge, &FrameImage::pressed, this, &FrameWindow::sizeFromLeft);
+    connect(rightEdge, &FrameImage::pressed, this, &FrameWindow::sizeFromRight);
+    connect(titleCornerLeft, &FrameImage::pressed, this, &FrameWindow::sizeFromTopLeft);
+    connect(titleCornerRight, &FrameImage::pressed, this, &FrameWindow::sizeFromTopRight);
+    connect(bottomCornerLeft, &FrameImage::pressed, this, &FrameWindow::sizeFromBottomLeft);
+    connect(sizeGrip, &FrameImage::pressed, this, &FrameWindow::sizeFromBottomRight);
+    connect(bottomCornerRight, &FrameImage::pressed, this, &FrameWindow::sizeFromBottomRight);
+    connect(minimizeButton, &QAbstractButton::clicked, this, &FrameWindow::minimizeWindow);
+    connect(maximizeButton, &QAbstractButton::clicked, this, &FrameWindow::maximizeOrRestore);
+    connect(closeButton, &QAbstractButton::clicked, this, &FrameWindow::closeWindow);
 
-    RzPanel6->installEventFilter(this);
+    modeBar->installEventFilter(this);
     placeCaptionButtons();
-    ApplyRoundRegion();
+    applyRoundRegion();
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool FrameWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == RzPanel6 && event->type() == QEvent::Resize)
-        Image15->setGeometry(0, RzPanel6->height() - 3, RzPanel6->width(), 3);
+    if (watched == modeBar && event->type() == QEvent::Resize)
+        modeBarLine->setGeometry(0, modeBar->height() - 3, modeBar->width(), 3);
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::placeCaptionButtons()
+void FrameWindow::placeCaptionButtons()
 {
     // Close at the right end, maximise and minimise to its left, hanging from the top.
     int x = width() - 6;
-    for (CaptionButton *b : {RzBmpButton1, RzBmpButton2, RzBmpButton3}) {
+    for (CaptionButton *b : {closeButton, maximizeButton, minimizeButton}) {
         x -= b->width();
         b->move(x, 0);
         b->raise();
     }
 }
 
-void TForm1::ApplyRoundRegion()
+void FrameWindow::applyRoundRegion()
 {
     setMask(roundWindowRegion(size()));
 }
 
-void TForm1::resizeEvent(QResizeEvent *event)
+void FrameWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeCaptionButtons();
-    ApplyRoundRegion();
+    applyRoundRegion();
 }
 
-void TForm1::changeEvent(QEvent *event)
+void FrameWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange) {
-        RzBmpButton2->setGlyph(windowState() & Qt::WindowMaximized ? CaptionButton::Glyph::Restore
+        maximizeButton->setGlyph(windowState() & Qt::WindowMaximized ? CaptionButton::Glyph::Restore
                                                                    : CaptionButton::Glyph::Maximize);
     }
     QWidget::changeEvent(event);
 }
 
-void TForm1::Image3MouseDown()
+void FrameWindow::startMove()
 {
     sendSystemCommand(this, ScMove);
 }
 
-void TForm1::Image3DblClick()
+void FrameWindow::toggleMaximized()
 {
     const Qt::WindowStates sizeStates = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
     if ((windowState() & sizeStates) == 0)
@@ -249,47 +249,47 @@ void TForm1::Image3DblClick()
         showNormal();
 }
 
-void TForm1::RzBmpButton2Click()
+void FrameWindow::maximizeOrRestore()
 {
-    Image3DblClick();
+    toggleMaximized();
 }
 
-void TForm1::RzBmpButton3Click()
+void FrameWindow::minimizeWindow()
 {
     showMinimized();
 }
 
-void TForm1::RzBmpButton1Click()
+void FrameWindow::closeWindow()
 {
     close();
 }
 
-void TForm1::Image6MouseDown()
+void FrameWindow::sizeFromLeft()
 {
     sendSystemCommand(this, ScSizeLeft);
 }
 
-void TForm1::Image7MouseDown()
+void FrameWindow::sizeFromRight()
 {
     sendSystemCommand(this, ScSizeRight);
 }
 
-void TForm1::Image2MouseDown()
+void FrameWindow::sizeFromTopLeft()
 {
     sendSystemCommand(this, ScSizeTopLeft);
 }
 
-void TForm1::Image4MouseDown()
+void FrameWindow::sizeFromTopRight()
 {
     sendSystemCommand(this, ScSizeTopRight);
 }
 
-void TForm1::Image10MouseDown()
+void FrameWindow::sizeFromBottomLeft()
 {
     sendSystemCommand(this, ScSizeBottomLeft);
 }
 
-void TForm1::Image12MouseDown()
+void FrameWindow::sizeFromBottomRight()
 {
     sendSystemCommand(this, ScSizeBottomRight);
 }

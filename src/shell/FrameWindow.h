@@ -29,53 +29,54 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-class TForm1 : public QWidget {
+class FrameWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit FrameWindow(QWidget *parent = nullptr);
 
-    // Frame parts, named as in the window layout.
-    QWidget *rpTop = nullptr;   // title bar (36 high)
-    FrameImage *Image2 = nullptr;
-    FrameImage *Image1 = nullptr;
-    FrameImage *Image3 = nullptr;
-    FrameImage *Image5 = nullptr;
-    FrameImage *Image4 = nullptr;
-    QLabel *Image16 = nullptr;  // window icon
-    PressLabel *RzLabel1 = nullptr; // title text
-    QWidget *RzPanel1 = nullptr; // body
-    FrameImage *Image6 = nullptr;
-    FrameImage *Image7 = nullptr;
-    QWidget *RzPanel3 = nullptr; // left panel (221 wide)
-    QWidget *leftContent = nullptr; // RzPanel3 without its right strip
-    FrameImage *Image13 = nullptr;
-    QWidget *RzPanel4 = nullptr; // right part of the body
-    QWidget *RzPanel6 = nullptr; // top bar of the right part (41 high)
-    FrameImage *Image15 = nullptr;
-    QWidget *rightContent = nullptr; // RzPanel4 below the top bar
-    QWidget *RzPanel2 = nullptr; // bottom bar (29 high)
-    FrameImage *Image10 = nullptr;
-    FrameImage *Image9 = nullptr;
-    FrameImage *Image8 = nullptr;
-    FrameImage *Image12 = nullptr;
-    FrameImage *Image11 = nullptr;
-    CaptionButton *RzBmpButton3 = nullptr; // minimise
-    CaptionButton *RzBmpButton2 = nullptr; // maximise or restore
-    CaptionButton *RzBmpButton1 = nullptr; // close
+    // Frame parts. Each keeps its name in the window layout as its object name
+    // (the table of control names in ARCHITECTURE.md).
+    QWidget *titleBar = nullptr;   // title bar (36 high)
+    FrameImage *titleCornerLeft = nullptr;
+    FrameImage *titleInnerLeft = nullptr;
+    FrameImage *titleFill = nullptr;
+    FrameImage *titleInnerRight = nullptr;
+    FrameImage *titleCornerRight = nullptr;
+    QLabel *iconLabel = nullptr;  // window icon
+    PressLabel *titleLabel = nullptr; // title text
+    QWidget *bodyPanel = nullptr; // body
+    FrameImage *leftEdge = nullptr;
+    FrameImage *rightEdge = nullptr;
+    QWidget *leftPanel = nullptr; // left panel (221 wide)
+    QWidget *leftContent = nullptr; // leftPanel without its right strip
+    FrameImage *leftPanelStrip = nullptr;
+    QWidget *rightPart = nullptr; // right part of the body
+    QWidget *modeBar = nullptr; // top bar of the right part (41 high)
+    FrameImage *modeBarLine = nullptr;
+    QWidget *rightContent = nullptr; // rightPart below the top bar
+    QWidget *bottomBar = nullptr; // bottom bar (29 high)
+    FrameImage *bottomCornerLeft = nullptr;
+    FrameImage *bottomInner = nullptr;
+    FrameImage *bottomFill = nullptr;
+    FrameImage *sizeGrip = nullptr;
+    FrameImage *bottomCornerRight = nullptr;
+    CaptionButton *minimizeButton = nullptr; // minimise
+    CaptionButton *maximizeButton = nullptr; // maximise or restore
+    CaptionButton *closeButton = nullptr; // close
 
 public slots:
-    void ApplyRoundRegion();
-    void Image3MouseDown();
-    void Image3DblClick();
-    void RzBmpButton2Click();
-    void RzBmpButton3Click();
-    void RzBmpButton1Click();
-    void Image6MouseDown();
-    void Image7MouseDown();
-    void Image2MouseDown();
-    void Image4MouseDown();
-    void Image10MouseDown();
-    void Image12MouseDown();
+    void applyRoundRegion();
+    void startMove();
+    void toggleMaximized();
+    void maximizeOrRestore();
+    void minimizeWindow();
+    void closeWindow();
+    void sizeFromLeft();
+    void sizeFromRight();
+    void sizeFromTopLeft();
+    void sizeFromTopRight();
+    void sizeFromBottomLeft();
+    void sizeFromBottomRight();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

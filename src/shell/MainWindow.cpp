@@ -1,17 +1,18 @@
 #include "shell/MainWindow.h"
 
-#include "widgets/Anchors.h"
-#include "widgets/GradientButton.h"
+#include "catalogue/CataloguePage.h"
 #include "common/IniFile.h"
 #include "common/Platform.h"
+#include "grid/ResultPage.h"
+#include "grid/ResultPanel.h"
+#include "hmerge/HMergePage.h"
+#include "vmerge/VerticalMergePage.h"
+#include "widgets/Anchors.h"
+#include "widgets/FrameImage.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
 #include "widgets/Theme.h"
 #include "widgets/WaitPanel.h"
-#include "grid/ResultPage.h"
-#include "hmerge/HMergePage.h"
-#include "catalogue/CataloguePage.h"
-#include "vmerge/VerticalMergePage.h"
-#include "widgets/FrameImage.h"
-#include "widgets/PageControl.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -23,7 +24,7 @@
 
 namespace tabrix {
 
-const QString TfmMain::kCompanionArgument = QStringLiteral("qw_ogzn_mstqrf");
+const QString MainWindow::kCompanionArgument = QStringLiteral("qw_ogzn_mstqrf");
 
 namespace {
 
@@ -41,7 +42,7 @@ QString modeCaptionText(const QString &mode, int trailingBlanks)
 
 } // namespace
 
-TfmMain::TfmMain(QWidget *parent) : TForm1(parent)
+MainWindow::MainWindow(QWidget *parent) : FrameWindow(parent)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Tabrix"));
@@ -55,19 +56,19 @@ TfmMain::TfmMain(QWidget *parent) : TForm1(parent)
     buildFloatingPanels();
     buildMergePages(); // the merges show their results in the result panel
 
-    connect(RzLabel1, &PressLabel::pressed, this, &TForm1::Image3MouseDown);
-    FormCreate();
+    connect(titleLabel, &PressLabel::pressed, this, &FrameWindow::startMove);
+    startCompanion();
 }
 
-TfmMain::~TfmMain()
+MainWindow::~MainWindow()
 {
-    FormDestroy();
+    releaseSpreadsheetApplication();
 }
 
-void TfmMain::buildModeBar()
+void MainWindow::buildModeBar()
 {
     auto makeModeButton = [this](const char *name, const QString &mode, int left) {
-        auto *b = new GradientButton(QStringLiteral("  ") + mode, RzPanel6);
+        auto *b = new GradientButton(QStringLiteral("  ") + mode, modeBar);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(left, 3, 105, 33);
         b->setCheckable(true);
@@ -76,37 +77,37 @@ void TfmMain::buildModeBar()
     };
     modeGroup_ = new QButtonGroup(this);
     modeGroup_->setExclusive(true);
-    RzBmpButton6 = makeModeButton("RzBmpButton6", kModeFind, 9);
-    RzBmpButton4 = makeModeButton("RzBmpButton4", kModeHorizontal, 120);
-    RzBmpButton5 = makeModeButton("RzBmpButton5", kModeVertical, 232);
-    RzBmpButton6->setChecked(true);
-    connect(RzBmpButton6, &QAbstractButton::clicked, this, &TfmMain::RzBmpButton6Click);
-    connect(RzBmpButton4, &QAbstractButton::clicked, this, &TfmMain::RzBmpButton4Click);
-    connect(RzBmpButton5, &QAbstractButton::clicked, this, &TfmMain::RzBmpButton5Click);
+    queryModeButton = makeModeButton("RzBmpButton6", kModeFind, 9);
+    horizontalModeButton = makeModeButton("RzBmpButton4", kModeHorizontal, 120);
+    verticalModeButton = makeModeButton("RzBmpButton5", kModeVertical, 232);
+    queryModeButton->setChecked(true);
+    connect(queryModeButton, &QAbstractButton::clicked, this, &MainWindow::showQueryMode);
+    connect(horizontalModeButton, &QAbstractButton::clicked, this, &MainWindow::showHorizontalMergeMode);
+    connect(verticalModeButton, &QAbstractButton::clicked, this, &MainWindow::showVerticalMergeMode);
 
-    modeCaption = new QLabel(modeCaptionText(kModeFind, 2), RzPanel6);
+    modeCaption = new QLabel(modeCaptionText(kModeFind, 2), modeBar);
     modeCaption->setObjectName(QStringLiteral("RzPanel6Caption"));
     modeCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = theme::interfaceFont(13, true);
     modeCaption->setFont(font);
     theme::setTextColor(modeCaption, theme::kDarkBlueText);
-    auto *bar = new QHBoxLayout(RzPanel6);
+    auto *bar = new QHBoxLayout(modeBar);
     bar->setContentsMargins(345, 0, 10, 3);
     bar->addWidget(modeCaption);
 }
 
-void TfmMain::buildPages()
+void MainWindow::buildPages()
 {
     auto *layout = new QVBoxLayout(rightContent);
     layout->setContentsMargins(0, 0, 0, 0);
-    RzPageControl1 = new PageControl(QStringLiteral("RzPageControl1"), rightContent);
-    layout->addWidget(RzPageControl1);
-    tsFind = RzPageControl1->addPage(QStringLiteral("tsFind"), kModeFind);
-    tsHX = RzPageControl1->addPage(QStringLiteral("tsHX"), kModeHorizontal);
-    tsZx = RzPageControl1->addPage(QStringLiteral("tsZx"), kModeVertical);
+    modePages = new PageControl(QStringLiteral("RzPageControl1"), rightContent);
+    layout->addWidget(modePages);
+    tsFind = modePages->addPage(QStringLiteral("tsFind"), kModeFind);
+    tsHX = modePages->addPage(QStringLiteral("tsHX"), kModeHorizontal);
+    tsZx = modePages->addPage(QStringLiteral("tsZx"), kModeVertical);
 }
 
-void TfmMain::buildMergePages()
+void MainWindow::buildMergePages()
 {
     horizontalMerge_ = new hmerge::HMergePage(context_, tsHX, *results_, this);
     rzpg_fenxi = horizontalMerge_->rzpg_fenxi;
@@ -115,9 +116,9 @@ void TfmMain::buildMergePages()
     rzpg_ver_hb = verticalMerge_->pageControl();
 }
 
-void TfmMain::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
-    rlbInfo = new QLabel(QStringLiteral("表头字段"), RzPanel2);
+    rlbInfo = new QLabel(QStringLiteral("表头字段"), bottomBar);
     rlbInfo->setObjectName(QStringLiteral("rlbInfo"));
     rlbInfo->setGeometry(14, 6, 900, 18);
     rlbInfo->setFont(theme::interfaceFont(12));
@@ -127,7 +128,7 @@ void TfmMain::buildStatusBar()
     context_.rlbInfo = rlbInfo;
 }
 
-void TfmMain::buildFloatingPanels()
+void MainWindow::buildFloatingPanels()
 {
     results_ = new grid::ResultPage(context_, this);
     rzpnl_kz_cxgrid = results_->resultPanel();
@@ -135,18 +136,31 @@ void TfmMain::buildFloatingPanels()
     rzpnl_kz_cxgrid->setGeometry(QRect(kResultPanelDock, kResultPanelDockSize));
     rzpnl_kz_cxgrid->raise();
     anchorToAllSides(rzpnl_kz_cxgrid);
-    connect(catalogue_, &CataloguePage::treeDoubleClicked, results_, &grid::ResultPage::RzCheckTree1DblClick);
+    connect(catalogue_, &CataloguePage::treeDoubleClicked, results_, &grid::ResultPage::openPressedWorksheet);
+    connectResultPanelFrame();
 
     rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), this);
     context_.rzpnl_loading = rzpnl_loading;
 }
 
-QString TfmMain::companionPath()
+void MainWindow::connectResultPanelFrame()
+{
+    // The result panel's corners size the main window, and a double click on
+    // its caption maximises or restores it, as the frame's own corners and title do.
+    grid::ResultPanel *panel = results_->panel();
+    connect(panel->topLeftCorner, &FrameImage::pressed, this, &FrameWindow::sizeFromTopLeft);
+    connect(panel->topRightCorner, &FrameImage::pressed, this, &FrameWindow::sizeFromTopRight);
+    connect(panel->bottomLeftCorner, &FrameImage::pressed, this, &FrameWindow::sizeFromBottomLeft);
+    connect(panel->bottomRightCorner, &FrameImage::pressed, this, &FrameWindow::sizeFromBottomRight);
+    connect(panel->captionArea, &FrameImage::doubleClicked, this, &FrameWindow::toggleMaximized);
+}
+
+QString MainWindow::companionPath()
 {
     return programFolder() + executableName(QStringLiteral("quenda_check"));
 }
 
-void TfmMain::FormCreate()
+void MainWindow::startCompanion()
 {
     // The frame already gave the window its rounded region, and our page
     // controls have no tabs to hide. Start the companion and do not look back:
@@ -154,9 +168,9 @@ void TfmMain::FormCreate()
     startDetached(companionPath(), {kCompanionArgument});
 }
 
-void TfmMain::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
-    TForm1::showEvent(event);
+    FrameWindow::showEvent(event);
     if (shownOnce_)
         return;
     shownOnce_ = true;
@@ -164,28 +178,28 @@ void TfmMain::showEvent(QShowEvent *event)
         const QRect desktop = screen->availableGeometry();
         move(desktop.center() - QPoint(width() / 2, height() / 2));
     }
-    FormShow();
+    showFirstTime();
 }
 
-void TfmMain::FormShow()
+void MainWindow::showFirstTime()
 {
-    RzPageControl1->setActivePage(tsFind);
+    modePages->setActivePage(tsFind);
     rzpnl_kz_cxgrid->move(kResultPanelDock);
     const QString version =
         readProfileString(programFolder() + QStringLiteral("curVer.txt"), QStringLiteral("SoftAtt"), QStringLiteral("Ver"));
     setWindowTitle(windowTitle() + QStringLiteral(" 版本:") + version);
-    RzLabel1->setText(windowTitle());
-    RzLabel1->adjustSize();
-    RzLabel1->setFixedWidth(std::max(161, RzLabel1->width()));
+    titleLabel->setText(windowTitle());
+    titleLabel->adjustSize();
+    titleLabel->setFixedWidth(std::max(161, titleLabel->width()));
 }
 
-void TfmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    FormDestroy();
+    releaseSpreadsheetApplication();
     event->accept();
 }
 
-void TfmMain::FormDestroy()
+void MainWindow::releaseSpreadsheetApplication()
 {
     if (destroyed_)
         return;
@@ -203,51 +217,51 @@ void TfmMain::FormDestroy()
     }
 }
 
-void TfmMain::setModeCaption(const QString &mode)
+void MainWindow::setModeCaption(const QString &mode)
 {
     modeCaption->setText(modeCaptionText(mode, 3));
 }
 
-void TfmMain::dockResultPanel()
+void MainWindow::dockResultPanel()
 {
     rzpnl_kz_cxgrid->setGeometry(QRect(kResultPanelDock, kResultPanelDockSize));
     rzpnl_kz_cxgrid->show();
     rzpnl_kz_cxgrid->raise();
 }
 
-void TfmMain::RzBmpButton6Click()
+void MainWindow::showQueryMode()
 {
-    RzBmpButton6->setChecked(true);
-    RzPageControl1->setActivePage(tsFind);
+    queryModeButton->setChecked(true);
+    modePages->setActivePage(tsFind);
     setModeCaption(kModeFind);
     dockResultPanel();
     btn_cxGrid_close->hide();
 }
 
-void TfmMain::RzBmpButton4Click()
+void MainWindow::showHorizontalMergeMode()
 {
-    RzBmpButton4->setChecked(true);
-    RzPageControl1->setActivePage(tsHX);
+    horizontalModeButton->setChecked(true);
+    modePages->setActivePage(tsHX);
     setModeCaption(kModeHorizontal);
     rzpnl_kz_cxgrid->hide();
     btn_cxGrid_close->show();
 }
 
-void TfmMain::RzBmpButton5Click()
+void MainWindow::showVerticalMergeMode()
 {
-    RzBmpButton5->setChecked(true);
-    RzPageControl1->setActivePage(tsZx);
+    verticalModeButton->setChecked(true);
+    modePages->setActivePage(tsZx);
     setModeCaption(kModeVertical);
     rzpnl_kz_cxgrid->hide();
     btn_cxGrid_close->show();
 }
 
-void TfmMain::ShowWarning(const QString &text, const QString &caption)
+void MainWindow::ShowWarning(const QString &text, const QString &caption)
 {
     tabrix::ShowWarning(text, caption, this);
 }
 
-DialogResult TfmMain::AskConfirm(const QString &text, const QString &caption)
+DialogResult MainWindow::AskConfirm(const QString &text, const QString &caption)
 {
     return tabrix::AskConfirm(text, caption, this);
 }

@@ -28,11 +28,11 @@ namespace vmerge {
 class VerticalMergePage;
 }
 
-class TfmMain : public TForm1 {
+class MainWindow : public FrameWindow {
     Q_OBJECT
 public:
-    explicit TfmMain(QWidget *parent = nullptr);
-    ~TfmMain() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     MainContext &context() { return context_; }
     CataloguePage *catalogue() const { return catalogue_; }
@@ -41,12 +41,12 @@ public:
     vmerge::VerticalMergePage *verticalMerge() const { return verticalMerge_; }
 
     // Mode bar.
-    GradientButton *RzBmpButton6 = nullptr; // "  查询汇总"
-    GradientButton *RzBmpButton4 = nullptr; // "  横向合并"
-    GradientButton *RzBmpButton5 = nullptr; // "  纵向合并"
-    QLabel *modeCaption = nullptr;          // RzPanel6's caption
+    GradientButton *queryModeButton = nullptr; // "  查询汇总"
+    GradientButton *horizontalModeButton = nullptr; // "  横向合并"
+    GradientButton *verticalModeButton = nullptr; // "  纵向合并"
+    QLabel *modeCaption = nullptr;          // modeBar's caption
     // Mode pages and the inner page controls of the merges.
-    PageControl *RzPageControl1 = nullptr;
+    PageControl *modePages = nullptr;
     QWidget *tsFind = nullptr;
     QWidget *tsHX = nullptr;
     QWidget *tsZx = nullptr;
@@ -69,12 +69,12 @@ public:
     static const QString kCompanionArgument;
 
 public slots:
-    void FormCreate();
-    void FormShow();
-    void FormDestroy();
-    void RzBmpButton6Click();
-    void RzBmpButton4Click();
-    void RzBmpButton5Click();
+    void startCompanion();
+    void showFirstTime();
+    void releaseSpreadsheetApplication();
+    void showQueryMode();
+    void showHorizontalMergeMode();
+    void showVerticalMergeMode();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,6 +85,7 @@ private:
     void buildPages();
     void buildStatusBar();
     void buildFloatingPanels();
+    void connectResultPanelFrame();
     void buildMergePages();
     void setModeCaption(const QString &mode);
     void dockResultPanel();

@@ -83,10 +83,10 @@ IrregularMergePage::IrregularMergePage(MainContext &context, PageControl *rzpg_v
       createApp_([] { return std::make_unique<SpreadsheetApplication>(); })
 {
     buildControls();
-    connect(btn_ver_hb_bgz_1, &QAbstractButton::clicked, this, &IrregularMergePage::btn_ver_hb_bgz_1Click);
-    connect(btn_vert_hb_entry, &QAbstractButton::clicked, this, &IrregularMergePage::btn_vert_hb_entryClick);
-    connect(lst_vert_hb2_stName, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_stNameClick);
-    connect(lst_vert_hb2_regioninfo, &QListWidget::clicked, this, &IrregularMergePage::lst_vert_hb2_regioninfoClick);
+    connect(btn_ver_hb_bgz_1, &QAbstractButton::clicked, this, &IrregularMergePage::setHeaderRowsClicked);
+    connect(btn_vert_hb_entry, &QAbstractButton::clicked, this, &IrregularMergePage::buildMergedWorkbook);
+    connect(lst_vert_hb2_stName, &QListWidget::clicked, this, &IrregularMergePage::selectRowOfSheetRegionList);
+    connect(lst_vert_hb2_regioninfo, &QListWidget::clicked, this, &IrregularMergePage::selectRowOfRegionList);
     alignListScrolling({lst_vert_hb2_stName, lst_vert_hb2_regioninfo}, lst_vert_hb2_regioninfo);
 }
 
@@ -170,7 +170,7 @@ void IrregularMergePage::setStatus(const QString &text)
 // ---------------------------------------------------------------------------
 // Step 1: collect the ticked worksheets and their used ranges
 
-void IrregularMergePage::btn_ver_hbbtn3Click()
+void IrregularMergePage::collectUsedRegions()
 {
     rzpg_ver_hb_->setActivePage(page2_);
     lst_vert_hb2_stName->clear();
@@ -186,7 +186,7 @@ void IrregularMergePage::btn_ver_hbbtn3Click()
             lst_vert_hb2_stName->addItem(item);
             WaitGuard wait(context_.rzpnl_loading);
             WaitCursor cursor(mainWindow_);
-            ReadUsedRegion(key.workbookPath, key.sheetName);
+            readUsedRegion(key.workbookPath, key.sheetName);
         }
     });
     // Once header rows have been set, the new regions get the count the box
@@ -228,7 +228,7 @@ void IrregularMergePage::applyHeaderRows(int headerRows)
     headerRows_ = headerRows;
 }
 
-void IrregularMergePage::ReadUsedRegion(const QString &workbookPath, const QString &tableName)
+void IrregularMergePage::readUsedRegion(const QString &workbookPath, const QString &tableName)
 {
     std::unique_ptr<SpreadsheetApplication> app;
     try {
@@ -251,7 +251,7 @@ void IrregularMergePage::ReadUsedRegion(const QString &workbookPath, const QStri
 
 // Every press sets the regions from the used ranges collected, so pressing it
 // again with the same count changes nothing.
-void IrregularMergePage::btn_ver_hb_bgz_1Click()
+void IrregularMergePage::setHeaderRowsClicked()
 {
     guarded(mainWindow_, [&] {
         const std::optional<int> headerRows = headerRowsShown();
@@ -338,7 +338,7 @@ QString IrregularMergePage::headerQuestion(const SheetKey &carrierKey, int carri
            + lines.join(QLatin1Char('\n')) + QStringLiteral("\n是否仍然合并?");
 }
 
-void IrregularMergePage::btn_vert_hb_entryClick()
+void IrregularMergePage::buildMergedWorkbook()
 {
     QListWidgetItem *chosen = lst_vert_hb2_stName->currentItem();
     if (chosen == nullptr || !chosen->isSelected()) {
@@ -439,12 +439,12 @@ void IrregularMergePage::publish(SpreadsheetApplication &target, bool complete)
 // ---------------------------------------------------------------------------
 // Row coupling of the two lists
 
-void IrregularMergePage::lst_vert_hb2_stNameClick()
+void IrregularMergePage::selectRowOfSheetRegionList()
 {
     lst_vert_hb2_regioninfo->setCurrentRow(lst_vert_hb2_stName->currentRow());
 }
 
-void IrregularMergePage::lst_vert_hb2_regioninfoClick()
+void IrregularMergePage::selectRowOfRegionList()
 {
     lst_vert_hb2_stName->setCurrentRow(lst_vert_hb2_regioninfo->currentRow());
 }

@@ -73,7 +73,7 @@ public:
     // Opens the workbook in a new, hidden application, appends the address of
     // the worksheet's used range to lst_vert_hb2_regioninfo and closes the
     // application. Throws what the application throws once it exists.
-    void ReadUsedRegion(const QString &workbookPath, const QString &tableName);
+    void readUsedRegion(const QString &workbookPath, const QString &tableName);
     // The cell of the target's active worksheet where the next block goes.
     QString NextPasteCell();
 
@@ -87,11 +87,11 @@ public:
     static QString carrierQuestion(const QString &sheetKeyText);
 
 public slots:
-    void btn_ver_hbbtn3Click();
-    void btn_ver_hb_bgz_1Click();
-    void btn_vert_hb_entryClick();
-    void lst_vert_hb2_stNameClick();
-    void lst_vert_hb2_regioninfoClick();
+    void collectUsedRegions();
+    void setHeaderRowsClicked();
+    void buildMergedWorkbook();
+    void selectRowOfSheetRegionList();
+    void selectRowOfRegionList();
 
 private:
     void buildControls();

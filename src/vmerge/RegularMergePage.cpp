@@ -120,20 +120,20 @@ void RegularMergePage::buildControls()
 
 void RegularMergePage::connectHandlers()
 {
-    connect(btn_all_selectAdd, &QAbstractButton::clicked, this, &RegularMergePage::btn_all_selectAddClick);
-    connect(btn_field_verhb, &QAbstractButton::clicked, this, &RegularMergePage::btn_field_verhbClick);
+    connect(btn_all_selectAdd, &QAbstractButton::clicked, this, &RegularMergePage::checkFieldCounts);
+    connect(btn_field_verhb, &QAbstractButton::clicked, this, &RegularMergePage::showUnionResult);
     connect(rzpnl_Field_order->btn_centry_field_order, &QAbstractButton::clicked, this,
-            &RegularMergePage::btn_centry_field_orderClick);
+            &RegularMergePage::applyFieldOrder);
     connect(rzpnl_Field_order->btn_field_order_close(), &QAbstractButton::clicked, this,
-            &RegularMergePage::btn_field_order_closeClick);
+            &RegularMergePage::closeFieldOrderPanel);
     connect(rzpnl_Field_order, &grid::FloatingPanel::titlePressed, this,
-            &RegularMergePage::rzpnl_field_sort_topMouseDown);
+            &RegularMergePage::startFieldOrderPanelMove);
     // A row chosen in one field list, by the mouse or the keyboard, is chosen in all three.
     connect(lst_Field_order_shtname, &QListWidget::currentRowChanged, this,
-            &RegularMergePage::lst_Field_order_shtnameClick);
-    connect(edt_ver_hb_text, &QListWidget::currentRowChanged, this, &RegularMergePage::edt_ver_hb_textClick);
+            &RegularMergePage::selectRowOfSheetList);
+    connect(edt_ver_hb_text, &QListWidget::currentRowChanged, this, &RegularMergePage::selectRowOfFieldList);
     connect(lst_field_order_count, &QListWidget::currentRowChanged, this,
-            &RegularMergePage::lst_field_order_countClick);
+            &RegularMergePage::selectRowOfCountList);
     alignListScrolling({lst_Field_order_shtname, edt_ver_hb_text, lst_field_order_count}, edt_ver_hb_text);
     // Any double click on the list, also on its empty part, opens the panel.
     edt_ver_hb_text->viewport()->installEventFilter(this);
@@ -142,7 +142,7 @@ void RegularMergePage::connectHandlers()
 bool RegularMergePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edt_ver_hb_text->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        edt_ver_hb_textDblClick();
+        openFieldOrderPanel();
     return QObject::eventFilter(watched, event);
 }
 
@@ -170,7 +170,7 @@ void RegularMergePage::setFieldRow(int row, const QStringList &names)
 
 // ---------------------------------------------------------------- collection
 
-void RegularMergePage::btn_verhb_btn2Click()
+void RegularMergePage::collectHeaders()
 {
     rzpg_ver_hb_->setActivePage(page_);
     // A field-order panel left open edits a row that is gone: its "确定" writes nothing.
@@ -190,12 +190,12 @@ void RegularMergePage::btn_verhb_btn2Click()
             const SheetKey key{node->parent()->text(0), node->text(0)};
             auto *row = new QListWidgetItem(key.text(), lst_ver_hb_1);
             setSheetKey(row, key);
-            CollectHeaderFields(key);
+            collectHeaderFields(key);
         }
     });
 }
 
-void RegularMergePage::CollectHeaderFields(const SheetKey &key)
+void RegularMergePage::collectHeaderFields(const SheetKey &key)
 {
     const std::string format = context_.WorkbookFormat();
     sheets::Query &query = context_.qry_temp;
@@ -216,7 +216,7 @@ void RegularMergePage::CollectHeaderFields(const SheetKey &key)
 
 // ---------------------------------------------------------------- merge check
 
-void RegularMergePage::btn_all_selectAddClick()
+void RegularMergePage::checkFieldCounts()
 {
     guarded(mainWindow_, [&] {
         // Without a collected worksheet there is no reference row.
@@ -234,7 +234,7 @@ void RegularMergePage::btn_all_selectAddClick()
 
 // ---------------------------------------------------------------- the field-order panel
 
-void RegularMergePage::edt_ver_hb_textDblClick()
+void RegularMergePage::openFieldOrderPanel()
 {
     rzpnl_Field_order->setFieldNames({});
     trnspnl_over_order->setGeometry(0, 0, page_->width(), page_->height());
@@ -254,23 +254,23 @@ void RegularMergePage::edt_ver_hb_textDblClick()
     rzpnl_Field_order->lst_Field_order_list->setFocus();
 }
 
-void RegularMergePage::btn_centry_field_orderClick()
+void RegularMergePage::applyFieldOrder()
 {
     const QStringList names = rzpnl_Field_order->fieldNames();
     const int row = editedRow_;
-    btn_field_order_closeClick();
+    closeFieldOrderPanel();
     if (row >= 0 && row < edt_ver_hb_text->count())
         setFieldRow(row, names);
 }
 
-void RegularMergePage::btn_field_order_closeClick()
+void RegularMergePage::closeFieldOrderPanel()
 {
     rzpnl_Field_order->hide();
     trnspnl_over_order->hide();
     editedRow_ = -1;
 }
 
-void RegularMergePage::rzpnl_field_sort_topMouseDown()
+void RegularMergePage::startFieldOrderPanelMove()
 {
     startPanelDrag(rzpnl_Field_order, ScMove);
 }
@@ -284,24 +284,24 @@ void RegularMergePage::selectFieldRow(int row)
             list->setCurrentRow(row);
 }
 
-void RegularMergePage::lst_Field_order_shtnameClick()
+void RegularMergePage::selectRowOfSheetList()
 {
     selectFieldRow(lst_Field_order_shtname->currentRow());
 }
 
-void RegularMergePage::edt_ver_hb_textClick()
+void RegularMergePage::selectRowOfFieldList()
 {
     selectFieldRow(edt_ver_hb_text->currentRow());
 }
 
-void RegularMergePage::lst_field_order_countClick()
+void RegularMergePage::selectRowOfCountList()
 {
     selectFieldRow(lst_field_order_count->currentRow());
 }
 
 // ---------------------------------------------------------------- generate
 
-void RegularMergePage::btn_field_verhbClick()
+void RegularMergePage::showUnionResult()
 {
     guarded(mainWindow_, [&] {
         const std::string format = context_.WorkbookFormat();

@@ -73,19 +73,19 @@ public:
     // Reads the header of the worksheet `key` names and, when it has at least
     // one field, appends one row to each of the three field lists. Throws the
     // engine's error.
-    void CollectHeaderFields(const SheetKey &key);
+    void collectHeaderFields(const SheetKey &key);
 
 public slots:
-    void btn_verhb_btn2Click();
-    void btn_all_selectAddClick();
-    void btn_field_verhbClick();
-    void edt_ver_hb_textDblClick();
-    void btn_centry_field_orderClick();
-    void btn_field_order_closeClick();
-    void rzpnl_field_sort_topMouseDown();
-    void lst_Field_order_shtnameClick();
-    void edt_ver_hb_textClick();
-    void lst_field_order_countClick();
+    void collectHeaders();
+    void checkFieldCounts();
+    void showUnionResult();
+    void openFieldOrderPanel();
+    void applyFieldOrder();
+    void closeFieldOrderPanel();
+    void startFieldOrderPanelMove();
+    void selectRowOfSheetList();
+    void selectRowOfFieldList();
+    void selectRowOfCountList();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

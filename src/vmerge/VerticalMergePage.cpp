@@ -54,9 +54,9 @@ VerticalMergePage::VerticalMergePage(MainContext &context, grid::ResultPage &res
     layout->addWidget(rzpg_ver_hb, 1);
 
     regular_ = new RegularMergePage(context, results, rzpg_ver_hb, rztbs_ver_hb_Tab_1, mainWindow);
-    connect(btn_verhb_btn2, &QAbstractButton::clicked, regular_, &RegularMergePage::btn_verhb_btn2Click);
+    connect(btn_verhb_btn2, &QAbstractButton::clicked, regular_, &RegularMergePage::collectHeaders);
     irregular_ = new IrregularMergePage(context, rzpg_ver_hb, rztbs_ver_hb_Tab_2, mainWindow);
-    connect(btn_ver_hbbtn3, &QAbstractButton::clicked, irregular_, &IrregularMergePage::btn_ver_hbbtn3Click);
+    connect(btn_ver_hbbtn3, &QAbstractButton::clicked, irregular_, &IrregularMergePage::collectUsedRegions);
 }
 
 QAbstractButton *VerticalMergePage::regularButton() const

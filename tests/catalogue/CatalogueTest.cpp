@@ -60,7 +60,7 @@ protected:
     void choose(const QStringList &files)
     {
         page.setFileChooser([files](QWidget *) { return files; });
-        page.RzBmpButton7Click();
+        page.openWorkbooksClicked();
     }
 
     test::TempDir dir;

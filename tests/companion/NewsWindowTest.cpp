@@ -81,7 +81,7 @@ void sendMouse(QWidget *target, QEvent::Type type, Qt::MouseButton button, QPoin
 
 TEST(NewsWindow, FramelessFixedRoundedWithItsControls)
 {
-    TForm1 form;
+    NewsWindow form;
     form.setSoftName(QStringLiteral("表格合并"));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -114,7 +114,7 @@ TEST(NewsWindow, FramelessFixedRoundedWithItsControls)
 
 TEST(NewsWindow, ShownAboveTheTaskBarAndClosedOrMinimisedByItsButtons)
 {
-    TForm1 form;
+    NewsWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.pos(), PlaceAboveTaskBar(form.screen()->availableGeometry(), QSize(598, 417)));
@@ -124,7 +124,7 @@ TEST(NewsWindow, ShownAboveTheTaskBarAndClosedOrMinimisedByItsButtons)
     form.showNormal();
 
     bool closed = false;
-    QObject::connect(&form, &TForm1::closed, [&] { closed = true; });
+    QObject::connect(&form, &NewsWindow::closed, [&] { closed = true; });
     child<QAbstractButton>(form, "RzBmpButton1")->click();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(form.isVisible());
@@ -132,7 +132,7 @@ TEST(NewsWindow, ShownAboveTheTaskBarAndClosedOrMinimisedByItsButtons)
 
 TEST(NewsWindow, CaptionButtonsHaveNormalHotAndDownLooks)
 {
-    TForm1 form;
+    NewsWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto *close = child<CaptionButton>(form, "RzBmpButton1");
@@ -152,9 +152,9 @@ TEST(NewsWindow, PageStyleRemovesScrollBarsAndBodyBorder)
     server.set("/index.php",
                {200, "<!DOCTYPE html><html style='overflow:scroll'><body style='border:6px solid red'>"
                      "<div style='width:3000px;height:3000px'>news</div></body></html>"});
-    TForm1 form;
+    NewsWindow form;
     int styled = 0;
-    QObject::connect(&form, &TForm1::pageStyled, [&] { ++styled; });
+    QObject::connect(&form, &NewsWindow::pageStyled, [&] { ++styled; });
     form.navigate(QUrl(server.baseUrl() + "/index.php?cpuid=ABC"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return styled > 0; }, 20000));
     EXPECT_FALSE(form.isVisible());
@@ -185,10 +185,10 @@ TEST(NewsWindow, PageWithFramesIsStyledOnceWhenComplete)
     server.set("/index.php", {200, "<html><body style='border:2px solid blue'>"
                                    "<iframe id='f' src='/frame.html'></iframe></body></html>"});
     server.set("/frame.html", {200, "<html><body>late frame</body></html>", 400});
-    TForm1 form;
+    NewsWindow form;
     int styled = 0;
     QString frameState;
-    QObject::connect(&form, &TForm1::pageStyled, [&] {
+    QObject::connect(&form, &NewsWindow::pageStyled, [&] {
         ++styled;
         // Scripts run in order: this one sees the page as the adjustment left it.
         form.browser()->page()->runJavaScript(
@@ -208,9 +208,9 @@ TEST(NewsWindow, RightClickFilter)
 {
     LoopbackServer server;
     server.set("/index.php", {200, "<html><body>news</body></html>"});
-    TForm1 form;
+    NewsWindow form;
     int styled = 0;
-    QObject::connect(&form, &TForm1::pageStyled, [&] { ++styled; });
+    QObject::connect(&form, &NewsWindow::pageStyled, [&] { ++styled; });
     form.navigate(QUrl(server.baseUrl() + "/index.php"));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -22,6 +22,12 @@ options, Chinese captions and fenced blocks are no names and are left alone):
     a CMake variable, a program): a whole word in the code, tests, benchmarks,
     fuzz targets, scripts or CMake files.
 Scopes (Type:: or namespace::) must exist too.
+
+The table under the heading "Control names" maps a control's object name (first
+column) to the member holding it (second column, Type::member): the member must
+be declared with its type, and a line in the folder of that type's declaration
+must give the member (`member = ...` or `member->...`) and write the object name
+as a string literal (where the control is made). A row naming a type alone asks for the literal in that folder.
 """
 import os
 import re
@@ -64,6 +70,8 @@ QUALIFIED = re.compile(r"(\w+)::(~?\w+)")
 TYPE_DECLARATION = re.compile(rf"\b(?:class|struct|enum\s+class|enum\s+struct|enum|union)\s+({IDENT})\b(?!\s*;)"
                               rf"|\busing\s+({IDENT})\s*=")
 NAMESPACE = re.compile(rf"\bnamespace\s+((?:{IDENT}::)*{IDENT})")
+ASSIGNED = re.compile(r"^\s*(\w+)\s*(?:=|->)")
+LITERAL = re.compile(rf'"({IDENT})"')
 TEST_DECLARATION = re.compile(r"\bTEST\w*\(\s*(\w+)\s*,\s*(\w+)\s*\)")
 
 
@@ -79,12 +87,23 @@ class Code:
         self.types = {}  # type name -> the words and calls of each file declaring it
         self.namespaces = set()
         self.qualified = set()  # (Scope, name) pairs written Scope::name
+        self.type_folders = {}  # type name -> the folders of the files declaring it
+        self.literals = {}  # folder -> the identifiers written as string literals there
+        self.literal_lines = {}  # folder -> (literals, member set) of each line with a literal
         for top in CODE_DIRS:
             for folder, name in walk(root, top):
                 if not name.endswith((".h", ".cpp")):
                     continue
                 text = read(os.path.join(folder, name))
                 declared = {a or b for a, b in TYPE_DECLARATION.findall(text)}
+                self.literals.setdefault(folder, set()).update(LITERAL.findall(text))
+                for line in text.splitlines():
+                    found = LITERAL.findall(line)
+                    if found:
+                        target = ASSIGNED.match(line)
+                        self.literal_lines.setdefault(folder, []).append((set(found), target and target.group(1)))
+                for t in declared:
+                    self.type_folders.setdefault(t, set()).add(folder)
                 if declared:
                     contents = (words_of(text), set(CALL.findall(text)))
                     for t in declared:
@@ -116,6 +135,15 @@ class Code:
         if (scope, name) in self.qualified:
             return True
         return any(name in (calls if call else words) for words, calls in self.types.get(scope, []))
+
+    def sets_object_name(self, type_name, object_name, member=None):
+        for folder in self.type_folders.get(type_name, ()):
+            if member is None and object_name in self.literals.get(folder, ()):
+                return True
+            for literals, target in self.literal_lines.get(folder, ()):
+                if object_name in literals and member == target:
+                    return True
+        return False
 
     def has_test(self, suite, name):
         return (suite, name) in self.tests
@@ -193,6 +221,33 @@ def backticked(document):
             yield number, m.group(1)
 
 
+def control_rows(document):
+    """The rows of the control-name table: (line number, object name, member text)."""
+    with open(document, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    inside = False
+    for number, line in enumerate(lines, 1):
+        if line.startswith("## "):
+            inside = line.strip() == "## Control names"
+            continue
+        m = re.match(r"^\|\s*`([^`]+)`\s*\|\s*`([^`]+)`\s*\|", line) if inside else None
+        if m:
+            yield number, m.group(1), m.group(2)
+
+
+def check_control(code, object_name, member_text):
+    """Whether the member exists and its type's folder sets the object name."""
+    parts = member_text.split("::")
+    *scopes, member = parts
+    if code.has_type(member):  # the control is the type itself
+        return all(code.has_namespace(s) or code.has_type(s) for s in scopes) and code.sets_object_name(
+            member, object_name)
+    type_name = scopes[-1]
+    if not all(code.has_namespace(s) or code.has_type(s) for s in scopes):
+        return False
+    return code.has_member(type_name, member, False) and code.sets_object_name(type_name, object_name, member)
+
+
 def main(argv):
     expect_unresolved = "--expect-unresolved" in argv
     args = [a for a in argv if a != "--expect-unresolved"]
@@ -203,7 +258,15 @@ def main(argv):
     code = Code(root)
     checked = 0
     wrong = []
+    controls = {}
+    for number, object_name, member_text in control_rows(document):
+        controls.setdefault(number, set()).update({object_name, member_text})
+        checked += 1
+        if check_control(code, object_name, member_text) == expect_unresolved:
+            wrong.append(f"{document}:{number}: control `{object_name}` as `{member_text}`")
     for number, text in backticked(document):
+        if text in controls.get(number, ()):
+            continue  # checked as a pair above
         named = kind_of(text)
         if named is None:
             continue

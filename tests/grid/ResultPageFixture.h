@@ -87,7 +87,7 @@ protected:
     void doubleClick(QTreeWidgetItem *node)
     {
         context.pressedNode = node;
-        results->RzCheckTree1DblClick();
+        results->openPressedWorksheet();
     }
 
     const QString path = QString::fromStdString(dir.file("工资 表.xls"));

@@ -297,16 +297,14 @@ TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
     EXPECT_EQ(o->pos(), start + QPoint(35, 20));
 }
 
-TEST_F(ResultPageTest, CaptionDoubleClickTogglesTheMainWindowAndEdgesDoNothing)
+// The caption's double click and the corners belong to the main window's
+// frame: ShellTest.ResultPanelCaptionTogglesTheMainWindow.
+TEST_F(ResultPageTest, EdgesDoNothing)
 {
     window.show();
-    QTest::mouseDClick(results->panel()->img10, Qt::LeftButton);
-    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
-    QTest::mouseDClick(results->panel()->img10, Qt::LeftButton);
-    EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
     QApplication::processEvents();
     const QRect before = results->resultPanel()->geometry();
-    for (QWidget *edge : {static_cast<QWidget *>(results->panel()->img6), static_cast<QWidget *>(results->panel()->img7),
+    for (QWidget *edge : {static_cast<QWidget *>(results->panel()->leftEdge), static_cast<QWidget *>(results->panel()->rightEdge),
                           static_cast<QWidget *>(results->panel()->img_cx)}) {
         QTest::mousePress(edge, Qt::LeftButton);
         QTest::mouseMove(edge, QPoint(30, 30));

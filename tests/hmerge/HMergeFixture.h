@@ -49,7 +49,7 @@ protected:
             const std::string copy = dir.file(std::string(name) + ".xls");
             std::filesystem::copy_file(source, copy);
             examples.push_back({source, copy});
-            catalogue->AddWorkbook(QString::fromStdString(copy));
+            catalogue->addWorkbook(QString::fromStdString(copy));
         }
     }
 
@@ -80,12 +80,12 @@ protected:
     void prepare(std::initializer_list<int> books, const QList<QStringList> &ticks, const QString &common)
     {
         tickSheets(books);
-        page->btn_get_sheet_fieldClick();
+        page->collectSheetFields();
         for (int tab = 0; tab < ticks.size(); ++tab)
             tickFields(tab, ticks[tab]);
-        page->btn_set_public_fieldClick();
+        page->showCommonFieldStep();
         page->edt_public_field_name->setText(common);
-        page->btn_EnterClick();
+        page->buildJoinStatement();
     }
 
     // The rows of the current result as tools print them; empty cells as "∅".

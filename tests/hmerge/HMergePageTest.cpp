@@ -124,7 +124,7 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
     context.joinFields = context.joinTables = context.joinCondition = context.joinAliases = QStringLiteral("x");
     tree().topLevelItem(0)->setCheckState(0, Qt::Checked); // a workbook node: its worksheet takes part
     tickSheets({2, 1});
-    page->btn_get_sheet_fieldClick();
+    page->collectSheetFields();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     ASSERT_EQ(page->rzpg_fields->count(), 3);
     ASSERT_EQ(context.fieldTabs.size(), 3);
@@ -157,7 +157,7 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
     tree().topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     tree().topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
     catalogue->rrb2007->setChecked(true);
-    page->btn_get_sheet_fieldClick();
+    page->collectSheetFields();
     ASSERT_EQ(page->rzpg_fields->count(), 1);
     EXPECT_EQ(page->rzpg_fields->tabText(0), QStringLiteral("社保表$"));
     EXPECT_EQ(fieldList(0)->objectName(), QStringLiteral("tcheck0"));
@@ -167,7 +167,7 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
 
     // Nothing ticked: the tabs go, none come, nothing is said.
     tree().topLevelItem(2)->child(0)->setCheckState(0, Qt::Unchecked);
-    page->btn_get_sheet_fieldClick();
+    page->collectSheetFields();
     EXPECT_EQ(page->rzpg_fields->count(), 0);
     EXPECT_TRUE(context.fieldLists.isEmpty());
     EXPECT_TRUE(messages->shown.empty());
@@ -175,14 +175,14 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
 
 TEST_F(HMergePageTest, SelectAllAndClearAllActOnTheCurrentTabOnly)
 {
-    page->btn_all_selectClick(); // no tab: nothing
+    page->tickAllFields(); // no tab: nothing
     tickSheets({0, 1});
-    page->btn_get_sheet_fieldClick();
+    page->collectSheetFields();
     page->rzpg_fields->setCurrentIndex(1);
-    page->btn_all_selectClick();
+    page->tickAllFields();
     EXPECT_EQ(itemTexts(fieldList(1), true), itemTexts(fieldList(1)));
     EXPECT_TRUE(itemTexts(fieldList(0), true).isEmpty());
-    page->btn_all_clearClick();
+    page->untickAllFields();
     EXPECT_TRUE(itemTexts(fieldList(1), true).isEmpty());
     EXPECT_TRUE(messages->shown.empty());
 }
@@ -191,7 +191,7 @@ TEST_F(HMergePageTest, AHeaderThatCannotBeReadGoesToTheErrorReportAndLeavesTheTa
 {
     tickSheets({0, 1, 2});
     std::ofstream(examples[1].second, std::ios::binary | std::ios::trunc) << "not a workbook";
-    page->btn_get_sheet_fieldClick();
+    page->collectSheetFields();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, RecordingMessages::Shown::Error);
     EXPECT_FALSE(messages->shown[0].text.isEmpty());
@@ -203,9 +203,9 @@ TEST_F(HMergePageTest, AHeaderThatCannotBeReadGoesToTheErrorReportAndLeavesTheTa
     EXPECT_TRUE(page->btn_set_public_field->isEnabled());
     // The count and step ③ still work over what is there.
     tickFields(0, {"姓名"});
-    page->btn_get_autoClick();
+    page->countSharedFieldNames();
     page->edt_public_field_name->setText(QStringLiteral("姓名"));
-    page->btn_EnterClick();
+    page->buildJoinStatement();
     EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0"));
     std::filesystem::copy_file(examples[1].first, examples[1].second, std::filesystem::copy_options::overwrite_existing);
 }
@@ -213,10 +213,10 @@ TEST_F(HMergePageTest, AHeaderThatCannotBeReadGoesToTheErrorReportAndLeavesTheTa
 TEST_F(HMergePageTest, CountingListsNamesMetMoreThanOnceAndAppendsEveryTime)
 {
     tickSheets({0, 1, 2});
-    page->btn_get_sheet_fieldClick();
+    page->collectSheetFields();
     tickFields(0, {"工号"});
     tickFields(1, {"考勤扣款"});
-    page->btn_get_autoClick(); // 社保表 has no tick: not counted
+    page->countSharedFieldNames(); // 社保表 has no tick: not counted
     EXPECT_EQ(lines(page->mmo_count), QStringList({"姓名=2次", "把次数最大的名称填到上方框中!"}));
     EXPECT_TRUE(page->mmo_count->isVisibleTo(page->rztbsht_public_field_set));
     ASSERT_EQ(page->comList->count(), 11);
@@ -227,7 +227,7 @@ TEST_F(HMergePageTest, CountingListsNamesMetMoreThanOnceAndAppendsEveryTime)
     EXPECT_TRUE(page->edt_public_field_name->text().isEmpty()); // it chooses nothing
 
     tickFields(2, {"公积金"});
-    page->btn_get_autoClick();
+    page->countSharedFieldNames();
     EXPECT_EQ(lines(page->mmo_count), QStringList({"姓名=2次", "把次数最大的名称填到上方框中!", "姓名=3次",
                                                    "把次数最大的名称填到上方框中!"}));
     EXPECT_EQ(page->comList->count(), 14);
@@ -255,8 +255,8 @@ TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
 
     // Without ticks in the last tab: two worksheets, the outer variant offered.
     page->rzpg_fields->setCurrentIndex(2);
-    page->btn_all_clearClick();
-    page->btn_EnterClick();
+    page->untickAllFields();
+    page->buildJoinStatement();
     EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
     EXPECT_EQ(lines(page->mmo_fxjg).size(), 10);
     EXPECT_EQ(lines(page->mmo_fxjg).last(), QStringLiteral("本次合并参与表格个数为两个,结果会列出来表1有而表2无等这样的记录信息"));
@@ -265,7 +265,7 @@ TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
     // An empty common field: warned, the memo and joinFields emptied, the rest kept.
     const QString sql = context.joinSql;
     page->edt_public_field_name->clear();
-    page->btn_EnterClick();
+    page->buildJoinStatement();
     EXPECT_EQ(messages->texts(), QStringList({"共用字段必须指定!"}));
     EXPECT_TRUE(page->mmo_fxjg->toPlainText().isEmpty());
     EXPECT_TRUE(context.joinFields.isEmpty());

@@ -70,7 +70,7 @@ protected:
                                      {"丁", {{"K", "w"}, {100.0, 1.0}, {200.0, 2.0}}}}),
                            edgePath);
         edgeBytes = fileBytes(edgePath);
-        catalogue->AddWorkbook(QString::fromStdString(edgePath)); // tree node 3
+        catalogue->addWorkbook(QString::fromStdString(edgePath)); // tree node 3
     }
     void TearDown() override
     {
@@ -98,7 +98,7 @@ TEST_F(HMergeResultsTest, MatchedRowsShowOnePersonPerRowWithTheTickedFields)
 {
     results->resultPanel()->hide(); // as in the merge modes
     prepare({0, 1, 2}, {{"姓名", "基本工资"}, {"考勤扣款"}, {"社保扣款"}}, QStringLiteral("姓名"));
-    page->btn_GenClick();
+    page->showMatchedJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(context.adoExcel.text(), context.joinSql.toStdString());
     EXPECT_EQ(columnCaptions(), QStringList({"姓名", "基本工资", "考勤扣款", "社保扣款"}));
@@ -110,17 +110,17 @@ TEST_F(HMergeResultsTest, MatchedRowsShowOnePersonPerRowWithTheTickedFields)
 
     // With the numeric format: sums and one summary row per numeric column.
     page->rzchckbx_format->setChecked(true);
-    page->btn_GenClick();
+    page->showMatchedJoin();
     EXPECT_EQ(summaryFields(), QStringList({"基本工资@1", "考勤扣款@2", "社保扣款@3"}));
     EXPECT_EQ(grid().column(1).presentation.isCurrency(), true);
-    page->btn_GenClick(); // the lists are emptied before each new binding
+    page->showMatchedJoin(); // the lists are emptied before each new binding
     EXPECT_EQ(lists().rowCount(), 3);
 }
 
 TEST_F(HMergeResultsTest, AllFieldsShowsEveryColumnOfEveryWorksheet)
 {
     prepare({0, 1, 2}, {{"姓名"}, {"年月"}, {"公积金"}}, QStringLiteral("姓名"));
-    page->btn_all_joinClick();
+    page->showAllFieldsJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(context.adoExcel.text().substr(0, 37), "select T0.*,T1.*,T2.* from   [Excel 8");
     EXPECT_EQ(columnCaptions(), QStringList({"T0.姓名", "工号", "部门", "性别", "基本工资", "奖金", "应发工资", "T1.姓名",
@@ -135,7 +135,7 @@ TEST_F(HMergeResultsTest, OuterVariantAddsThePeopleMissingFromEitherWorksheet)
     prepare({0, 1}, {{"姓名", "基本工资"}, {"考勤扣款"}}, QStringLiteral("姓名"));
     ASSERT_TRUE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
     page->rzchckbx_format->setChecked(true);
-    page->btn_left_rightClick();
+    page->showOuterJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_FALSE(page->btn_left_right->isEnabled());
     EXPECT_EQ(mmoTestLines(), QStringList({"mmoTest", QString::fromStdString(context.adoExcel.text())}));
@@ -154,9 +154,9 @@ TEST_F(HMergeResultsTest, OuterVariantAddsThePeopleMissingFromEitherWorksheet)
     EXPECT_EQ(grid().footer()->text(2), sumOf(1, "考勤表$", "考勤扣款"));
 
     // Step ③ offers it again; each run adds its statement to mmoTest.
-    page->btn_EnterClick();
+    page->buildJoinStatement();
     EXPECT_TRUE(page->btn_left_right->isEnabled());
-    page->btn_left_rightClick();
+    page->showOuterJoin();
     EXPECT_EQ(mmoTestLines().size(), 3);
     EXPECT_EQ(shownRows().size(), 17u);
 }
@@ -165,8 +165,8 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
 {
     // Before any step ③.
     results->resultPanel()->hide(); // as in the merge modes
-    page->btn_GenClick();
-    page->btn_all_joinClick();
+    page->showMatchedJoin();
+    page->showAllFieldsJoin();
     EXPECT_EQ(messages->texts(), QStringList({kRunError, kRunError}));
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
     EXPECT_FALSE(panelShown());
@@ -175,12 +175,12 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
     // A statement the engine refuses: the columns stay without rows, the summary rows stay.
     page->rzchckbx_format->setChecked(true);
     prepare({0, 1}, {{"姓名", "基本工资"}, {"考勤扣款"}}, QStringLiteral("姓名"));
-    page->btn_GenClick();
+    page->showMatchedJoin();
     ASSERT_EQ(lists().rowCount(), 2);
     page->edt_public_field_name->setText(QStringLiteral("没有这个字段"));
-    page->btn_EnterClick();
+    page->buildJoinStatement();
     messages->shown.clear();
-    page->btn_GenClick();
+    page->showMatchedJoin();
     EXPECT_EQ(messages->texts(), QStringList({kRunError}));
     EXPECT_EQ(grid().columnCount(), 3);
     EXPECT_EQ(grid().model()->rowCount(), 0);
@@ -189,15 +189,15 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
 
     // Step ① empties the aliases: the outer variant cannot tell its tables.
     messages->shown.clear();
-    page->btn_get_sheet_fieldClick();
+    page->collectSheetFields();
     ASSERT_TRUE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
-    page->btn_left_rightClick();
+    page->showOuterJoin();
     EXPECT_EQ(messages->texts(), QStringList({hmerge::HMergePage::kOuterNeedsTwo}));
     EXPECT_EQ(mmoTestLines(), QStringList({"mmoTest"}));
     EXPECT_FALSE(waiting());
     // ④ still runs the last statement built.
     messages->shown.clear();
-    page->btn_GenClick();
+    page->showMatchedJoin();
     EXPECT_EQ(messages->texts(), QStringList({kRunError}));
     EXPECT_EQ(context.adoExcel.text(), context.joinSql.toStdString());
 }
@@ -205,11 +205,11 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
 TEST_F(EdgeCasesTest, AKeyTypedAsANumberMatchesTheSameKeyTypedAsText)
 {
     prepareEdge({0, 1}, {{"K", "x]y"}, {"备注"}}, QStringLiteral("K"));
-    page->btn_GenClick();
+    page->showMatchedJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(columnCaptions(), QStringList({"K", "x]y", "备注"}));
     EXPECT_EQ(shownColumn(1), (Strings{"a", "b"}));
-    page->btn_left_rightClick();
+    page->showOuterJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(columnCaptions(), QStringList({"T0.K", "x]y", "T1.K", "备注"}));
     EXPECT_EQ(shownColumn(1), (Strings{" ", "a", "b", "c"}));
@@ -220,10 +220,10 @@ TEST_F(EdgeCasesTest, TabNumbersKeepTheirGapsInEveryVariant)
 {
     prepareEdge({0, 1, 2}, {{"金额"}, {}, {"z"}}, QStringLiteral("K"));
     EXPECT_EQ(context.joinAliases, QStringLiteral("甲$ T0|丙$ T2"));
-    page->btn_all_joinClick();
+    page->showAllFieldsJoin();
     EXPECT_EQ(columnCaptions(), QStringList({"T0.K", "金额", "x]y", "T2.K", "z"}));
     EXPECT_EQ(shownRows(), (Table{{"1", "10", "a", "1", "5"}}));
-    page->btn_left_rightClick();
+    page->showOuterJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(columnCaptions(), QStringList({"T0.K", "金额", "T2.K", "z"}));
     EXPECT_EQ(shownRows().size(), 4u); // 1 in both; 2 and 3 in 甲 only; 7 in 丙 only
@@ -234,10 +234,10 @@ TEST_F(EdgeCasesTest, TheCommonFieldIsCutAtHashForTheJoinButUsedWholeByTheOuterV
     prepareEdge({0, 1}, {{"金额"}, {"备注"}}, QStringLiteral("K#备注"));
     EXPECT_EQ(context.joinCondition, QStringLiteral(" T0.[K]= T1.[K]"));
     page->rzchckbx_format->setChecked(true);
-    page->btn_GenClick();
+    page->showMatchedJoin();
     EXPECT_EQ(shownRows().size(), 2u);
     ASSERT_EQ(lists().rowCount(), 1);
-    page->btn_left_rightClick(); // T0.[K#备注] is no field: the engine's own message
+    page->showOuterJoin(); // T0.[K#备注] is no field: the engine's own message
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_NE(messages->shown[0].text, kRunError);
     EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("K#备注"))) << messages->shown[0].text.toStdString();
@@ -254,14 +254,14 @@ TEST_F(EdgeCasesTest, AnEmptyResultShowsThePanelWithoutColumns)
     prepareEdge({0, 3}, {{"金额"}, {"w"}}, QStringLiteral("K"));
     page->rzpg_fields->setCurrentIndex(0);
     // A result with rows first, for its summary rows.
-    page->btn_left_rightClick();
+    page->showOuterJoin();
     ASSERT_EQ(lists().rowCount(), 4);
-    page->btn_GenClick(); // no key in common: ④ keeps the old summary rows
+    page->showMatchedJoin(); // no key in common: ④ keeps the old summary rows
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(grid().columnCount(), 0);
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(lists().rowCount(), 4);
-    page->btn_all_joinClick(); // the all-fields variant empties them first
+    page->showAllFieldsJoin(); // the all-fields variant empties them first
     EXPECT_EQ(grid().columnCount(), 0);
     EXPECT_EQ(lists().rowCount(), 0);
 }
@@ -303,7 +303,7 @@ protected:
         const std::string path = dir.file(file);
         workbook::writeXls(sheets::test::makeBook({{sheet, rows}}), path);
         copies.push_back({path, fileBytes(path)});
-        catalogue->AddWorkbook(QString::fromStdString(path));
+        catalogue->addWorkbook(QString::fromStdString(path));
     }
     void TearDown() override
     {
@@ -385,7 +385,7 @@ TEST_F(ChangedCopyTest, OuterVariantKeepsEveryoneBesideAnEmptyKey)
                                 : QList<QStringList>{{"考勤扣款"}, {"姓名", "基本工资"}},
                 QStringLiteral("姓名"));
         messages->shown.clear();
-        page->btn_left_rightClick();
+        page->showOuterJoin();
         EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
         // 14 people in both, 刘洋 and 孙丽 in 工资表 only, 林峰 in 考勤表 only, the empty-key row once.
         EXPECT_EQ(shownRows().size(), 18u);
@@ -401,9 +401,9 @@ TEST_F(ChangedCopyTest, RepeatedKeysAreNamedAfterTheResultAndOnlyThen)
 {
     // Clean examples: no warning.
     prepare({0, 2}, {{"姓名", "基本工资"}, {"公积金"}}, QStringLiteral("姓名"));
-    page->btn_GenClick();
-    page->btn_all_joinClick();
-    page->btn_left_rightClick();
+    page->showMatchedJoin();
+    page->showAllFieldsJoin();
+    page->showOuterJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
 
     Rows insurance = exampleRows(2, "社保表$");
@@ -415,10 +415,10 @@ TEST_F(ChangedCopyTest, RepeatedKeysAreNamedAfterTheResultAndOnlyThen)
     tickSheets({3});
     prepare({}, {{"姓名", "基本工资"}, {"公积金"}}, QStringLiteral("姓名"));
     const QString warning = QStringLiteral("社保表$ 中有 2 个重复的姓名：李娜(3)、张伟(2)。");
-    for (auto run : {&hmerge::HMergePage::btn_GenClick, &hmerge::HMergePage::btn_all_joinClick,
-                     &hmerge::HMergePage::btn_left_rightClick}) {
+    for (auto run : {&hmerge::HMergePage::showMatchedJoin, &hmerge::HMergePage::showAllFieldsJoin,
+                     &hmerge::HMergePage::showOuterJoin}) {
         messages->shown.clear();
-        page->btn_EnterClick();
+        page->buildJoinStatement();
         (page->*run)();
         EXPECT_EQ(messages->texts(), QStringList({warning}));
         EXPECT_TRUE(panelShown());
@@ -430,13 +430,13 @@ TEST_F(ChangedCopyTest, RepeatedKeysAreNamedAfterTheResultAndOnlyThen)
 TEST_F(ChangedCopyTest, MatchReportShowsWhoIsMissingWhere)
 {
     tickSheets({0, 1, 2});
-    page->btn_get_sheet_fieldClick();
-    page->btn_set_public_fieldClick();
+    page->collectSheetFields();
+    page->showCommonFieldStep();
     EXPECT_FALSE(page->btn_match_report->isEnabled());
     page->edt_public_field_name->setText(QStringLiteral("姓名"));
     ASSERT_TRUE(page->btn_match_report->isEnabled());
     page->rzchckbx_format->setChecked(true);
-    page->btn_match_reportClick();
+    page->showMatchReport();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(columnCaptions(), QStringList({"姓名", "工资表$", "考勤表$", "社保表$", "情况"}));
@@ -450,8 +450,8 @@ TEST_F(ChangedCopyTest, MatchReportShowsWhoIsMissingWhere)
     for (int b : {1, 2})
         tree().topLevelItem(b)->child(0)->setCheckState(0, Qt::Unchecked);
     tickSheets({0, 2});
-    page->btn_get_sheet_fieldClick();
-    page->btn_match_reportClick();
+    page->collectSheetFields();
+    page->showMatchReport();
     EXPECT_EQ(messages->texts(), QStringList({hmerge::kEveryKeyMatches}));
     EXPECT_EQ(shownRows().size(), 3u);
     EXPECT_FALSE(waiting());
@@ -459,7 +459,7 @@ TEST_F(ChangedCopyTest, MatchReportShowsWhoIsMissingWhere)
     // A common field one sheet lacks: named with the sheet's fields.
     messages->shown.clear();
     page->edt_public_field_name->setText(QStringLiteral("工号"));
-    page->btn_match_reportClick();
+    page->showMatchReport();
     EXPECT_EQ(messages->texts(), QStringList({QStringLiteral("工作表 社保表$ 中没有共用字段“工号”。它的字段有：姓名,医保扣款,社保扣款,公积金")}));
 }
 
@@ -473,25 +473,25 @@ TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
     prepare({}, {{"姓名", "基本工资"}, {"公积金"}}, QStringLiteral("姓名"));
     const QString exact = context.joinSql;
     EXPECT_FALSE(exact.contains(QStringLiteral("loose")));
-    page->btn_GenClick();
+    page->showMatchedJoin();
     EXPECT_EQ(shownRows().size(), 15u); // 张伟 lost
-    page->btn_match_reportClick();
+    page->showMatchReport();
     EXPECT_EQ(shownRows(), (Table{{"张伟", "1", "0", "社保表$ 中没有"}, {"张伟 ", "0", "1", "工资表$ 中没有"}}));
 
     page->rzchckbx_loose_keys->setChecked(true);
-    page->btn_EnterClick();
+    page->buildJoinStatement();
     EXPECT_NE(context.joinSql, exact);
-    page->btn_GenClick();
+    page->showMatchedJoin();
     EXPECT_EQ(shownRows().size(), 16u);
     EXPECT_EQ(shownNames(0), sortedNames(kPeople)); // shown as 工资表 holds them
-    page->btn_left_rightClick();
+    page->showOuterJoin();
     EXPECT_EQ(shownRows().size(), 16u);
     messages->shown.clear();
-    page->btn_match_reportClick();
+    page->showMatchReport();
     EXPECT_EQ(messages->texts(), QStringList({hmerge::kEveryKeyMatches}));
 
     page->rzchckbx_loose_keys->setChecked(false);
-    page->btn_EnterClick();
+    page->buildJoinStatement();
     EXPECT_EQ(context.joinSql, exact);
 }
 
@@ -501,10 +501,10 @@ TEST_F(HMergeResultsTest, TheWaitingPanelIsHiddenBeforeAnyMessage)
     ScopedMessageService scope(&watcher);
     window.show();
     prepare({0, 1}, {{"姓名"}, {"考勤扣款"}}, QStringLiteral("姓名#x"));
-    page->btn_left_rightClick(); // the engine refuses T0.[姓名#x]
+    page->showOuterJoin(); // the engine refuses T0.[姓名#x]
     page->edt_public_field_name->setText(QStringLiteral("没有"));
-    page->btn_EnterClick();
-    page->btn_GenClick();
+    page->buildJoinStatement();
+    page->showMatchedJoin();
     EXPECT_EQ(watcher.texts.size(), 2);
     EXPECT_EQ(watcher.shownWithPanel, 0);
     EXPECT_FALSE(waiting());

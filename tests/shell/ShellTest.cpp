@@ -5,6 +5,8 @@
 #include "widgets/CaptionButton.h"
 #include "widgets/FrameImage.h"
 #include "shell/FrameWindow.h"
+#include "grid/ResultPanel.h"
+#include "grid/ResultPage.h"
 #include "shell/MainWindow.h"
 #include "vmerge/VerticalMergePage.h"
 #include "widgets/PageControl.h"
@@ -66,7 +68,7 @@ TEST(WindowCommands, CodesMapToMovesAndEdges)
 
 TEST(FrameWindow, RegionIsRoundedAndRenewedOnResize)
 {
-    TForm1 form;
+    FrameWindow form;
     form.resize(400, 300);
     form.show();
     QRegion mask = form.mask();
@@ -84,47 +86,47 @@ TEST(FrameWindow, RegionIsRoundedAndRenewedOnResize)
 
 TEST(FrameWindow, DoubleClickOnTitleTogglesMaximisedAndCaptionButtonsAct)
 {
-    TForm1 form;
+    FrameWindow form;
     form.resize(400, 300);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseDClick(form.Image3, Qt::LeftButton);
+    QTest::mouseDClick(form.titleFill, Qt::LeftButton);
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(form.RzBmpButton2->glyph(), CaptionButton::Glyph::Restore);
-    QTest::mouseDClick(form.Image3, Qt::LeftButton);
+    EXPECT_EQ(form.maximizeButton->glyph(), CaptionButton::Glyph::Restore);
+    QTest::mouseDClick(form.titleFill, Qt::LeftButton);
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
-    QTest::mouseClick(form.RzBmpButton2, Qt::LeftButton);
+    QTest::mouseClick(form.maximizeButton, Qt::LeftButton);
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     form.showNormal();
-    QTest::mouseClick(form.RzBmpButton1, Qt::LeftButton);
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
 }
 
 TEST(FrameWindow, AnyButtonOnTheTitleStartsAMove)
 {
-    TForm1 form;
+    FrameWindow form;
     form.setGeometry(100, 100, 400, 300);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     // Offscreen there is no window manager: the move follows the mouse itself.
-    QTest::mousePress(form.Image3, Qt::RightButton, {}, QPoint(50, 10));
-    QCursor::setPos(form.Image3->mapToGlobal(QPoint(50, 10)));
-    QMouseEvent move(QEvent::MouseMove, QPointF(80, 30), form.Image3->mapToGlobal(QPointF(80, 30)),
+    QTest::mousePress(form.titleFill, Qt::RightButton, {}, QPoint(50, 10));
+    QCursor::setPos(form.titleFill->mapToGlobal(QPoint(50, 10)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 30), form.titleFill->mapToGlobal(QPointF(80, 30)),
                      Qt::NoButton, Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(form.Image3, &move);
-    QTest::mouseRelease(form.Image3, Qt::RightButton, {}, QPoint(80, 30));
+    QApplication::sendEvent(form.titleFill, &move);
+    QTest::mouseRelease(form.titleFill, Qt::RightButton, {}, QPoint(80, 30));
     EXPECT_NE(form.pos(), QPoint(100, 100));
 }
 
 TEST_F(ShellTest, StartStateAndModeSwitching)
 {
-    TfmMain w;
+    MainWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.size(), QSize(985, 648));
-    EXPECT_EQ(w.RzPageControl1->activePage(), w.tsFind);
+    EXPECT_EQ(w.modePages->activePage(), w.tsFind);
     EXPECT_EQ(w.modeCaption->text(), QStringLiteral(" 当前操作类型 > 查询汇总  "));
-    EXPECT_TRUE(w.RzBmpButton6->isChecked());
+    EXPECT_TRUE(w.queryModeButton->isChecked());
     EXPECT_TRUE(w.rzpnl_kz_cxgrid->isVisible());
     EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 744, 526));
     EXPECT_FALSE(w.btn_cxGrid_close->isVisibleTo(w.rzpnl_kz_cxgrid));
@@ -141,15 +143,15 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
         const char *caption;
         bool panelVisible;
     } const steps[] = {
-        {w.RzBmpButton4, w.tsHX, " 当前操作类型 > 横向合并   ", false},
-        {w.RzBmpButton5, w.tsZx, " 当前操作类型 > 纵向合并   ", false},
-        {w.RzBmpButton6, w.tsFind, " 当前操作类型 > 查询汇总   ", true},
+        {w.horizontalModeButton, w.tsHX, " 当前操作类型 > 横向合并   ", false},
+        {w.verticalModeButton, w.tsZx, " 当前操作类型 > 纵向合并   ", false},
+        {w.queryModeButton, w.tsFind, " 当前操作类型 > 查询汇总   ", true},
     };
     for (const auto &s : steps) {
         // The user had moved and sized the panel; the query mode docks it again.
         w.rzpnl_kz_cxgrid->setGeometry(20, 20, 300, 200);
         QTest::mouseClick(s.button, Qt::LeftButton);
-        EXPECT_EQ(w.RzPageControl1->activePage(), s.page);
+        EXPECT_EQ(w.modePages->activePage(), s.page);
         EXPECT_EQ(w.modeCaption->text(), QString::fromUtf8(s.caption));
         EXPECT_EQ(w.rzpnl_kz_cxgrid->isVisible(), s.panelVisible);
         EXPECT_EQ(w.btn_cxGrid_close->isVisibleTo(w.rzpnl_kz_cxgrid), !s.panelVisible);
@@ -161,10 +163,10 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
 
 TEST_F(ShellTest, VerticalMergePageFitsItsModePage)
 {
-    TfmMain w;
+    MainWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::mouseClick(w.RzBmpButton5, Qt::LeftButton);
+    QTest::mouseClick(w.verticalModeButton, Qt::LeftButton);
     ASSERT_NE(w.verticalMerge(), nullptr);
     EXPECT_EQ(w.rzpg_ver_hb, w.verticalMerge()->pageControl());
     for (const char *name : {"btn_verhb_btn2", "btn_ver_hbbtn3", "rzpg_ver_hb", "btn_all_selectAdd", "btn_field_verhb",
@@ -179,6 +181,19 @@ TEST_F(ShellTest, VerticalMergePageFitsItsModePage)
     auto *generate = w.tsZx->findChild<QWidget *>(QStringLiteral("btn_field_verhb"));
     EXPECT_TRUE(w.tsZx->rect().contains(QRect(generate->mapTo(w.tsZx, QPoint()), generate->size())));
     EXPECT_GT(generate->mapTo(w.tsZx, QPoint()).x(), 700);
+}
+
+TEST_F(ShellTest, ResultPanelCaptionTogglesTheMainWindow)
+{
+    MainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseDClick(w.results()->panel()->captionArea, Qt::LeftButton);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    QTest::mouseDClick(w.results()->panel()->captionArea, Qt::LeftButton);
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    // The page's own window does not change: the frame handles its caption.
+    EXPECT_TRUE(messages->shown.empty());
 }
 
 // A spreadsheet application left open by a merge; it fails while closing.
@@ -204,16 +219,16 @@ TEST_F(ShellTest, ClosingReleasesTheSpreadsheetApplicationQuietly)
 {
     int calls = 0;
     {
-        TfmMain w;
+        MainWindow w;
         w.show();
         w.context().targetApp = std::make_unique<FailingApp>(&calls);
-        QTest::mouseClick(w.RzBmpButton1, Qt::LeftButton);
+        QTest::mouseClick(w.closeButton, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(calls, 2);
         EXPECT_EQ(w.context().targetApp, nullptr);
     }
     {
-        TfmMain w; // never merged: closing says nothing
+        MainWindow w; // never merged: closing says nothing
         w.show();
         w.close();
     }
@@ -223,7 +238,7 @@ TEST_F(ShellTest, ClosingReleasesTheSpreadsheetApplicationQuietly)
 
 TEST_F(ShellTest, ResultPanelFollowsTheWindowOnAllFourSides)
 {
-    TfmMain w;
+    MainWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.resize(1085, 748);
@@ -252,17 +267,17 @@ TEST_F(ShellTest, VersionInCaptionAndTitle)
         std::filesystem::remove(dir.file("curVer.txt"));
         if (!c.curVer.isEmpty())
             writeFile("curVer.txt", c.curVer);
-        TfmMain w;
+        MainWindow w;
         w.show();
         EXPECT_EQ(w.windowTitle(), c.expected) << c.name;
-        EXPECT_EQ(w.RzLabel1->text(), c.expected) << c.name;
+        EXPECT_EQ(w.titleLabel->text(), c.expected) << c.name;
     }
 }
 
 TEST_F(ShellTest, StartsTheCompanionWithItsArgumentAndIgnoresItsAbsence)
 {
     {
-        TfmMain w; // no companion in the folder: nothing is reported
+        MainWindow w; // no companion in the folder: nothing is reported
         w.show();
     }
     EXPECT_TRUE(messages->shown.empty());
@@ -273,7 +288,7 @@ TEST_F(ShellTest, StartsTheCompanionWithItsArgumentAndIgnoresItsAbsence)
     writeFile("quenda_check", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + target + ".part' && mv '" + target + ".part' '"
                                   + target + "'\n");
     std::filesystem::permissions(dir.file("quenda_check"), std::filesystem::perms::owner_all);
-    TfmMain w;
+    MainWindow w;
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 10000));
     QFile f(QString::fromStdString(record));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -86,19 +86,19 @@ protected:
     {
         for (QTreeWidgetItem *node : nodes)
             node->setCheckState(0, Qt::Checked);
-        page->btn_ver_hbbtn3Click();
+        page->collectUsedRegions();
     }
     void setRows(const QString &headerRows)
     {
         page->edt_field_hs->setText(headerRows);
-        page->btn_ver_hb_bgz_1Click();
+        page->setHeaderRowsClicked();
     }
     // Chooses a carrier, answers OK and returns the merged worksheet written.
     Worksheet merge(int carrier, const QString &blankRows = QStringLiteral("1"))
     {
         page->edt_ver_hb_kh->setText(blankRows);
         page->lst_vert_hb2_stName->setCurrentRow(carrier);
-        page->btn_vert_hb_entryClick();
+        page->buildMergedWorkbook();
         if (opened.isEmpty()) {
             ADD_FAILURE() << "nothing opened; " << messages->texts().join('\n').toStdString();
             return Worksheet();
@@ -288,13 +288,13 @@ TEST_F(IrregularMergePageTest, ANewCollectionKeepsRegionsAndCountConsistent)
 
     // The box changed without "设置行数": the new regions take what it shows.
     page->edt_field_hs->setText(QStringLiteral("２"));
-    page->btn_ver_hbbtn3Click();
+    page->collectUsedRegions();
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$3:$F$20", "$A$3:$F$15", "$A$3:$F$9"}));
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
 
     // A box that holds no count: said, and no merge until a count is set.
     page->edt_field_hs->setText(QStringLiteral("三"));
-    page->btn_ver_hbbtn3Click();
+    page->collectUsedRegions();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("“表头占用行数”需要一个不小于 1 的整数，“三”不是。"));
     EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
@@ -336,14 +336,14 @@ TEST_F(IrregularMergePageTest, WithoutASelectionOrOnCancelNothingStarts)
     setRows(QStringLiteral("3"));
     const int appsBefore = appsCreated;
     page->lst_vert_hb2_stName->setCurrentRow(-1);
-    page->btn_vert_hb_entryClick();
+    page->buildMergedWorkbook();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("请您在上框中选择一项作为最终合并数据承载表!"));
 
     messages->confirmAnswer = DialogResult::Cancel;
     page->lst_vert_hb2_stName->setCurrentRow(1);
-    page->btn_vert_hb_entryClick();
+    page->buildMergedWorkbook();
     EXPECT_EQ(messages->shown.back().kind, Shown::Confirm);
     EXPECT_EQ(appsCreated, appsBefore);
     EXPECT_EQ(context.targetApp, nullptr);
@@ -369,7 +369,7 @@ TEST_F(IrregularMergePageTest, BlankRowsBoxTakesFullWidthDigitsAndRefusesTheRest
         const int appsBefore = appsCreated;
         page->edt_ver_hb_kh->setText(QString::fromUtf8(c.typed));
         page->lst_vert_hb2_stName->setCurrentRow(0);
-        page->btn_vert_hb_entryClick();
+        page->buildMergedWorkbook();
         if (*c.lastCell != 0) {
             ASSERT_EQ(opened.size(), 1);
             const Worksheet merged = readWorkbook(opened[0].toStdString()).sheets().at(1);
@@ -437,7 +437,7 @@ TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMer
             opened.clear();
             const int filesBefore = int(writtenFiles().size());
             page->lst_vert_hb2_stName->setCurrentRow(0);
-            page->btn_vert_hb_entryClick();
+            page->buildMergedWorkbook();
             if (row.line.isEmpty()) {
                 ASSERT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString(); // the carrier only
             } else {
@@ -469,7 +469,7 @@ TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMer
     int asked = 0;
     messages->confirmAnswers = {DialogResult::Ok, DialogResult::Cancel};
     page->lst_vert_hb2_stName->setCurrentRow(0);
-    page->btn_vert_hb_entryClick();
+    page->buildMergedWorkbook();
     for (const Shown &shown : messages->shown)
         asked += shown.kind == Shown::Confirm;
     EXPECT_EQ(asked, 2);
@@ -495,7 +495,7 @@ TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
     setRows(QStringLiteral("1")); // nothing to shift, but enables the button
     page->setAppFactory([] { return std::make_unique<automation::SpreadsheetApplication>(); });
     page->lst_vert_hb2_stName->setCurrentRow(0);
-    page->btn_vert_hb_entryClick();
+    page->buildMergedWorkbook();
     EXPECT_EQ(messages->shown.back().kind, Shown::Warning);
     EXPECT_EQ(messages->shown.back().text, QStringLiteral("工作表") + abcPath
                                                + QStringLiteral(">B$没有读到数据区域，请重新点“不规则表头合并”收集。"));
@@ -521,7 +521,7 @@ TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
     messages->shown.clear();
     c->setCheckState(0, Qt::Unchecked);
     tree->addSheetNode(tree->topLevelItem(0), QStringLiteral("D$"))->setCheckState(0, Qt::Checked);
-    page->btn_ver_hbbtn3Click();
+    page->collectUsedRegions();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("工作簿“分店 工资.xlsx”中没有名为“D”的工作表"));
 }
@@ -537,7 +537,7 @@ TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItTheDialogAsksFirst)
         suggestedPaths.clear();
         messages->shown.clear();
         page->lst_vert_hb2_stName->setCurrentRow(0);
-        page->btn_vert_hb_entryClick();
+        page->buildMergedWorkbook();
     };
 
     chosenPaths = {QString::fromStdString(dir.file("我的合并"))};
@@ -590,7 +590,7 @@ TEST_F(IrregularMergePageTest, ClosingTheWindowClosesAndQuitsTheTarget)
 
 TEST_F(IrregularMergePageTest, TheTwoListsStayAlignedHoweverTheyAreScrolled)
 {
-    page->btn_ver_hbbtn3Click(); // shows the page; nothing is ticked
+    page->collectUsedRegions(); // shows the page; nothing is ticked
     for (int i = 0; i < 40; ++i) {
         page->lst_vert_hb2_stName->addItem(abcPath + QStringLiteral(">%1月$").arg(i + 1));
         page->lst_vert_hb2_regioninfo->addItem(QStringLiteral("$A$1:$F$%1").arg(i + 2));

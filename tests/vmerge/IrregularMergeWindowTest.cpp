@@ -50,7 +50,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
         const std::string before = test::fileBytes(path.toStdString());
         QStringList opened;
         {
-            TfmMain w;
+            MainWindow w;
             w.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
             vmerge::IrregularMergePage *page = w.verticalMerge()->irregular();
@@ -68,7 +68,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
             ASSERT_EQ(book->childCount(), 2);
             for (int i = 0; i < 2; ++i)
                 book->child(i)->setCheckState(0, Qt::Checked);
-            QTest::mouseClick(w.RzBmpButton5, Qt::LeftButton);
+            QTest::mouseClick(w.verticalModeButton, Qt::LeftButton);
             QTest::mouseClick(w.verticalMerge()->btn_ver_hbbtn3, Qt::LeftButton);
             EXPECT_EQ(w.rzpg_ver_hb->activePage(), w.verticalMerge()->page2());
             ASSERT_EQ(page->lst_vert_hb2_stName->count(), 2);
