@@ -206,6 +206,18 @@ void ResultPage::ShowResultPanel()
     panel_->repaint();
 }
 
+void ResultPage::showOpened(bool clearSummariesWhenEmpty)
+{
+    bindOpenedResult(clearSummariesWhenEmpty);
+    ShowResultPanel();
+}
+
+void ResultPage::fitLastColumn()
+{
+    if (grid()->columnCount() > 0)
+        grid()->fitColumn(grid()->columnCount() - 1);
+}
+
 void ResultPage::btn_cxGrid_closeClick()
 {
     panel_->hide();

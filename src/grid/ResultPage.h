@@ -11,7 +11,11 @@
 //   3. clearSummaryLists()          (each producer says when)
 //   4. if adoExcel has records: createColumns(), BindResultGrid(adoExcel)
 //   5. in the merge modes: ShowResultPanel()
-// bindOpenedResult() takes steps 2 to 4 after the producer's own step 1.
+// bindOpenedResult() takes steps 2 to 4 after the producer's own step 1. The
+// merges take them through ResultDisplay (context/ResultDisplay.h), which this
+// page provides.
+
+#include "context/ResultDisplay.h"
 
 #include <QObject>
 #include <QString>
@@ -43,7 +47,7 @@ struct SummaryLists;
 // The status-bar text for a result without records.
 inline const QString kEmptyResult = QStringLiteral("结果为空：没有符合条件的记录");
 
-class ResultPage : public QObject {
+class ResultPage : public QObject, public ResultDisplay {
     Q_OBJECT
 public:
     // Creates rzpnl_kz_cxgrid as a child of `mainWindow`.
@@ -91,6 +95,15 @@ public:
     // are emptied also for a result without records. A result without records
     // says so in the status bar (kEmptyResult), whoever produced it.
     void bindOpenedResult(bool clearSummariesWhenEmpty = false);
+
+    // ResultDisplay: the steps above for the merges.
+    void openStatement(const std::string &statement) override { openResultQuery(statement); }
+    void openPrepared(const std::string &text, std::shared_ptr<sheets::ResultTable> result) override
+    {
+        openPreparedResult(text, std::move(result));
+    }
+    void showOpened(bool clearSummariesWhenEmpty) override;
+    void fitLastColumn() override;
 
 public slots:
     // Double click in the sheet tree: loads the worksheet under the mouse at the

@@ -235,13 +235,12 @@ void HMergePage::buildJoinStatement()
 bool HMergePage::openAndShow(const QString &statement, Variant variant)
 {
     try {
-        results_.openResultQuery(statement.toStdString());
+        results_.openStatement(statement.toStdString());
     } catch (const std::exception &e) {
         ShowWarning(variant == Variant::Outer ? QString::fromUtf8(e.what()) : kRunError, kInfoCaption, mainWindow_);
         return false;
     }
-    results_.bindOpenedResult(variant != Variant::Matched);
-    results_.ShowResultPanel();
+    results_.showOpened(variant != Variant::Matched);
     return true;
 }
 
@@ -367,13 +366,12 @@ void HMergePage::showMatchReport()
         QStringList statements;
         for (const KeySheet &sheet : sheets)
             statements.append(keyCountSql(sheet, keyField, format, match));
-        results_.openPreparedResult((texts::kMatchReport + QLatin1String(": ") + statements.join(QStringLiteral("; ")))
+        results_.openPrepared((texts::kMatchReport + QLatin1String(": ") + statements.join(QStringLiteral("; ")))
                                         .toStdString(),
                                     std::move(report));
-        results_.bindOpenedResult(true);
-        results_.ShowResultPanel();
+        results_.showOpened(true);
         // The words of "情况" in full.
-        results_.grid()->fitColumn(results_.grid()->columnCount() - 1);
+        results_.fitLastColumn();
     });
 }
 

@@ -85,7 +85,7 @@ QPlainTextEdit *memo(const char *name, QWidget *parent, bool readOnly)
 
 } // namespace
 
-HMergePage::HMergePage(MainContext &context, QWidget *page, grid::ResultPage &results, QWidget *mainWindow)
+HMergePage::HMergePage(MainContext &context, QWidget *page, ResultDisplay &results, QWidget *mainWindow)
     : QObject(page), context_(context), results_(results), mainWindow_(mainWindow)
 {
     buildLeftColumn(page);

@@ -34,9 +34,7 @@ namespace tabrix {
 struct MainContext;
 class GradientButton;
 class PageControl;
-namespace grid {
-class ResultPage;
-}
+class ResultDisplay;
 } // namespace tabrix
 
 namespace tabrix::hmerge {
@@ -46,7 +44,7 @@ class HMergePage : public QObject {
 public:
     // Builds the page's controls inside `page` (tsHX) and the hidden memo
     // mmoTest on `mainWindow`; results go through `results`.
-    HMergePage(MainContext &context, QWidget *page, grid::ResultPage &results, QWidget *mainWindow);
+    HMergePage(MainContext &context, QWidget *page, ResultDisplay &results, QWidget *mainWindow);
 
     // Left column and step buttons.
     QLabel *lbl_hov_memo = nullptr;
@@ -126,7 +124,7 @@ private:
     KeyMatch joinKeyMatch_ = KeyMatch::Exact;
 
     MainContext &context_;
-    grid::ResultPage &results_;
+    ResultDisplay &results_;
     QWidget *mainWindow_;
 };
 

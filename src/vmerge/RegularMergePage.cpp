@@ -50,7 +50,7 @@ WorksheetRef worksheetOf(const SheetKey &key)
 
 } // namespace
 
-RegularMergePage::RegularMergePage(MainContext &context, grid::ResultPage &results, PageControl *rzpg_ver_hb,
+RegularMergePage::RegularMergePage(MainContext &context, ResultDisplay &results, PageControl *rzpg_ver_hb,
                                    QWidget *page, QWidget *mainWindow)
     : QObject(page), context_(context), results_(results), rzpg_ver_hb_(rzpg_ver_hb), page_(page),
       mainWindow_(mainWindow)
@@ -319,7 +319,7 @@ void RegularMergePage::showUnionResult()
 
         WaitGuard waiting(context_.rzpnl_loading);
         try {
-            results_.openResultQuery(statement);
+            results_.openStatement(statement);
         } catch (const std::exception &) {
             // One message for every failure: a missing field, an unreadable workbook, no field.
             if (context_.rzpnl_loading != nullptr)
@@ -327,8 +327,7 @@ void RegularMergePage::showUnionResult()
             ShowWarning(kUnionFailed, kInfoCaption, mainWindow_);
             return;
         }
-        results_.bindOpenedResult();
-        results_.ShowResultPanel();
+        results_.showOpened(false);
     });
 }
 

@@ -36,9 +36,7 @@ namespace tabrix {
 class GradientButton;
 class PageControl;
 struct MainContext;
-namespace grid {
-class ResultPage;
-}
+class ResultDisplay;
 } // namespace tabrix
 
 namespace tabrix::vmerge {
@@ -49,7 +47,7 @@ class RegularMergePage : public QObject {
     Q_OBJECT
 public:
     // Builds the page's controls inside `page` (rztbs_ver_hb_Tab_1 of `rzpg_ver_hb`).
-    RegularMergePage(MainContext &context, grid::ResultPage &results, PageControl *rzpg_ver_hb, QWidget *page,
+    RegularMergePage(MainContext &context, ResultDisplay &results, PageControl *rzpg_ver_hb, QWidget *page,
                      QWidget *mainWindow);
 
     QLabel *lbl_ver_hj_2 = nullptr;        // "本种合并方式使用说明:"
@@ -97,7 +95,7 @@ private:
     void setFieldRow(int row, const QStringList &names);
 
     MainContext &context_;
-    grid::ResultPage &results_;
+    ResultDisplay &results_;
     PageControl *rzpg_ver_hb_;
     QWidget *page_;
     QWidget *mainWindow_;

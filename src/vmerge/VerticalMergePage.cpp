@@ -23,7 +23,7 @@ GradientButton *makeMethodButton(const char *name, const QString &caption, QWidg
 
 } // namespace
 
-VerticalMergePage::VerticalMergePage(MainContext &context, grid::ResultPage &results, QWidget *tsZx,
+VerticalMergePage::VerticalMergePage(MainContext &context, ResultDisplay &results, QWidget *tsZx,
                                      QWidget *mainWindow)
     : QObject(tsZx)
 {

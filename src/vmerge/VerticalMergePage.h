@@ -16,9 +16,7 @@ namespace tabrix {
 class GradientButton;
 class PageControl;
 struct MainContext;
-namespace grid {
-class ResultPage;
-}
+class ResultDisplay;
 } // namespace tabrix
 
 namespace tabrix::vmerge {
@@ -31,7 +29,7 @@ class VerticalMergePage : public QObject {
 public:
     // Builds the page's content inside `tsZx`. `results` is the result grid's
     // page, `mainWindow` the parent of message boxes.
-    VerticalMergePage(MainContext &context, grid::ResultPage &results, QWidget *tsZx, QWidget *mainWindow);
+    VerticalMergePage(MainContext &context, ResultDisplay &results, QWidget *tsZx, QWidget *mainWindow);
 
     PageControl *pageControl() const { return rzpg_ver_hb; }
     QWidget *page1() const { return rztbs_ver_hb_Tab_1; }
