@@ -60,11 +60,9 @@ CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
 
     context_.rrb2003 = rrb2003;
     context_.rrb2007 = rrb2007;
-    context_.RzCheckTree1 = RzCheckTree1;
+    context_.sheetSelection = RzCheckTree1;
 
     connect(openButton, &QAbstractButton::clicked, this, &CataloguePage::openWorkbooksClicked);
-    connect(RzCheckTree1, &SheetTree::nodePressed, this,
-            [this](QTreeWidgetItem *node, Qt::MouseButton) { rememberPressedNode(node); });
     connect(RzCheckTree1, &SheetTree::doubleClickedAnywhere, this, &CataloguePage::treeDoubleClicked);
     connect(RzCheckTree1, &SheetTree::filesDropped, this, &CataloguePage::openWorkbooks);
 }
@@ -115,8 +113,7 @@ void CataloguePage::openWorkbooks(const QStringList &paths)
         return;
     guarded(panel_->window(), [&] {
         if (rcbClear->isChecked()) {
-            context_.pressedNode = nullptr;
-            RzCheckTree1->clear();
+            RzCheckTree1->clearWorkbooks();
         }
         WaitCursor waiting;
         for (const QString &path : paths)
@@ -138,11 +135,6 @@ void CataloguePage::addWorkbook(const QString &path)
     }
     // Expanding does not change the selected node.
     RzCheckTree1->expandAll();
-}
-
-void CataloguePage::rememberPressedNode(QTreeWidgetItem *node)
-{
-    context_.pressedNode = node;
 }
 
 void CataloguePage::openGivenWorkbooks(const QStringList &arguments)

@@ -53,7 +53,6 @@ public slots:
     // Opens one workbook and appends its nodes. Throws the engine's error when
     // the workbook cannot be opened (no node is added for it then).
     void addWorkbook(const QString &path);
-    void rememberPressedNode(QTreeWidgetItem *node);
     // The open action after the dialog: clears the tree when asked, then adds
     // each workbook in order; the first failure ends it and is reported.
     void openWorkbooks(const QStringList &paths);

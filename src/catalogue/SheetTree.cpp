@@ -146,9 +146,16 @@ QTreeWidgetItem *SheetTree::nodeAtAbsoluteIndex(int index) const
     return *it;
 }
 
+void SheetTree::clearWorkbooks()
+{
+    pressed_ = nullptr;
+    clear();
+}
+
 void SheetTree::mousePressEvent(QMouseEvent *event)
 {
-    emit nodePressed(itemAt(event->position().toPoint()), event->button());
+    pressed_ = itemAt(event->position().toPoint());
+    emit nodePressed(pressed_, event->button());
     QTreeWidget::mousePressEvent(event);
 }
 

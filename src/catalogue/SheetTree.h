@@ -1,5 +1,7 @@
 #pragma once
 
+#include "context/SheetSelection.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QTreeWidget>
@@ -17,8 +19,9 @@ struct TMyData {
 // table name (level 1), all with three-state check boxes. Ticking a workbook
 // node ticks all its worksheets; a workbook whose worksheets differ shows the
 // partly ticked state. Reports every mouse press (any button) with the node
-// under the mouse, double clicks anywhere, and workbook files dropped on it.
-class SheetTree : public QTreeWidget {
+// under the mouse, double clicks anywhere, and workbook files dropped on it;
+// keeps the node of the last press for the pages (SheetSelection).
+class SheetTree : public QTreeWidget, public SheetSelection {
     Q_OBJECT
 public:
     explicit SheetTree(QWidget *parent);
@@ -31,10 +34,15 @@ public:
     // 0 for workbook nodes, 1 for worksheet nodes.
     static int level(const QTreeWidgetItem *node);
     // The worksheet nodes in the ticked state, in tree order.
-    QList<QTreeWidgetItem *> tickedSheetNodes() const;
+    QList<QTreeWidgetItem *> tickedSheetNodes() const override;
     // The node's position in the whole tree in tree order, from 0; -1 if absent.
-    int absoluteIndex(const QTreeWidgetItem *node) const;
-    QTreeWidgetItem *nodeAtAbsoluteIndex(int index) const;
+    int absoluteIndex(const QTreeWidgetItem *node) const override;
+    QTreeWidgetItem *nodeAtAbsoluteIndex(int index) const override;
+    QTreeWidgetItem *pressedNode() const override { return pressed_; }
+    // Sets the pressed node as a press on it would (tests, and a press by code).
+    void setPressedNode(QTreeWidgetItem *node) { pressed_ = node; }
+    // Removes every node; no node is pressed then.
+    void clearWorkbooks();
 
 signals:
     void nodePressed(QTreeWidgetItem *node, Qt::MouseButton button);
@@ -50,6 +58,8 @@ protected:
 
 private:
     static QStringList localFiles(const QMimeData *mime);
+
+    QTreeWidgetItem *pressed_ = nullptr;
 };
 
 } // namespace tabrix

@@ -7,6 +7,7 @@
 #include "sheets/Connection.h"
 #include "sheets/Query.h"
 #include "sheets/SheetSource.h"
+#include "context/SheetSelection.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,8 +19,6 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace tabrix {
@@ -44,8 +43,9 @@ struct MainContext {
     sheets::Query qry_get_field{adoc_Excel}; // header reads
     sheets::Query qry_temp{adoc_Excel};      // header reads of the vertical merge
 
-    // The sheet tree node under the mouse at the last press in the tree.
-    QTreeWidgetItem *pressedNode = nullptr;
+    // The ticked worksheets and the pressed node (the sheet tree, set by the
+    // catalogue page).
+    SheetSelection *sheetSelection = nullptr;
     // The worksheet last loaded by a double click in the sheet tree.
     QString currentSheetName;
     QString currentWorkbookPath;
@@ -65,7 +65,6 @@ struct MainContext {
     QPointer<QWidget> window;
     QPointer<QRadioButton> rrb2003;
     QPointer<QRadioButton> rrb2007;
-    QPointer<QTreeWidget> RzCheckTree1;
     QPointer<QLabel> rlbInfo;
     QPointer<QWidget> rzpnl_loading;
     // "生成数值专用格式" on the horizontal merge's result page; read at every binding.

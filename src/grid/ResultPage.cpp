@@ -172,7 +172,7 @@ void ResultPage::openPressedWorksheet()
 {
     guarded(mainWindow_, [&] {
         const std::string format = context_.WorkbookFormat();
-        QTreeWidgetItem *node = context_.pressedNode;
+        QTreeWidgetItem *node = context_.sheetSelection != nullptr ? context_.sheetSelection->pressedNode() : nullptr;
         if (node != nullptr && node->parent() == nullptr) {
             if (context_.rlbInfo != nullptr)
                 context_.rlbInfo->setText(QStringLiteral("工作簿:") + workbookPathOf(node));

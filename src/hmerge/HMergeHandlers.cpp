@@ -80,7 +80,7 @@ QTreeWidgetItem *HMergePage::sheetNodeOfTab(int tab) const
 {
     CheckListIndex(tab, context_.fieldTabs.size());
     const QWidget *fieldTab = context_.fieldTabs[tab];
-    const auto *tree = qobject_cast<const SheetTree *>(context_.RzCheckTree1.data());
+    const SheetSelection *tree = context_.sheetSelection;
     QTreeWidgetItem *node =
         fieldTab && tree ? tree->nodeAtAbsoluteIndex(fieldTab->property(kTag).toInt()) : nullptr;
     if (node == nullptr || node->parent() == nullptr)
@@ -121,7 +121,7 @@ void HMergePage::collectSheetFields()
         rzpg_fenxi->setActivePage(rztbsht_public_select_field_1);
         const std::string format = context_.WorkbookFormat();
 
-        const auto *tree = qobject_cast<const SheetTree *>(context_.RzCheckTree1.data());
+        const SheetSelection *tree = context_.sheetSelection;
         const QList<QTreeWidgetItem *> nodes = tree ? tree->tickedSheetNodes() : QList<QTreeWidgetItem *>();
         context_.fieldTabs = QList<QWidget *>(nodes.size(), nullptr);
         context_.fieldLists = QList<QListWidget *>(nodes.size(), nullptr);

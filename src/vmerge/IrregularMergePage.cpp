@@ -175,7 +175,7 @@ void IrregularMergePage::collectUsedRegions()
     rzpg_ver_hb_->setActivePage(page2_);
     lst_vert_hb2_stName->clear();
     lst_vert_hb2_regioninfo->clear();
-    auto *tree = qobject_cast<SheetTree *>(context_.RzCheckTree1.data());
+    const SheetSelection *tree = context_.sheetSelection;
     if (tree == nullptr)
         return;
     guarded(mainWindow_, [&] {

@@ -180,7 +180,7 @@ void RegularMergePage::collectHeaders()
     lst_Field_order_shtname->clear();
     lst_field_order_count->clear();
     guarded(mainWindow_, [&] {
-        const auto *tree = qobject_cast<const SheetTree *>(context_.RzCheckTree1.data());
+        const SheetSelection *tree = context_.sheetSelection;
         const QList<QTreeWidgetItem *> ticked = tree != nullptr ? tree->tickedSheetNodes() : QList<QTreeWidgetItem *>();
         if (ticked.isEmpty())
             return;

@@ -83,7 +83,7 @@ TEST_F(CatalogueTest, StartStateAndDialogTexts)
     EXPECT_TRUE(CataloguePage::kDialogFilter.startsWith(QStringLiteral("所有电子表格文件(*.XLS)")));
     EXPECT_TRUE(CataloguePage::kDialogFilter.contains(QStringLiteral("*.xlsx")));
     EXPECT_EQ(context.rrb2003, page.rrb2003);
-    EXPECT_EQ(context.RzCheckTree1, page.RzCheckTree1);
+    EXPECT_EQ(context.sheetSelection, static_cast<SheetSelection *>(page.RzCheckTree1));
 }
 
 // A user without a documents folder: the dialog starts at home with an empty
@@ -146,10 +146,10 @@ TEST_F(CatalogueTest, ClearOptionReplacesTheListOnceForTheWholeAction)
 {
     choose({path("工资.xls")});
     page.rcbClear->setChecked(true);
-    context.pressedNode = page.RzCheckTree1->topLevelItem(0);
+    page.RzCheckTree1->setPressedNode(page.RzCheckTree1->topLevelItem(0));
     choose({path("社保.xlsx"), path("考勤.xlsx"), path("工资.xls")});
     EXPECT_EQ(topLevelTexts(), (QStringList{path("社保.xlsx"), path("考勤.xlsx"), path("工资.xls")}));
-    EXPECT_EQ(context.pressedNode, nullptr);
+    EXPECT_EQ(context.sheetSelection->pressedNode(), nullptr);
 }
 
 TEST_F(CatalogueTest, CancelledOrEmptyDialogChangesNothing)
@@ -208,12 +208,12 @@ TEST_F(CatalogueTest, PressedNodeFollowsEveryMouseButton)
     const QPoint onSheet = tree->visualItemRect(sheet).center();
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, onSheet);
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, onSheet);
-    EXPECT_EQ(context.pressedNode, sheet);
+    EXPECT_EQ(context.sheetSelection->pressedNode(), sheet);
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, QPoint(5, tree->viewport()->height() - 5));
-    EXPECT_EQ(context.pressedNode, nullptr);
+    EXPECT_EQ(context.sheetSelection->pressedNode(), nullptr);
     // Keyboard selection does not change it.
     tree->setCurrentItem(tree->topLevelItem(0));
-    EXPECT_EQ(context.pressedNode, nullptr);
+    EXPECT_EQ(context.sheetSelection->pressedNode(), nullptr);
 }
 
 TEST_F(CatalogueTest, DroppedFilesOpenAsIfChosen)

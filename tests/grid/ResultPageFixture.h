@@ -77,6 +77,7 @@ protected:
     {
         addFormatControls();
         tree = new SheetTree(&window);
+        context.sheetSelection = tree;
         writeBook(path.toStdString());
         book = tree->addWorkbookNode(path);
         paySheet = tree->addSheetNode(book, QStringLiteral("工资$"));
@@ -86,7 +87,7 @@ protected:
 
     void doubleClick(QTreeWidgetItem *node)
     {
-        context.pressedNode = node;
+        tree->setPressedNode(node);
         results->openPressedWorksheet();
     }
 

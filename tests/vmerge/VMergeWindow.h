@@ -18,7 +18,7 @@ struct VMergeWindow : PageWindow {
     {
         addFormatControls(excel2007);
         tree = new SheetTree(&window);
-        context.RzCheckTree1 = tree;
+        context.sheetSelection = tree;
         results->resultPanel()->hide();
         auto *tsZx = new QWidget(&window);
         tsZx->setGeometry(230, 80, 760, 500);
