@@ -1,13 +1,16 @@
 #pragma once
 // What the pages of the main window share: the workbook connection and its
-// queries, the fields that pass between the working modes, and the few
-// controls that more than one page uses. The main window owns one MainContext
-// and hands it to every page it composes.
+// queries, the fields that pass between the working modes, the sheet tree and
+// the status line as small interfaces (SheetSelection, StatusLine; the result
+// grid is reached through ResultDisplay), and the few controls that more than
+// one page still uses. The main window owns one MainContext and hands it to
+// every page it composes.
 
+#include "context/SheetSelection.h"
+#include "context/StatusLine.h"
 #include "sheets/Connection.h"
 #include "sheets/Query.h"
 #include "sheets/SheetSource.h"
-#include "context/SheetSelection.h"
 
 #include <QList>
 #include <QPointer>
@@ -17,7 +20,6 @@
 #include <memory>
 
 class QCheckBox;
-class QLabel;
 class QListWidget;
 class QWidget;
 
@@ -46,6 +48,8 @@ struct MainContext {
     // The ticked worksheets and the pressed node (the sheet tree, set by the
     // catalogue page).
     SheetSelection *sheetSelection = nullptr;
+    // The main window's status line (set by the main window).
+    StatusLine *statusLine = nullptr;
     // The worksheet last loaded by a double click in the sheet tree.
     QString currentSheetName;
     QString currentWorkbookPath;
@@ -65,7 +69,6 @@ struct MainContext {
     QPointer<QWidget> window;
     QPointer<QRadioButton> rrb2003;
     QPointer<QRadioButton> rrb2007;
-    QPointer<QLabel> rlbInfo;
     QPointer<QWidget> rzpnl_loading;
     // "生成数值专用格式" on the horizontal merge's result page; read at every binding.
     QPointer<QCheckBox> rzchckbx_format;

@@ -159,10 +159,10 @@ void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
     if (hasRecords) {
         createColumns();
         BindResultGrid(context_.adoExcel);
-        if (context_.rlbInfo != nullptr && context_.rlbInfo->text() == kEmptyResult)
-            context_.rlbInfo->clear();
-    } else if (context_.rlbInfo != nullptr) {
-        context_.rlbInfo->setText(kEmptyResult);
+        if (context_.statusLine != nullptr)
+            context_.statusLine->withdrawStatus(kEmptyResult);
+    } else if (context_.statusLine != nullptr) {
+        context_.statusLine->showStatus(kEmptyResult);
     }
 }
 
@@ -174,8 +174,8 @@ void ResultPage::openPressedWorksheet()
         const std::string format = context_.WorkbookFormat();
         QTreeWidgetItem *node = context_.sheetSelection != nullptr ? context_.sheetSelection->pressedNode() : nullptr;
         if (node != nullptr && node->parent() == nullptr) {
-            if (context_.rlbInfo != nullptr)
-                context_.rlbInfo->setText(QStringLiteral("工作簿:") + workbookPathOf(node));
+            if (context_.statusLine != nullptr)
+                context_.statusLine->showStatus(QStringLiteral("工作簿:") + workbookPathOf(node));
         } else if (node != nullptr) {
             context_.currentSheetName = node->text(0);
             context_.currentWorkbookPath = node->parent()->text(0);

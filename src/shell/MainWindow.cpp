@@ -125,7 +125,7 @@ void MainWindow::buildStatusBar()
     theme::setTextColor(rlbInfo, QColor(0xF4, 0xFA, 0xFE));
     rlbInfo->setAttribute(Qt::WA_TranslucentBackground);
     rlbInfo->raise();
-    context_.rlbInfo = rlbInfo;
+    context_.statusLine = this;
 }
 
 void MainWindow::buildFloatingPanels()
@@ -215,6 +215,17 @@ void MainWindow::releaseSpreadsheetApplication()
         }
         context_.targetApp.reset();
     }
+}
+
+void MainWindow::showStatus(const QString &text)
+{
+    rlbInfo->setText(text);
+}
+
+void MainWindow::withdrawStatus(const QString &text)
+{
+    if (rlbInfo->text() == text)
+        rlbInfo->clear();
 }
 
 void MainWindow::setModeCaption(const QString &mode)

@@ -28,7 +28,7 @@ namespace vmerge {
 class VerticalMergePage;
 }
 
-class MainWindow : public FrameWindow {
+class MainWindow : public FrameWindow, public StatusLine {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -60,6 +60,10 @@ public:
     // The floating result panel and its close button.
     QWidget *rzpnl_kz_cxgrid = nullptr;
     QWidget *btn_cxGrid_close = nullptr;
+
+    // StatusLine: the text of rlbInfo.
+    void showStatus(const QString &text) override;
+    void withdrawStatus(const QString &text) override;
 
     void ShowWarning(const QString &text, const QString &caption = kInfoCaption);
     DialogResult AskConfirm(const QString &text, const QString &caption);

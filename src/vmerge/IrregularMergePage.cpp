@@ -163,8 +163,8 @@ QString IrregularMergePage::carrierQuestion(const QString &sheetKeyText)
 
 void IrregularMergePage::setStatus(const QString &text)
 {
-    if (context_.rlbInfo)
-        context_.rlbInfo->setText(text);
+    if (context_.statusLine != nullptr)
+        context_.statusLine->showStatus(text);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,17 @@
 
 namespace tabrix::test {
 
+// The status line of a page window: its label.
+struct LabelStatusLine : StatusLine {
+    void showStatus(const QString &text) override { label->setText(text); }
+    void withdrawStatus(const QString &text) override
+    {
+        if (label->text() == text)
+            label->clear();
+    }
+    QLabel *label = nullptr;
+};
+
 struct PageWindow {
     explicit PageWindow(QSize size = {985, 648})
     {
@@ -26,7 +37,8 @@ struct PageWindow {
         rlbInfo = new QLabel(&window);
         loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
         context.window = &window;
-        context.rlbInfo = rlbInfo;
+        status.label = rlbInfo;
+        context.statusLine = &status;
         context.rzpnl_loading = loading;
         results = new grid::ResultPage(context, &window);
     }
@@ -59,6 +71,7 @@ struct PageWindow {
     MainContext context;
     QWidget window;
     QLabel *rlbInfo = nullptr;
+    LabelStatusLine status;
     WaitPanel *loading = nullptr;
     QRadioButton *rrb2003 = nullptr;
     QRadioButton *rrb2007 = nullptr;
