@@ -55,7 +55,7 @@ struct Bench : test::HMergeWindow {
     // Ticks the first two fields of each worksheet, types 工号, presses ③.
     void buildJoin(bool loose)
     {
-        for (QListWidget *list : context.fieldLists)
+        for (QListWidget *list : page->fieldLists)
             for (int i = 0; i < 2 && i < list->count(); ++i)
                 list->item(i)->setCheckState(Qt::Checked);
         page->showCommonFieldStep();

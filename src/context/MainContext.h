@@ -20,7 +20,6 @@
 #include <memory>
 
 class QCheckBox;
-class QListWidget;
 class QWidget;
 
 namespace tabrix {
@@ -53,15 +52,6 @@ struct MainContext {
     // The worksheet last loaded by a double click in the sheet tree.
     QString currentSheetName;
     QString currentWorkbookPath;
-    // The join statement and its pieces (horizontal merge).
-    QString joinSql;
-    QString joinFields;
-    QString joinTables;
-    QString joinCondition;
-    QString joinAliases;
-    // The field tabs and their check lists built by header collection.
-    QList<QWidget *> fieldTabs;
-    QList<QListWidget *> fieldLists;
     // The spreadsheet application of the irregular-header merge, if one was started.
     std::unique_ptr<AutomationApp> targetApp;
 

@@ -73,13 +73,13 @@ void addField(QListWidget *list, const QString &name)
 
 QString HMergePage::tabCaption(int tab) const
 {
-    return rzpg_fields->tabText(rzpg_fields->indexOf(context_.fieldTabs.at(tab)));
+    return rzpg_fields->tabText(rzpg_fields->indexOf(fieldTabs.at(tab)));
 }
 
 QTreeWidgetItem *HMergePage::sheetNodeOfTab(int tab) const
 {
-    CheckListIndex(tab, context_.fieldTabs.size());
-    const QWidget *fieldTab = context_.fieldTabs[tab];
+    CheckListIndex(tab, fieldTabs.size());
+    const QWidget *fieldTab = fieldTabs[tab];
     const SheetSelection *tree = context_.sheetSelection;
     QTreeWidgetItem *node =
         fieldTab && tree ? tree->nodeAtAbsoluteIndex(fieldTab->property(kTag).toInt()) : nullptr;
@@ -92,8 +92,8 @@ QTreeWidgetItem *HMergePage::sheetNodeOfTab(int tab) const
 QList<SheetChoice> HMergePage::currentChoices(bool withPaths) const
 {
     QList<SheetChoice> choices;
-    for (int n = 0; n < context_.fieldLists.size(); ++n) {
-        const QListWidget *list = context_.fieldLists[n];
+    for (int n = 0; n < fieldLists.size(); ++n) {
+        const QListWidget *list = fieldLists[n];
         if (list == nullptr)
             continue;
         SheetChoice c;
@@ -112,10 +112,10 @@ QList<SheetChoice> HMergePage::currentChoices(bool withPaths) const
 void HMergePage::collectSheetFields()
 {
     guarded(mainWindow_, [&] {
-        context_.joinTables.clear();
-        context_.joinFields.clear();
-        context_.joinCondition.clear();
-        context_.joinAliases.clear();
+        join.tables.clear();
+        join.fields.clear();
+        join.condition.clear();
+        join.aliases.clear();
         btn_set_public_field->setEnabled(true);
         rzpg_fenxi->show();
         rzpg_fenxi->setActivePage(rztbsht_public_select_field_1);
@@ -123,8 +123,8 @@ void HMergePage::collectSheetFields()
 
         const SheetSelection *tree = context_.sheetSelection;
         const QList<QTreeWidgetItem *> nodes = tree ? tree->tickedSheetNodes() : QList<QTreeWidgetItem *>();
-        context_.fieldTabs = QList<QWidget *>(nodes.size(), nullptr);
-        context_.fieldLists = QList<QListWidget *>(nodes.size(), nullptr);
+        fieldTabs = QList<QWidget *>(nodes.size(), nullptr);
+        fieldLists = QList<QListWidget *>(nodes.size(), nullptr);
         for (int i = rzpg_fields->count() - 1; i >= 0; --i) {
             QWidget *old = rzpg_fields->widget(i);
             rzpg_fields->removeTab(i);
@@ -136,8 +136,8 @@ void HMergePage::collectSheetFields()
             const QString workbookPath = nodes[n]->parent()->text(0);
             const QString sheetName = nodes[n]->text(0);
             const auto [tab, list] = addFieldTab(rzpg_fields, n, sheetName, tree->absoluteIndex(nodes[n]));
-            context_.fieldTabs[n] = tab;
-            context_.fieldLists[n] = list;
+            fieldTabs[n] = tab;
+            fieldLists[n] = list;
             query.clearText();
             query.setText(sheets::headerStatement(format, workbookPath.toStdString(), sheetName.toStdString()));
             query.open();
@@ -156,8 +156,8 @@ void HMergePage::setAllTicks(bool ticked)
     if (rzpg_fields->count() == 0)
         return;
     const int tab = StrToInt(rzpg_fields->currentWidget()->property(kHint).toString());
-    CheckListIndex(tab, context_.fieldLists.size());
-    if (QListWidget *list = context_.fieldLists[tab])
+    CheckListIndex(tab, fieldLists.size());
+    if (QListWidget *list = fieldLists[tab])
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
@@ -203,7 +203,7 @@ void HMergePage::buildJoinStatement()
         rzpg_fenxi->show();
         rzpg_fenxi->setActivePage(rztbsht_public_test_result);
         mmo_fxjg->clear();
-        context_.joinFields.clear();
+        join.fields.clear();
         const QString format = QString::fromLatin1(context_.WorkbookFormat());
         const QString commonText = edt_public_field_name->text();
         if (commonText.isEmpty()) {
@@ -215,11 +215,11 @@ void HMergePage::buildJoinStatement()
         joinKeyField_ = commonFieldName(commonText);
         joinSheets_ = keySheetsOf(choices);
         const JoinBuild build = buildJoin(choices, commonText, format, joinKeyMatch_);
-        context_.joinFields = build.texts.fields;
-        context_.joinTables = build.texts.tables;
-        context_.joinCondition = build.texts.condition;
-        context_.joinAliases = build.texts.aliases;
-        context_.joinSql = build.texts.sql;
+        join.fields = build.texts.fields;
+        join.tables = build.texts.tables;
+        join.condition = build.texts.condition;
+        join.aliases = build.texts.aliases;
+        join.sql = build.texts.sql;
         for (const QString &line : build.analysis)
             mmo_fxjg->appendPlainText(line);
         mmo_fxjg->moveCursor(QTextCursor::Start); // the list of worksheets first
@@ -268,7 +268,7 @@ void HMergePage::showMatchedJoin()
 {
     guarded(mainWindow_, [&] {
         WaitGuard waiting(context_.rzpnl_loading);
-        if (openAndShow(context_.joinSql, Variant::Matched))
+        if (openAndShow(join.sql, Variant::Matched))
             warnAboutRepeatedKeys(joinSheets_, joinKeyField_, joinKeyMatch_);
     });
 }
@@ -278,9 +278,9 @@ void HMergePage::showAllFieldsJoin()
     guarded(mainWindow_, [&] {
         WaitGuard waiting(context_.rzpnl_loading);
         JoinTexts texts;
-        texts.tables = context_.joinTables;
-        texts.condition = context_.joinCondition;
-        texts.aliases = context_.joinAliases;
+        texts.tables = join.tables;
+        texts.condition = join.condition;
+        texts.aliases = join.aliases;
         if (openAndShow(allFieldsSql(texts), Variant::AllFields))
             warnAboutRepeatedKeys(joinSheets_, joinKeyField_, joinKeyMatch_);
     });
@@ -292,23 +292,23 @@ void HMergePage::showOuterJoin()
         btn_left_right->setEnabled(false);
         const QString format = QString::fromLatin1(context_.WorkbookFormat());
         WaitGuard waiting(context_.rzpnl_loading);
-        const auto tabs = outerTableTabs(context_.joinAliases);
+        const auto tabs = outerTableTabs(join.aliases);
         if (!tabs) {
             ShowWarning(kOuterNeedsTwo, kInfoCaption, mainWindow_);
             return;
         }
         const QString commonText = edt_public_field_name->text();
         auto tableOf = [&](int tab) {
-            CheckListIndex(tab, context_.fieldLists.size());
-            const QListWidget *list = context_.fieldLists[tab];
+            CheckListIndex(tab, fieldLists.size());
+            const QListWidget *list = fieldLists[tab];
             const QTreeWidgetItem *node = sheetNodeOfTab(tab);
             return outerTableOf(SheetChoice{tab, node->text(0), node->parent()->text(0), fieldsOf(list)});
         };
         const OuterTable first = tableOf(tabs->first);
         const OuterTable second = tableOf(tabs->second);
         JoinTexts texts;
-        texts.tables = context_.joinTables;
-        texts.condition = context_.joinCondition;
+        texts.tables = join.tables;
+        texts.condition = join.condition;
         const QString statement = outerJoinSql(texts, first, second, commonText, format, joinKeyMatch_);
         mmoTest->appendPlainText(statement);
         if (openAndShow(statement, Variant::Outer))
@@ -330,8 +330,8 @@ void HMergePage::showMatchReport()
         }
         // Every collected worksheet, whether or not its fields are ticked.
         QList<KeySheet> sheets;
-        for (int n = 0; n < context_.fieldLists.size(); ++n) {
-            const QListWidget *list = context_.fieldLists[n];
+        for (int n = 0; n < fieldLists.size(); ++n) {
+            const QListWidget *list = fieldLists[n];
             if (list == nullptr)
                 continue;
             const QTreeWidgetItem *node = sheetNodeOfTab(n);

@@ -6,8 +6,9 @@
 // of three variants. The statements come from the Qt-free JoinStatement; this
 // class reads the controls into it and shows what comes back.
 //
-// The field tabs and lists live in MainContext::fieldTabs/fieldLists, indexed
-// by tab number. A tab carries the dynamic properties "tag" (the absolute
+// The field tabs and lists live in fieldTabs/fieldLists, indexed by tab
+// number; the join step ③ built is kept in join for the result buttons. Both
+// are the page's own: no other page reads them. A tab carries the dynamic properties "tag" (the absolute
 // index of its worksheet node in the sheet tree) and "hint" (its tab number in
 // decimal); a list carries "tag" (its tab number) and is named tcheck<n>.
 
@@ -45,6 +46,14 @@ public:
     // Builds the page's controls inside `page` (tsHX) and the hidden memo
     // mmoTest on `mainWindow`; results go through `results`.
     HMergePage(MainContext &context, QWidget *page, ResultDisplay &results, QWidget *mainWindow);
+
+    // The field tab and check list of each worksheet collected in ①, in tab
+    // order; null where the worksheet's header has no field.
+    QList<QWidget *> fieldTabs;
+    QList<QListWidget *> fieldLists;
+    // The statement step ③ built and its pieces (fields, tables, condition,
+    // aliases), which the result buttons run.
+    JoinTexts join;
 
     // Left column and step buttons.
     QLabel *lbl_hov_memo = nullptr;

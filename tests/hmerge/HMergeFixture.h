@@ -67,7 +67,7 @@ protected:
         for (int b : books)
             tree().topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
     }
-    QListWidget *fieldList(int tab) { return context.fieldLists.at(tab); }
+    QListWidget *fieldList(int tab) { return page->fieldLists.at(tab); }
     void tickFields(int tab, const QStringList &names)
     {
         for (const QString &name : names) {

@@ -120,25 +120,25 @@ TEST_F(HMergePageTest, StepButtonsAreOneGroupAndEnableEachOther)
 
 TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
 {
-    context.joinSql = QStringLiteral("kept");
-    context.joinFields = context.joinTables = context.joinCondition = context.joinAliases = QStringLiteral("x");
+    page->join.sql = QStringLiteral("kept");
+    page->join.fields = page->join.tables = page->join.condition = page->join.aliases = QStringLiteral("x");
     tree().topLevelItem(0)->setCheckState(0, Qt::Checked); // a workbook node: its worksheet takes part
     tickSheets({2, 1});
     page->collectSheetFields();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     ASSERT_EQ(page->rzpg_fields->count(), 3);
-    ASSERT_EQ(context.fieldTabs.size(), 3);
+    ASSERT_EQ(page->fieldTabs.size(), 3);
     const char *captions[] = {"工资表$", "考勤表$", "社保表$"};
     const QStringList headers[] = {{"姓名", "工号", "部门", "性别", "基本工资", "奖金", "应发工资"},
                                    {"姓名", "年月", "出勤天数", "迟到次数", "考勤扣款"},
                                    {"姓名", "医保扣款", "社保扣款", "公积金"}};
     for (int n = 0; n < 3; ++n) {
-        QWidget *tab = context.fieldTabs[n];
+        QWidget *tab = page->fieldTabs[n];
         EXPECT_EQ(page->rzpg_fields->widget(n), tab);
         EXPECT_EQ(page->rzpg_fields->tabText(n), QString::fromUtf8(captions[n]));
         EXPECT_EQ(tab->property("tag").toInt(), 2 * n + 1); // each workbook node, then its worksheet
         EXPECT_EQ(tab->property("hint").toString(), QString::number(n));
-        QListWidget *list = context.fieldLists[n];
+        QListWidget *list = page->fieldLists[n];
         EXPECT_EQ(list->parentWidget(), tab);
         EXPECT_EQ(list->objectName(), QStringLiteral("tcheck%1").arg(n));
         EXPECT_EQ(list->property("tag").toInt(), n);
@@ -146,9 +146,9 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
         EXPECT_TRUE(itemTexts(list, true).isEmpty());
     }
     EXPECT_EQ(page->rzpg_fields->currentIndex(), 0);
-    EXPECT_TRUE(context.joinFields.isEmpty() && context.joinTables.isEmpty() && context.joinCondition.isEmpty()
-                && context.joinAliases.isEmpty());
-    EXPECT_EQ(context.joinSql, QStringLiteral("kept"));
+    EXPECT_TRUE(page->join.fields.isEmpty() && page->join.tables.isEmpty() && page->join.condition.isEmpty()
+                && page->join.aliases.isEmpty());
+    EXPECT_EQ(page->join.sql, QStringLiteral("kept"));
     EXPECT_EQ(context.qry_get_field.text(),
               "select top 1 * from [Excel 8.0;database=" + examplePath(2).toStdString() + "].[社保表$]");
 
@@ -169,7 +169,7 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
     tree().topLevelItem(2)->child(0)->setCheckState(0, Qt::Unchecked);
     page->collectSheetFields();
     EXPECT_EQ(page->rzpg_fields->count(), 0);
-    EXPECT_TRUE(context.fieldLists.isEmpty());
+    EXPECT_TRUE(page->fieldLists.isEmpty());
     EXPECT_TRUE(messages->shown.empty());
 }
 
@@ -198,15 +198,15 @@ TEST_F(HMergePageTest, AHeaderThatCannotBeReadGoesToTheErrorReportAndLeavesTheTa
     ASSERT_EQ(page->rzpg_fields->count(), 2); // the failing worksheet's tab stays, empty; none after it
     EXPECT_EQ(fieldList(0)->count(), 7);
     EXPECT_EQ(fieldList(1)->count(), 0);
-    EXPECT_EQ(context.fieldLists.size(), 3);
-    EXPECT_EQ(context.fieldLists[2], nullptr);
+    EXPECT_EQ(page->fieldLists.size(), 3);
+    EXPECT_EQ(page->fieldLists[2], nullptr);
     EXPECT_TRUE(page->btn_set_public_field->isEnabled());
     // The count and step ③ still work over what is there.
     tickFields(0, {"姓名"});
     page->countSharedFieldNames();
     page->edt_public_field_name->setText(QStringLiteral("姓名"));
     page->buildJoinStatement();
-    EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0"));
+    EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0"));
     std::filesystem::copy_file(examples[1].first, examples[1].second, std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -240,12 +240,12 @@ TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
     const QString src0 = QStringLiteral("[Excel 8.0;database=%1].[工资表$]").arg(examplePath(0));
     const QString src1 = QStringLiteral("[Excel 8.0;database=%1].[考勤表$]").arg(examplePath(1));
     const QString src2 = QStringLiteral("[Excel 8.0;database=%1].[社保表$]").arg(examplePath(2));
-    EXPECT_EQ(context.joinFields, QStringLiteral("T0.[姓名],T0.[基本工资],T1.[考勤扣款],T2.[社保扣款]"));
-    EXPECT_EQ(context.joinTables, "  " + src0 + " T0,  " + src1 + " T1,  " + src2 + " T2");
-    EXPECT_EQ(context.joinCondition, QStringLiteral(" T0.[姓名]= T1.[姓名] and T1.[姓名]=T2.[姓名]"));
-    EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0|考勤表$ T1|社保表$ T2"));
-    EXPECT_EQ(context.joinSql, "select " + context.joinFields + " from " + context.joinTables + " where "
-                                   + context.joinCondition);
+    EXPECT_EQ(page->join.fields, QStringLiteral("T0.[姓名],T0.[基本工资],T1.[考勤扣款],T2.[社保扣款]"));
+    EXPECT_EQ(page->join.tables, "  " + src0 + " T0,  " + src1 + " T1,  " + src2 + " T2");
+    EXPECT_EQ(page->join.condition, QStringLiteral(" T0.[姓名]= T1.[姓名] and T1.[姓名]=T2.[姓名]"));
+    EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0|考勤表$ T1|社保表$ T2"));
+    EXPECT_EQ(page->join.sql, "select " + page->join.fields + " from " + page->join.tables + " where "
+                                   + page->join.condition);
     EXPECT_EQ(lines(page->mmo_fxjg),
               QStringList({"本次参与合并的表:", "[工资表$],[考勤表$],[社保表$]", "------------------",
                            "表名与代号(右边):", "------------------", "工资表$ T0", "考勤表$ T1", "社保表$ T2",
@@ -257,18 +257,18 @@ TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
     page->rzpg_fields->setCurrentIndex(2);
     page->untickAllFields();
     page->buildJoinStatement();
-    EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
+    EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
     EXPECT_EQ(lines(page->mmo_fxjg).size(), 10);
     EXPECT_EQ(lines(page->mmo_fxjg).last(), QStringLiteral("本次合并参与表格个数为两个,结果会列出来表1有而表2无等这样的记录信息"));
     EXPECT_TRUE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
 
     // An empty common field: warned, the memo and joinFields emptied, the rest kept.
-    const QString sql = context.joinSql;
+    const QString sql = page->join.sql;
     page->edt_public_field_name->clear();
     page->buildJoinStatement();
     EXPECT_EQ(messages->texts(), QStringList({"共用字段必须指定!"}));
     EXPECT_TRUE(page->mmo_fxjg->toPlainText().isEmpty());
-    EXPECT_TRUE(context.joinFields.isEmpty());
-    EXPECT_EQ(context.joinSql, sql);
-    EXPECT_EQ(context.joinAliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
+    EXPECT_TRUE(page->join.fields.isEmpty());
+    EXPECT_EQ(page->join.sql, sql);
+    EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
 }

@@ -100,7 +100,7 @@ TEST_F(HMergeResultsTest, MatchedRowsShowOnePersonPerRowWithTheTickedFields)
     prepare({0, 1, 2}, {{"姓名", "基本工资"}, {"考勤扣款"}, {"社保扣款"}}, QStringLiteral("姓名"));
     page->showMatchedJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.adoExcel.text(), context.joinSql.toStdString());
+    EXPECT_EQ(context.adoExcel.text(), page->join.sql.toStdString());
     EXPECT_EQ(columnCaptions(), QStringList({"姓名", "基本工资", "考勤扣款", "社保扣款"}));
     EXPECT_EQ(shownColumn(0), without(kPeople, {"刘洋", "孙丽"})); // missing from 考勤表
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:14"));
@@ -199,7 +199,7 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
     messages->shown.clear();
     page->showMatchedJoin();
     EXPECT_EQ(messages->texts(), QStringList({kRunError}));
-    EXPECT_EQ(context.adoExcel.text(), context.joinSql.toStdString());
+    EXPECT_EQ(context.adoExcel.text(), page->join.sql.toStdString());
 }
 
 TEST_F(EdgeCasesTest, AKeyTypedAsANumberMatchesTheSameKeyTypedAsText)
@@ -219,7 +219,7 @@ TEST_F(EdgeCasesTest, AKeyTypedAsANumberMatchesTheSameKeyTypedAsText)
 TEST_F(EdgeCasesTest, TabNumbersKeepTheirGapsInEveryVariant)
 {
     prepareEdge({0, 1, 2}, {{"金额"}, {}, {"z"}}, QStringLiteral("K"));
-    EXPECT_EQ(context.joinAliases, QStringLiteral("甲$ T0|丙$ T2"));
+    EXPECT_EQ(page->join.aliases, QStringLiteral("甲$ T0|丙$ T2"));
     page->showAllFieldsJoin();
     EXPECT_EQ(columnCaptions(), QStringList({"T0.K", "金额", "x]y", "T2.K", "z"}));
     EXPECT_EQ(shownRows(), (Table{{"1", "10", "a", "1", "5"}}));
@@ -232,7 +232,7 @@ TEST_F(EdgeCasesTest, TabNumbersKeepTheirGapsInEveryVariant)
 TEST_F(EdgeCasesTest, TheCommonFieldIsCutAtHashForTheJoinButUsedWholeByTheOuterVariant)
 {
     prepareEdge({0, 1}, {{"金额"}, {"备注"}}, QStringLiteral("K#备注"));
-    EXPECT_EQ(context.joinCondition, QStringLiteral(" T0.[K]= T1.[K]"));
+    EXPECT_EQ(page->join.condition, QStringLiteral(" T0.[K]= T1.[K]"));
     page->rzchckbx_format->setChecked(true);
     page->showMatchedJoin();
     EXPECT_EQ(shownRows().size(), 2u);
@@ -471,7 +471,7 @@ TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
     addCopy("社保表改.xls", "社保表", insurance);
     tickSheets({0, 3});
     prepare({}, {{"姓名", "基本工资"}, {"公积金"}}, QStringLiteral("姓名"));
-    const QString exact = context.joinSql;
+    const QString exact = page->join.sql;
     EXPECT_FALSE(exact.contains(QStringLiteral("loose")));
     page->showMatchedJoin();
     EXPECT_EQ(shownRows().size(), 15u); // 张伟 lost
@@ -480,7 +480,7 @@ TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
 
     page->rzchckbx_loose_keys->setChecked(true);
     page->buildJoinStatement();
-    EXPECT_NE(context.joinSql, exact);
+    EXPECT_NE(page->join.sql, exact);
     page->showMatchedJoin();
     EXPECT_EQ(shownRows().size(), 16u);
     EXPECT_EQ(shownNames(0), sortedNames(kPeople)); // shown as 工资表 holds them
@@ -492,7 +492,7 @@ TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
 
     page->rzchckbx_loose_keys->setChecked(false);
     page->buildJoinStatement();
-    EXPECT_EQ(context.joinSql, exact);
+    EXPECT_EQ(page->join.sql, exact);
 }
 
 TEST_F(HMergeResultsTest, TheWaitingPanelIsHiddenBeforeAnyMessage)
