@@ -49,9 +49,6 @@ struct MainContext {
     SheetSelection *sheetSelection = nullptr;
     // The main window's status line (set by the main window).
     StatusLine *statusLine = nullptr;
-    // The worksheet last loaded by a double click in the sheet tree.
-    QString currentSheetName;
-    QString currentWorkbookPath;
     // The spreadsheet application of the irregular-header merge, if one was started.
     std::unique_ptr<AutomationApp> targetApp;
 

@@ -177,12 +177,12 @@ void ResultPage::openPressedWorksheet()
             if (context_.statusLine != nullptr)
                 context_.statusLine->showStatus(QStringLiteral("工作簿:") + workbookPathOf(node));
         } else if (node != nullptr) {
-            context_.currentSheetName = node->text(0);
-            context_.currentWorkbookPath = node->parent()->text(0);
+            currentSheetName_ = node->text(0);
+            currentWorkbookPath_ = node->parent()->text(0);
             const std::string statement =
                 "select  * from "
-                + sheets::sheetSource(format, context_.currentWorkbookPath.toStdString(),
-                                      context_.currentSheetName.toStdString());
+                + sheets::sheetSource(format, currentWorkbookPath_.toStdString(),
+                                      currentSheetName_.toStdString());
             {
                 WaitGuard waiting(context_.rzpnl_loading);
                 openResultQuery(statement);

@@ -56,6 +56,9 @@ public:
     QWidget *resultPanel() const;
     QPushButton *closeButton() const;
     ResultPanel *panel() const { return panel_; }
+    // The worksheet last loaded by a double click in the sheet tree.
+    QString currentSheetName() const { return currentSheetName_; }
+    QString currentWorkbookPath() const { return currentWorkbookPath_; }
     ResultGrid *grid() const;
     OptionsPanel *optionsPanel() const;
     SummaryPanel *summaryPanel() const;
@@ -165,6 +168,8 @@ private:
 
     MainContext &context_;
     QWidget *mainWindow_ = nullptr;
+    QString currentSheetName_;
+    QString currentWorkbookPath_;
     ResultPanel *panel_ = nullptr;
     SaveFileChooser chooseSaveFile_ = &ResultPage::chooseExportFile;
     // "生成统计" binds with numeric formats also when "生成数值专用格式" is missing.

@@ -40,8 +40,8 @@ TEST_F(ResultPageTest, DoubleClickOnAWorksheetShowsItsRowsWithACountFooter)
     doubleClick(paySheet);
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
-    EXPECT_EQ(context.currentSheetName, QStringLiteral("工资$"));
-    EXPECT_EQ(context.currentWorkbookPath, path);
+    EXPECT_EQ(results->currentSheetName(), QStringLiteral("工资$"));
+    EXPECT_EQ(results->currentWorkbookPath(), path);
     ASSERT_EQ(grid().columnCount(), 4);
     const char *captions[] = {"金额", "姓名", "部门", "数量"};
     for (int c = 0; c < 4; ++c) {
@@ -109,7 +109,7 @@ TEST_F(ResultPageTest, AWorksheetWithoutRecordsLeavesNoColumnsAndTheOldSummaryRo
     EXPECT_EQ(grid().columnCount(), 0);
     EXPECT_EQ(shownRecords(), 0);
     EXPECT_EQ(lists().rowCount(), 2);
-    EXPECT_EQ(context.currentSheetName, QStringLiteral("空$"));
+    EXPECT_EQ(results->currentSheetName(), QStringLiteral("空$"));
 }
 
 TEST_F(ResultPageTest, AnEngineErrorGoesToTheErrorReportAndTheOldColumnsStayEmpty)
@@ -121,8 +121,8 @@ TEST_F(ResultPageTest, AnEngineErrorGoesToTheErrorReportAndTheOldColumnsStayEmpt
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
     EXPECT_FALSE(messages->shown[0].text.isEmpty());
-    EXPECT_EQ(context.currentSheetName, QStringLiteral("没有$"));
-    EXPECT_EQ(context.currentWorkbookPath, path);
+    EXPECT_EQ(results->currentSheetName(), QStringLiteral("没有$"));
+    EXPECT_EQ(results->currentWorkbookPath(), path);
     EXPECT_FALSE(context.adoExcel.isOpen());
     EXPECT_EQ(grid().columnCount(), 4); // the columns stay, without records
     EXPECT_EQ(shownRecords(), 0);
