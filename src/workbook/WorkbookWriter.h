@@ -15,5 +15,8 @@ void writeXls(const Workbook &book, const std::string &path);
 
 // Excel 2007+ (.xlsx). Throws WorkbookError (TooLarge, CannotWrite).
 void writeXlsx(const Workbook &book, const std::string &path);
+// The same, with the rows of a workbook without merges and row heights
+// streamed from `streamingCells` cells on (a million for the call above).
+void writeXlsx(const Workbook &book, const std::string &path, size_t streamingCells);
 
 } // namespace tabrix::workbook

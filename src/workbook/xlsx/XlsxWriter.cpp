@@ -1,10 +1,18 @@
 // The .xlsx writer over libxlsxwriter: checks the workbook against the
 // format's limits, writes it to a temporary file beside the target and
-// renames that over the target only when libxlsxwriter has finished.
+// renames that over the target only when everything was written.
+//
+// A large workbook without merges and row heights takes a faster road: the
+// library writes the package with every part but the cells (styles, column
+// widths, sheet views, the workbook), and the rows of each worksheet are
+// streamed into that worksheet's part as the package is copied into its final
+// form by libzip, deflated at the fastest level. Every write on that road is
+// checked by libzip; the parts the library wrote are small and read back.
 
 #include "workbook/WorkbookWriter.h"
 
 #include "workbook/WriteSupport.h"
+#include "workbook/xlsx/SheetRowsXml.h"
 #include "workbook/xlsx/XlsxFormats.h"
 
 #include <expat.h>
@@ -15,6 +23,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
@@ -29,14 +40,12 @@ using xlsx::XlsxFormats;
 // Days between the 1904 and the 1900 date systems' day zero.
 constexpr double k1904Offset = 1462;
 
-// From this many cells on, a workbook without merges and row heights is written
-// in libxlsxwriter's constant-memory mode: each row goes to disk as soon as the
-// next one starts (texts inline instead of in a shared-string table), so that a
-// large export needs a fraction of the memory and time. Merges and row heights
-// must be set before the cells and so cannot be streamed.
+// From this many cells on, a workbook without merges and row heights has its
+// rows streamed (texts inline instead of in a shared-string table), so that a
+// large export needs a fraction of the memory and time.
 constexpr size_t kStreamingCells = 1000000;
 
-bool streamable(const Workbook &book)
+bool streamable(const Workbook &book, size_t threshold)
 {
     size_t cells = 0;
     for (const Worksheet &sheet : book.sheets()) {
@@ -44,7 +53,7 @@ bool streamable(const Workbook &book)
             return false;
         cells += sheet.cellCount();
     }
-    return cells >= kStreamingCells;
+    return cells >= threshold;
 }
 
 // libxlsxwriter takes the width the application shows and stores it with the
@@ -225,10 +234,7 @@ public:
 
     void write(const Worksheet &sheet)
     {
-        where_ = "工作表“" + sheet.name() + "”";
-        if (sheet.defaultRowHeight() > 0)
-            worksheet_set_default_row(ws_, sheet.defaultRowHeight(), LXW_FALSE);
-        writeColumns(sheet);
+        writeLayout(sheet);
         for (const auto &[row, height] : sheet.rowHeights())
             check(worksheet_set_row(ws_, row, std::clamp(height, 0.0, 409.0), nullptr), "行高");
         // Merges first: libxlsxwriter writes nothing into cells for an empty
@@ -238,6 +244,15 @@ public:
                                         "", nullptr),
                   "合并区域");
         sheet.forEachCell([&](const CellView &c) { writeCell(c); });
+    }
+
+    // The default row height and the column widths.
+    void writeLayout(const Worksheet &sheet)
+    {
+        where_ = "工作表“" + sheet.name() + "”";
+        if (sheet.defaultRowHeight() > 0)
+            worksheet_set_default_row(ws_, sheet.defaultRowHeight(), LXW_FALSE);
+        writeColumns(sheet);
     }
 
 private:
@@ -327,9 +342,199 @@ private:
     std::string where_;
 };
 
+// --- Streamed worksheets ---------------------------------------------------------
+
+// One worksheet part as libzip reads it: the library's part up to its empty
+// <sheetData/>, the rows, and the rest of the library's part.
+class SheetPartSource {
+public:
+    SheetPartSource(std::string head, std::unique_ptr<xlsx::SheetRowsXml> rows, std::string tail)
+        : head_(std::move(head)), rows_(std::move(rows)), tail_(std::move(tail))
+    {
+        zip_error_init(&error_);
+    }
+    ~SheetPartSource() { zip_error_fini(&error_); }
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *self = static_cast<SheetPartSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self->rows_->rewind();
+            self->stage_ = 0;
+            self->pending_.clear();
+            self->offset_ = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            try {
+                return zip_int64_t(self->read(static_cast<char *>(data), size_t(length)));
+            } catch (...) {
+                zip_error_set(&self->error_, ZIP_ER_MEMORY, 0);
+                return -1;
+            }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_STAT:
+            zip_stat_init(static_cast<zip_stat_t *>(data));
+            return sizeof(zip_stat_t);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+
+private:
+    size_t read(char *data, size_t length)
+    {
+        size_t done = 0;
+        while (done < length) {
+            if (offset_ == pending_.size()) {
+                pending_.clear();
+                offset_ = 0;
+                if (stage_ == 0) {
+                    pending_ = head_;
+                    stage_ = 1;
+                } else if (stage_ == 1) {
+                    if (!rows_->appendTo(pending_, std::max<size_t>(length, 1 << 16)))
+                        stage_ = 2;
+                } else if (stage_ == 2) {
+                    pending_ = tail_;
+                    stage_ = 3;
+                } else {
+                    break;
+                }
+                continue;
+            }
+            const size_t n = std::min(length - done, pending_.size() - offset_);
+            std::memcpy(data + done, pending_.data() + offset_, n);
+            done += n;
+            offset_ += n;
+        }
+        return done;
+    }
+
+    std::string head_;
+    std::unique_ptr<xlsx::SheetRowsXml> rows_;
+    std::string tail_;
+    int stage_ = 0; // 0 head, 1 rows, 2 tail, 3 done
+    std::string pending_;
+    size_t offset_ = 0;
+    zip_error_t error_;
+};
+
+struct ZipDiscard {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+
+// The text of a part of an archive; nullopt when it cannot be read.
+std::optional<std::string> readPart(zip_t *archive, zip_uint64_t index)
+{
+    zip_stat_t st;
+    if (zip_stat_index(archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > (64u << 20))
+        return std::nullopt;
+    zip_file_t *file = zip_fopen_index(archive, index, 0);
+    if (!file)
+        return std::nullopt;
+    std::string text(size_t(st.size), '\0');
+    const zip_int64_t got = zip_fread(file, text.data(), st.size);
+    zip_fclose(file);
+    if (got != zip_int64_t(st.size))
+        return std::nullopt;
+    return text;
+}
+
+// Copies the package the library wrote (`library`, worksheets without cells)
+// into `output`, the rows of every worksheet streamed into its part. Throws
+// WorkbookError when anything cannot be read or written.
+void streamWorksheets(const std::string &library, const std::string &output, const Workbook &book,
+                      const std::vector<int32_t> &formatIndexes, XlsxFormats &formats, bool date1904,
+                      const std::string &target)
+{
+    auto fail = [&](const std::string &what) { throw WorkbookError(WorkbookErrorKind::CannotWrite, target, what); };
+    int code = 0;
+    std::unique_ptr<zip_t, ZipDiscard> in(zip_open(library.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!in)
+        fail("无法读取写入库生成的临时文件");
+    std::unique_ptr<zip_t, ZipDiscard> out(zip_open(output.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!out)
+        fail("无法创建临时文件");
+    std::vector<std::unique_ptr<SheetPartSource>> parts;
+    const zip_int64_t entries = zip_get_num_entries(in.get(), 0);
+    const auto &sheets = book.sheets();
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char *name = zip_get_name(in.get(), zip_uint64_t(i), 0);
+        if (!name)
+            fail("无法读取写入库生成的临时文件");
+        const std::string_view n(name);
+        size_t sheet = sheets.size();
+        constexpr std::string_view prefix = "xl/worksheets/sheet";
+        if (n.starts_with(prefix) && n.ends_with(".xml")) {
+            const std::string_view number = n.substr(prefix.size(), n.size() - prefix.size() - 4);
+            size_t k = 0;
+            const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), k);
+            if (ec == std::errc() && end == number.data() + number.size() && k >= 1 && k <= sheets.size())
+                sheet = k - 1;
+        }
+        zip_source_t *source = nullptr;
+        if (sheet < sheets.size()) {
+            std::optional<std::string> xml = readPart(in.get(), zip_uint64_t(i));
+            const size_t at = xml ? xml->find("<sheetData/>") : std::string::npos;
+            if (at == std::string::npos)
+                fail("无法读取写入库生成的工作表“" + sheets[sheet].name() + "”");
+            std::string head = xml->substr(0, at) + "<sheetData>";
+            std::string tail = "</sheetData>" + xml->substr(at + std::strlen("<sheetData/>"));
+            // The library wrote the dimension of a sheet without cells.
+            const size_t dim = head.find("<dimension ref=\"");
+            if (const auto used = sheets[sheet].usedRange(); used && dim != std::string::npos) {
+                const size_t close = head.find("\"/>", dim);
+                if (close != std::string::npos) {
+                    std::string ref = cellAddress(used->firstRow, used->firstCol, false);
+                    if (used->lastRow != used->firstRow || used->lastCol != used->firstCol)
+                        ref += ":" + cellAddress(used->lastRow, used->lastCol, false);
+                    head.replace(dim, close - dim, "<dimension ref=\"" + ref);
+                }
+            }
+            auto rows = std::make_unique<xlsx::SheetRowsXml>(
+                sheets[sheet],
+                [&formatIndexes](uint32_t style) { return style < formatIndexes.size() ? formatIndexes[style] : 0; },
+                [&formats](uint32_t style) { return formats.isDate(style); }, date1904 ? k1904Offset : 0);
+            parts.push_back(std::make_unique<SheetPartSource>(std::move(head), std::move(rows), std::move(tail)));
+            source = zip_source_function(out.get(), &SheetPartSource::callback, parts.back().get());
+        } else {
+            source = zip_source_zip(out.get(), in.get(), zip_uint64_t(i), 0, 0, -1);
+        }
+        if (!source)
+            fail("内存不足");
+        const zip_int64_t added = zip_file_add(out.get(), name, source, ZIP_FL_ENC_UTF_8);
+        if (added < 0) {
+            zip_source_free(source);
+            fail("写入压缩包失败");
+        }
+        // The fastest level: the rows are most of the time of a large write.
+        if (zip_set_file_compression(out.get(), zip_uint64_t(added), ZIP_CM_DEFLATE, sheet < sheets.size() ? 1 : 6)
+            != 0)
+            fail("写入压缩包失败");
+    }
+    if (zip_close(out.get()) != 0) {
+        const zip_error_t *error = zip_get_error(out.get());
+        const int system = zip_error_code_system(error);
+        const bool fromSystem = zip_error_system_type(error) == ZIP_ET_SYS && system != 0;
+        fail("写入压缩包失败" + (fromSystem ? "（" + systemErrorText(system) + "）" : std::string())
+             + "，原文件未改动");
+    }
+    out.release(); // closed and freed by zip_close
+}
+
 } // namespace
 
 void writeXlsx(const Workbook &book, const std::string &path)
+{
+    writeXlsx(book, path, kStreamingCells);
+}
+
+void writeXlsx(const Workbook &book, const std::string &path, size_t streamingCells)
 {
     refuseSourceTarget(path);
     // The model keeps addresses within the .xlsx limits: the checks of both formats are all.
@@ -337,38 +542,67 @@ void writeXlsx(const Workbook &book, const std::string &path)
     const auto &sheets = book.sheets();
 
     TempOutput temp(path);
+    const bool streamed = streamable(book, streamingCells);
+    // When the rows are streamed, the library writes its package into a
+    // second temporary file, which is copied into the first.
+    std::optional<TempOutput> libraryOutput;
+    if (streamed)
+        libraryOutput.emplace(path);
+    const std::string &libraryPath = streamed ? libraryOutput->path() : temp.path();
     // libxlsxwriter's own temporary files go beside the target too, not into a
     // temporary folder that may live in memory.
     std::string folder = std::filesystem::path(temp.path()).parent_path().string();
     lxw_workbook_options options{};
-    options.constant_memory = streamable(book) ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = folder.empty() ? nullptr : folder.data();
-    QuietStandardError quiet;
-    std::unique_ptr<lxw_workbook, BookFree> lxw(workbook_new_opt(temp.path().c_str(), &options));
-    if (!lxw)
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "无法创建工作簿（内存不足？）");
-    XlsxFormats formats(lxw.get(), *book.styles());
-    const bool date1904 = book.dateSystem() == DateSystem::Date1904;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        lxw_worksheet *ws = workbook_add_worksheet(lxw.get(), sheets[i].name().c_str());
-        if (!ws)
-            throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作表“" + sheets[i].name() + "”无法创建");
-        SheetWriter(ws, formats, path, date1904).write(sheets[i]);
-        if (i == active)
-            worksheet_activate(ws);
-        else if (sheets[i].visibility() != SheetVisibility::Visible)
-            worksheet_hide(ws); // "very hidden" is not offered by libxlsxwriter: written as hidden
+    std::vector<int32_t> formatIndexes; // style -> cell format in the styles part, for streamed rows
+    {
+        QuietStandardError quiet;
+        std::unique_ptr<lxw_workbook, BookFree> lxw(workbook_new_opt(libraryPath.c_str(), &options));
+        if (!lxw)
+            throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "无法创建工作簿（内存不足？）");
+        XlsxFormats formats(lxw.get(), *book.styles());
+        const bool date1904 = book.dateSystem() == DateSystem::Date1904;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            lxw_worksheet *ws = workbook_add_worksheet(lxw.get(), sheets[i].name().c_str());
+            if (!ws)
+                throw WorkbookError(WorkbookErrorKind::CannotWrite, path, "工作表“" + sheets[i].name() + "”无法创建");
+            SheetWriter writer(ws, formats, path, date1904);
+            if (streamed) {
+                writer.writeLayout(sheets[i]);
+                // Every style the rows use gets its cell format in the styles part now.
+                sheets[i].forEachCell([&](const CellView &c) {
+                    if (c.style < formatIndexes.size() && formatIndexes[c.style] >= 0)
+                        return;
+                    if (c.style >= formatIndexes.size())
+                        formatIndexes.resize(size_t(c.style) + 1, -1);
+                    lxw_format *format = formats.format(c.style);
+                    if (!format)
+                        throw WorkbookError(WorkbookErrorKind::TooLarge, path, "内存不足");
+                    formatIndexes[c.style] = std::max(0, lxw_format_get_xf_index(format));
+                });
+            } else {
+                writer.write(sheets[i]);
+            }
+            if (i == active)
+                worksheet_activate(ws);
+            else if (sheets[i].visibility() != SheetVisibility::Visible)
+                worksheet_hide(ws); // "very hidden" is not offered by libxlsxwriter: written as hidden
+        }
+        errno = 0;
+        const lxw_error closed = workbook_close(lxw.release());
+        const int closeErrno = errno;
+        if (closed != LXW_NO_ERROR)
+            throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
+                                libraryErrorText(closed)
+                                    + (closeErrno != 0 ? "（" + systemErrorText(closeErrno) + "）" : std::string()));
+        if (!packageIsComplete(libraryPath))
+            throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
+                                "写出的文件不完整（磁盘已满、超出文件大小限制或读写出错），原文件未改动");
+        if (streamed) {
+            streamWorksheets(libraryPath, temp.path(), book, formatIndexes, formats, date1904, path);
+            temp.adoptReplacedFile();
+        }
     }
-    errno = 0;
-    const lxw_error closed = workbook_close(lxw.release());
-    const int closeErrno = errno;
-    if (closed != LXW_NO_ERROR)
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
-                            libraryErrorText(closed)
-                                + (closeErrno != 0 ? "（" + systemErrorText(closeErrno) + "）" : std::string()));
-    if (!packageIsComplete(temp.path()))
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
-                            "写出的文件不完整（磁盘已满、超出文件大小限制或读写出错），原文件未改动");
     temp.commit();
 }
 
