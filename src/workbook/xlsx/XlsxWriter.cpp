@@ -17,6 +17,9 @@
 
 #include <expat.h>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -599,6 +602,11 @@ void writeXlsx(const Workbook &book, const std::string &path, size_t streamingCe
             throw WorkbookError(WorkbookErrorKind::CannotWrite, path,
                                 "写出的文件不完整（磁盘已满、超出文件大小限制或读写出错），原文件未改动");
         if (streamed) {
+#ifdef __GLIBC__
+            // What the library freed goes back to the system before the rows
+            // are streamed, so that the streaming adds nothing to the peak.
+            malloc_trim(0);
+#endif
             streamWorksheets(libraryPath, temp.path(), book, formatIndexes, formats, date1904, path);
             temp.adoptReplacedFile();
         }
