@@ -6,7 +6,7 @@ const char *const kUsage =
     "用法 / Usage:\n"
     "  tabrix-query --tables 工作簿\n"
     "  tabrix-query [--types] [--out 文件] [--] '语句'\n"
-    "  tabrix-query join --key 共有字段 [--all | --outer] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]\n"
+    "  tabrix-query join --key 共有字段 [--all | --outer | --report] [--loose-keys] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]\n"
     "  tabrix-query stack [--fields 字段,...] [--source] --sheet 工作簿 表名 --sheet ... [...]\n"
     "详见 / See: tabrix-query --help\n";
 
@@ -19,7 +19,7 @@ const char *const kHelp =
   tabrix-query [--types] [--out 文件] [--] '语句'
       执行一条查询语句。语句为 - 时从标准输入读取。选项可写在语句之前或之后；
       -- 之后的参数都不当作选项（语句以 -- 开头时用）。
-  tabrix-query join --key 共有字段 [--all | --outer] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]
+  tabrix-query join --key 共有字段 [--all | --outer | --report] [--loose-keys] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]
       横向合并：按共有字段把几个工作表左右连接起来，与“横向合并”页相同。
       各 --sheet 按给出的顺序编号 T0、T1、…；没有 --fields 的表勾选全部字段，
       有 --fields 的表只勾选这些字段（按工作表中的顺序列出）。
@@ -27,6 +27,11 @@ const char *const kHelp =
         不加选项  同“④显示生成结果”：各表都有该共有字段值的行，列出勾选的字段；
         --all     同“显示所有表头数据”：各表的全部字段；
         --outer   同“加显表1而表2无的数据”：另加只在一个表中出现的行（只用于两个表）。
+        --report  同“匹配报告”：每个不是在各表中都恰好出现一次的共有字段值一行：
+                  该值、各表中的次数（按 --sheet 的顺序）和“情况”；加 --sql 时打印各表的计数语句。
+      --loose-keys  同“匹配时忽略空格、全角半角和大小写”：比较共有字段值时忽略空白、
+                  全角半角与大小写（显示的值不变）。
+      某个表中有重复的共有字段值时，结果照常输出，并在标准错误上给出提示。
   tabrix-query stack [--fields 字段,...] [--source] --sheet 工作簿 表名 --sheet ... [...]
       规则表头纵向合并：把几个工作表上下相接（union all），与“规则表头合并”相同。
       没有 --fields 时用第一个表的表头及其顺序，且各表字段数目须一致；
@@ -76,7 +81,7 @@ Usage:
       Runs one statement. A STATEMENT of - is read from standard input. Options
       may come before or after the statement; after -- no argument is an option
       (for a statement that starts with --).
-  tabrix-query join --key FIELD [--all | --outer] --sheet WORKBOOK TABLE [--fields F1,F2,...] --sheet ... [...]
+  tabrix-query join --key FIELD [--all | --outer | --report] [--loose-keys] --sheet WORKBOOK TABLE [--fields F1,F2,...] --sheet ... [...]
       Horizontal merge: joins the worksheets side by side on a common field, as
       the horizontal-merge page does. The sheets are numbered T0, T1, ... in the
       order given; a sheet without --fields takes part with all its fields ticked,
@@ -87,6 +92,13 @@ Usage:
         --all      as "显示所有表头数据": every field of every sheet;
         --outer    as "加显表1而表2无的数据": also the rows found in one sheet only
                    (exactly two sheets).
+        --report   as "匹配报告": one row per key not found exactly once in every
+                   sheet: the key, its count in each sheet (in --sheet order), 情况;
+                   with --sql, the counting statement of each sheet.
+      --loose-keys as "匹配时忽略空格、全角半角和大小写": keys compared ignoring blanks,
+                   full-width/half-width and letter case (shown values unchanged).
+      Repeated keys in a sheet are named in a warning on standard error; the
+      result is written as usual.
   tabrix-query stack [--fields F1,F2,...] [--source] --sheet WORKBOOK TABLE --sheet ... [...]
       Regular-header vertical merge: stacks the worksheets (union all), as
       "规则表头合并" does. Without --fields, the first sheet's header in its

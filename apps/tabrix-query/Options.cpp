@@ -12,7 +12,7 @@ namespace tabrix::query {
 namespace {
 const std::initializer_list<const char *> kMergeOptions = {"--key", "--all",  "--outer", "--sheet", "--fields",
                                                            "--format", "--sql", "--types", "--out", "--help",
-                                                           "--source"};
+                                                           "--source", "--report", "--loose-keys"};
 
 bool isMergeOption(const std::string &arg)
 {
@@ -91,6 +91,12 @@ Options parseMerge(const std::vector<std::string> &args)
                 throw UsageError("--all 与 --outer 只能选一个。");
             variantGiven = true;
             o.variant = option == "--all" ? JoinVariant::AllFields : JoinVariant::Outer;
+        } else if (option == "--report") {
+            joinOnly();
+            o.matchReport = true;
+        } else if (option == "--loose-keys") {
+            joinOnly();
+            o.looseKeys = true;
         } else if (option == "--sheet") {
             SheetOption sheet;
             sheet.workbookPath = in.value(option, "工作簿文件和表名两项");
@@ -144,6 +150,8 @@ Options parseMerge(const std::vector<std::string> &args)
             throw UsageError("join 至少需要两个 --sheet。");
         if (o.variant == JoinVariant::Outer && o.sheets.size() != 2)
             throw UsageError("--outer 只用于恰好两个 --sheet。");
+        if (o.matchReport && variantGiven)
+            throw UsageError("--report 不能与 --all 或 --outer 同用。");
     } else if (o.sheets.empty()) {
         throw UsageError("stack 至少需要一个 --sheet。");
     }

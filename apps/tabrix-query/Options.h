@@ -40,6 +40,8 @@ struct Options {
     std::string format = "Excel 8.0"; // --format 2003|2007
     std::string key;             // --key, the common-field text as typed ("#" included)
     JoinVariant variant = JoinVariant::Matched;
+    bool matchReport = false;    // join --report
+    bool looseKeys = false;      // join --loose-keys
     std::vector<SheetOption> sheets;
     std::optional<std::vector<std::string>> stackFields; // stack --fields
     bool stackSource = false;    // stack --source: the first column "来源"

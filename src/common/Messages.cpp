@@ -1,6 +1,7 @@
 #include "common/Messages.h"
 
 #include "common/AppError.h"
+#include "common/WaitPanel.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -71,18 +72,23 @@ ScopedMessageService::~ScopedMessageService()
     current() = previous_;
 }
 
+// A waiting panel never stands behind a message box: the boxes hide every
+// panel a WaitGuard shows before they appear.
 void ShowWarning(const QString &text, const QString &caption, QWidget *parent)
 {
+    WaitGuard::hideShownPanels();
     messages().warning(parent, text, caption);
 }
 
 DialogResult AskConfirm(const QString &text, const QString &caption, QWidget *parent)
 {
+    WaitGuard::hideShownPanels();
     return messages().confirm(parent, text, caption);
 }
 
 void ReportError(const QString &text, QWidget *parent)
 {
+    WaitGuard::hideShownPanels();
     messages().error(parent, text);
 }
 

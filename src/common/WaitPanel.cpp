@@ -46,8 +46,18 @@ void WaitPanel::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, text_);
 }
 
+namespace {
+// The guards alive now, innermost last (single-threaded: the user-interface thread).
+QList<WaitGuard *> &livingGuards()
+{
+    static QList<WaitGuard *> guards;
+    return guards;
+}
+} // namespace
+
 WaitGuard::WaitGuard(QWidget *panel) : panel_(panel)
 {
+    livingGuards().append(this);
     if (auto *wait = qobject_cast<WaitPanel *>(panel_))
         wait->showNow();
     else if (panel_ != nullptr)
@@ -56,8 +66,16 @@ WaitGuard::WaitGuard(QWidget *panel) : panel_(panel)
 
 WaitGuard::~WaitGuard()
 {
+    livingGuards().removeOne(this);
     if (panel_ != nullptr)
         panel_->hide();
+}
+
+void WaitGuard::hideShownPanels()
+{
+    for (WaitGuard *guard : livingGuards())
+        if (guard->panel_ != nullptr)
+            guard->panel_->hide();
 }
 
 WaitCursor::WaitCursor() : overApplication_(true)

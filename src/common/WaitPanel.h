@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace tabrix {
@@ -23,6 +24,9 @@ private:
 };
 
 // Shows a waiting panel for the lifetime of the guard (nothing when null).
+// Every message box (ShowWarning, AskConfirm, the general error report) first
+// hides the panels of all living guards, so no page leaves "正在生成数据,请稍候..."
+// behind a warning; the panel stays hidden for the rest of the guard's life.
 class WaitGuard {
 public:
     explicit WaitGuard(QWidget *panel);
@@ -30,8 +34,11 @@ public:
     WaitGuard(const WaitGuard &) = delete;
     WaitGuard &operator=(const WaitGuard &) = delete;
 
+    // Hides the panel of every living guard (called before a message box).
+    static void hideShownPanels();
+
 private:
-    QWidget *panel_;
+    QPointer<QWidget> panel_;
 };
 
 // Shows the wait cursor for the lifetime of the guard: over the whole

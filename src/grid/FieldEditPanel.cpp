@@ -129,6 +129,7 @@ FieldEditPanel::FieldEditPanel(QWidget *parent) : QWidget(parent)
         "QPushButton:pressed { background: #A8D4F0; }"));
 
     btn_edit_show_close = makeCloseButton(QStringLiteral("btn_edit_show_close"), this);
+    btn_edit_show_close->setAccessibleName(QStringLiteral("关闭字段编辑"));
     btn_edit_show_close->setGeometry(345 - 20 - 4, 2, 20, 18);
 
     setGeometry(16, 107, 345, 47);

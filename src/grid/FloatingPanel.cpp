@@ -89,6 +89,7 @@ FloatingPanel::FloatingPanel(const QString &objectName, const QString &titleObje
     pal.setColor(QPalette::WindowText, style::kText);
     caption_->setPalette(pal);
     close_ = makeCloseButton(closeObjectName, title_);
+    close_->setAccessibleName(QStringLiteral("关闭") + caption.trimmed()); // "关闭选项控制", "关闭统计控制"
     close_->resize(28, 20);
 }
 

@@ -121,6 +121,15 @@ void ResultPage::openResultQuery(const std::string &statement)
     grid()->setResult(query.result());
 }
 
+void ResultPage::openPreparedResult(const std::string &text, std::shared_ptr<sheets::ResultTable> result)
+{
+    sheets::Query &query = context_.adoExcel;
+    query.clearText();
+    grid()->setResult(nullptr);
+    query.openPrepared(text, std::move(result));
+    grid()->setResult(query.result());
+}
+
 void ResultPage::deleteColumns()
 {
     grid()->clearColumns();

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QPushButton;
@@ -27,6 +28,7 @@ struct MainContext;
 }
 namespace tabrix::sheets {
 class Query;
+class ResultTable;
 }
 
 namespace tabrix::grid {
@@ -69,6 +71,8 @@ public:
     // query is closed the grid shows no records; once it is open, its rows.
     // Throws QueryError (the grid then keeps its columns and shows no records).
     void openResultQuery(const std::string &statement);
+    // The same for a result made elsewhere (the match report), described by `text`.
+    void openPreparedResult(const std::string &text, std::shared_ptr<sheets::ResultTable> result);
     // Deletes all columns of the view (their filters, sort and grouping go with them).
     void deleteColumns();
     // Empties the six summary lists, in their order.

@@ -39,6 +39,55 @@ void FlatButton::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
+namespace {
+
+// The panel's close button "✕" on the blue title bar: a white face with a dark
+// glyph (contrast about 7:1), red with a white glyph under the mouse (about
+// 5.7:1), so that the way back to the merge steps is plain to see.
+class TitleCloseButton : public QPushButton {
+public:
+    TitleCloseButton(const QString &objectName, QWidget *parent) : QPushButton(QStringLiteral("✕"), parent)
+    {
+        setObjectName(objectName);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(theme::interfaceFont(12, true));
+    }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        QPushButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QPushButton::leaveEvent(event);
+        update();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool hot = underMouse() && isEnabled();
+        const QColor face = isDown() ? kClosePressed : hot ? kCloseHot : QColor(Qt::white);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(hot || isDown() ? face.darker(115) : QColor(Qt::white));
+        p.setBrush(face);
+        p.drawRoundedRect(r, 3, 3);
+        p.setPen(hot || isDown() ? QColor(Qt::white) : theme::kDarkBlueText);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    static inline const QColor kCloseHot{0xC4, 0x2B, 0x1C};
+    static inline const QColor kClosePressed{0xA5, 0x22, 0x16};
+};
+
+} // namespace
+
 // ---------------------------------------------------------------- the panel
 
 ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
@@ -65,10 +114,9 @@ ResultPanel::ResultPanel(QWidget *parent) : QWidget(parent)
     lbl_fieldname2->setPalette(white);
     lbl_fieldname2->move(16, 10);
     lbl_fieldname2->adjustSize();
-    btn_cxGrid_close = new FlatButton(QStringLiteral("btn_cxGrid_close"), QString(), rzpnl_kz4);
-    btn_cxGrid_close->setText(QStringLiteral("✕"));
+    btn_cxGrid_close = new TitleCloseButton(QStringLiteral("btn_cxGrid_close"), rzpnl_kz4);
     btn_cxGrid_close->setToolTip(QStringLiteral("关闭"));
-    btn_cxGrid_close->setStyleSheet(QStringLiteral("color: white;"));
+    btn_cxGrid_close->setAccessibleName(QStringLiteral("关闭结果面板"));
     btn_cxGrid_close->resize(22, 20);
     btn_cxGrid_close->hide();
 

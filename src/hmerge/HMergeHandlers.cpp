@@ -7,12 +7,15 @@
 #include "common/PageControl.h"
 #include "common/WaitPanel.h"
 #include "context/MainContext.h"
+#include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
 #include "hmerge/FieldCount.h"
 #include "hmerge/HMergeTexts.h"
+#include "sheets/Engine.h"
 #include "sheets/SheetSource.h"
 #include "sheets/catalogue/SheetTree.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +23,8 @@
 #include <QTabWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tabrix::hmerge {
 
@@ -205,7 +210,11 @@ void HMergePage::btn_EnterClick()
             ShowWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
             return;
         }
-        const JoinBuild build = buildJoin(currentChoices(true), commonText, format);
+        const QList<SheetChoice> choices = currentChoices(true);
+        joinKeyMatch_ = rzchckbx_loose_keys->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
+        joinKeyField_ = commonFieldName(commonText);
+        joinSheets_ = keySheetsOf(choices);
+        const JoinBuild build = buildJoin(choices, commonText, format, joinKeyMatch_);
         context_.joinFields = build.texts.fields;
         context_.joinTables = build.texts.tables;
         context_.joinCondition = build.texts.condition;
@@ -223,23 +232,45 @@ void HMergePage::btn_EnterClick()
 
 // ---------------------------------------------------------------- the three variants
 
-void HMergePage::openAndShow(const QString &statement, Variant variant)
+bool HMergePage::openAndShow(const QString &statement, Variant variant)
 {
     try {
         results_.openResultQuery(statement.toStdString());
     } catch (const std::exception &e) {
         ShowWarning(variant == Variant::Outer ? QString::fromUtf8(e.what()) : kRunError, kInfoCaption, mainWindow_);
-        return;
+        return false;
     }
     results_.bindOpenedResult(variant != Variant::Matched);
     results_.ShowResultPanel();
+    return true;
+}
+
+QList<KeySheet> HMergePage::keySheetsOf(const QList<SheetChoice> &choices) const
+{
+    QList<KeySheet> sheets;
+    for (const SheetChoice &c : choices)
+        if (c.takesPart())
+            sheets.append(KeySheet{c.tab, c.sheetName, c.workbookPath});
+    return sheets;
+}
+
+void HMergePage::warnAboutRepeatedKeys(const QList<KeySheet> &sheets, const QString &keyField, KeyMatch match)
+{
+    sheets::Engine &engine = context_.adoc_Excel.engine();
+    const QString format = QString::fromLatin1(context_.WorkbookFormat());
+    const QString warning = duplicateKeyWarning(
+        countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); }),
+        keyField);
+    if (!warning.isEmpty())
+        ShowWarning(warning, kInfoCaption, mainWindow_);
 }
 
 void HMergePage::btn_GenClick()
 {
     guarded(mainWindow_, [&] {
         WaitGuard waiting(context_.rzpnl_loading);
-        openAndShow(context_.joinSql, Variant::Matched);
+        if (openAndShow(context_.joinSql, Variant::Matched))
+            warnAboutRepeatedKeys(joinSheets_, joinKeyField_, joinKeyMatch_);
     });
 }
 
@@ -251,7 +282,8 @@ void HMergePage::btn_all_joinClick()
         texts.tables = context_.joinTables;
         texts.condition = context_.joinCondition;
         texts.aliases = context_.joinAliases;
-        openAndShow(allFieldsSql(texts), Variant::AllFields);
+        if (openAndShow(allFieldsSql(texts), Variant::AllFields))
+            warnAboutRepeatedKeys(joinSheets_, joinKeyField_, joinKeyMatch_);
     });
 }
 
@@ -278,9 +310,70 @@ void HMergePage::btn_left_rightClick()
         JoinTexts texts;
         texts.tables = context_.joinTables;
         texts.condition = context_.joinCondition;
-        const QString statement = outerJoinSql(texts, first, second, commonText, format);
+        const QString statement = outerJoinSql(texts, first, second, commonText, format, joinKeyMatch_);
         mmoTest->appendPlainText(statement);
-        openAndShow(statement, Variant::Outer);
+        if (openAndShow(statement, Variant::Outer))
+            warnAboutRepeatedKeys({KeySheet{first.tab, first.sheetName, first.workbookPath},
+                                   KeySheet{second.tab, second.sheetName, second.workbookPath}},
+                                  commonText, joinKeyMatch_);
+    });
+}
+
+// ---------------------------------------------------------------- the match report
+
+void HMergePage::btn_match_reportClick()
+{
+    guarded(mainWindow_, [&] {
+        const QString keyField = commonFieldName(edt_public_field_name->text());
+        if (keyField.isEmpty()) {
+            ShowWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
+            return;
+        }
+        // Every collected worksheet, whether or not its fields are ticked.
+        QList<KeySheet> sheets;
+        for (int n = 0; n < context_.fieldLists.size(); ++n) {
+            const QListWidget *list = context_.fieldLists[n];
+            if (list == nullptr)
+                continue;
+            const QTreeWidgetItem *node = sheetNodeOfTab(n);
+            QStringList names;
+            for (const FieldChoice &f : fieldsOf(list))
+                names.append(f.name);
+            const bool hasKey = std::any_of(names.begin(), names.end(), [&](const QString &name) {
+                return name.compare(keyField, Qt::CaseInsensitive) == 0;
+            });
+            if (!hasKey) {
+                ShowWarning(texts::kKeyFieldNotInSheet.arg(tabCaption(n), keyField, names.join(QLatin1Char(','))),
+                            kInfoCaption, mainWindow_);
+                return;
+            }
+            sheets.append(KeySheet{n, tabCaption(n), node->parent()->text(0)});
+        }
+        if (sheets.size() < 2) {
+            ShowWarning(texts::kReportNeedsTwo, kInfoCaption, mainWindow_);
+            return;
+        }
+        const KeyMatch match = rzchckbx_loose_keys->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
+        const QString format = QString::fromLatin1(context_.WorkbookFormat());
+        WaitGuard waiting(context_.rzpnl_loading);
+        sheets::Engine &engine = context_.adoc_Excel.engine();
+        const QList<SheetKeys> counts =
+            countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); });
+        auto report = matchReport(counts, keyField);
+        if (report->rowCount() == 0) {
+            ShowWarning(kEveryKeyMatches, kInfoCaption, mainWindow_);
+            return;
+        }
+        QStringList statements;
+        for (const KeySheet &sheet : sheets)
+            statements.append(keyCountSql(sheet, keyField, format, match));
+        results_.openPreparedResult((texts::kMatchReport + QLatin1String(": ") + statements.join(QStringLiteral("; ")))
+                                        .toStdString(),
+                                    std::move(report));
+        results_.bindOpenedResult(true);
+        results_.ShowResultPanel();
+        // The words of "情况" in full.
+        results_.grid()->fitColumn(results_.grid()->columnCount() - 1);
     });
 }
 

@@ -180,9 +180,22 @@ void HMergePage::buildStepPages(QWidget *page)
         edt_memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
         setTextColor(edt_memo, theme::kDarkBlueText);
         body->addWidget(edt_memo);
+        rzchckbx_loose_keys = named(new QCheckBox(texts::kLooseKeys, p), "rzchckbx_loose_keys");
+        rzchckbx_loose_keys->setFont(theme::interfaceFont(12));
+        setTextColor(rzchckbx_loose_keys, theme::kDarkBlueText);
+        body->addWidget(rzchckbx_loose_keys);
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(6);
         btn_get_auto = speedButton("btn_get_auto", QStringLiteral("智能获取共有字段"), p, true);
         btn_get_auto->setMinimumHeight(28);
-        body->addWidget(btn_get_auto, 0, Qt::AlignLeft);
+        buttons->addWidget(btn_get_auto);
+        btn_match_report = speedButton("btn_match_report", texts::kMatchReport, p, true);
+        btn_match_report->setMinimumHeight(28);
+        btn_match_report->setToolTip(texts::kMatchReportHint);
+        btn_match_report->setEnabled(false);
+        buttons->addWidget(btn_match_report);
+        buttons->addStretch(1);
+        body->addLayout(buttons);
         mmo_count = memo("mmo_count", p, true);
         body->addWidget(mmo_count, 1);
         layout->addLayout(body, 1);
@@ -240,6 +253,10 @@ void HMergePage::connectHandlers()
     connect(btn_all_select, &QAbstractButton::clicked, this, &HMergePage::btn_all_selectClick);
     connect(btn_all_clear, &QAbstractButton::clicked, this, &HMergePage::btn_all_clearClick);
     connect(btn_get_auto, &QPushButton::clicked, this, &HMergePage::btn_get_autoClick);
+    connect(btn_match_report, &QPushButton::clicked, this, &HMergePage::btn_match_reportClick);
+    connect(edt_public_field_name, &QLineEdit::textChanged, this, [this](const QString &text) {
+        btn_match_report->setEnabled(!commonFieldName(text).isEmpty());
+    });
     connect(btn_Gen, &QPushButton::clicked, this, &HMergePage::btn_GenClick);
     connect(btn_all_join, &QPushButton::clicked, this, &HMergePage::btn_all_joinClick);
     connect(btn_left_right, &QPushButton::clicked, this, &HMergePage::btn_left_rightClick);

@@ -12,6 +12,7 @@
 // decimal); a list carries "tag" (its tab number) and is named tcheck<n>.
 
 #include "hmerge/JoinStatement.h"
+#include "hmerge/KeyCheck.h"
 
 #include <QObject>
 #include <QString>
@@ -64,7 +65,9 @@ public:
     QPlainTextEdit *edt_select_field1 = nullptr;
     QLineEdit *edt_public_field_name = nullptr;
     QPlainTextEdit *edt_memo = nullptr;
+    QCheckBox *rzchckbx_loose_keys = nullptr; // compare keys loosely (④, all fields, outer, report)
     QPushButton *btn_get_auto = nullptr;
+    QPushButton *btn_match_report = nullptr;  // "匹配报告": keys not found once in every worksheet
     QPlainTextEdit *mmo_count = nullptr;
     QComboBox *comList = nullptr; // items: distinct names; item data: their counts in decimal
     QLabel *rzpnl_kz2 = nullptr;
@@ -94,6 +97,7 @@ public slots:
     void btn_GenClick();
     void btn_all_joinClick();
     void btn_left_rightClick();
+    void btn_match_reportClick();
 
 private:
     void buildLeftColumn(QWidget *page);
@@ -104,12 +108,22 @@ private:
     enum class Variant { Matched, AllFields, Outer };
     // Steps 3 to 8 of every variant: run, then show the result; the caller
     // shows the waiting panel around it.
-    void openAndShow(const QString &statement, Variant variant);
+    // Returns whether the result is shown.
+    bool openAndShow(const QString &statement, Variant variant);
+    // After a shown result: one warning naming the worksheets with repeated keys.
+    void warnAboutRepeatedKeys(const QList<KeySheet> &sheets, const QString &keyField, KeyMatch match);
+    QList<KeySheet> keySheetsOf(const QList<SheetChoice> &choices) const;
     void setAllTicks(bool ticked);
     QString tabCaption(int tab) const;
     // The worksheet node at a tab's recorded tree position; throws when the
     // tree no longer has a worksheet there.
     QTreeWidgetItem *sheetNodeOfTab(int tab) const;
+
+    // What step ③ last built on: the worksheets taking part, the common field
+    // and how keys are compared (the result buttons use the same).
+    QList<KeySheet> joinSheets_;
+    QString joinKeyField_;
+    KeyMatch joinKeyMatch_ = KeyMatch::Exact;
 
     MainContext &context_;
     grid::ResultPage &results_;

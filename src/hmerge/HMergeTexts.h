@@ -48,6 +48,12 @@ inline const QStringList kFormatExplanation = {
 };
 
 inline const QString kCommonFieldHint = QStringLiteral("输入一个诸表都有的字段(如姓名)!");
+inline const QString kLooseKeys = QStringLiteral("匹配时忽略空格、全角半角和大小写");
+inline const QString kMatchReport = QStringLiteral("匹配报告");
+inline const QString kMatchReportHint = QStringLiteral("列出在某个表中没有或重复出现的共用字段值!");
+inline const QString kReportNeedsTwo = QStringLiteral("匹配报告至少需要两个表,请先按\"①取选中表表头\"!");
+// %1 the worksheet, %2 the common field, %3 its fields.
+inline const QString kKeyFieldNotInSheet = QStringLiteral("工作表 %1 中没有共用字段“%2”。它的字段有：%3");
 inline const QString kCommonFieldMissing = QStringLiteral("共用字段必须指定!");
 
 } // namespace tabrix::hmerge::texts

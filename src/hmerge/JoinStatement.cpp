@@ -73,7 +73,8 @@ QString sheetSource(const QString &format, const QString &workbookPath, const QS
         sheets::sheetSource(format.toStdString(), workbookPath.toStdString(), sheetName.toStdString()));
 }
 
-JoinBuild buildJoin(const QList<SheetChoice> &sheets, const QString &commonFieldText, const QString &format)
+JoinBuild buildJoin(const QList<SheetChoice> &sheets, const QString &commonFieldText, const QString &format,
+                    KeyMatch match)
 {
     JoinBuild build;
     JoinTexts &t = build.texts;
@@ -97,7 +98,15 @@ JoinBuild buildJoin(const QList<SheetChoice> &sheets, const QString &commonField
     for (qsizetype i = 0; i < tableEntries.size(); ++i) {
         t.tables += QLatin1String("  ") + tableEntries[i] + QLatin1Char(',');
         t.aliases += aliasEntries[i] + QLatin1Char('|');
-        if (i == 0)
+        if (match == KeyMatch::Loose) {
+            if (i == 0)
+                t.condition += QLatin1String(" loose_match(") + qualifiedName(tabs[i], common) + QLatin1Char(',');
+            else if (i == 1)
+                t.condition += qualifiedName(tabs[i], common) + QLatin1Char(')');
+            else
+                t.condition += QLatin1String(" and loose_match(") + qualifiedName(tabs[i - 1], common)
+                               + QLatin1Char(',') + qualifiedName(tabs[i], common) + QLatin1Char(')');
+        } else if (i == 0)
             t.condition += QLatin1Char(' ') + qualifiedName(tabs[i], common) + QLatin1Char('=');
         else if (i == 1)
             t.condition += QLatin1Char(' ') + qualifiedName(tabs[i], common);
@@ -155,7 +164,7 @@ std::optional<std::pair<int, int>> outerTableTabs(const QString &joinAliases)
 }
 
 QString outerJoinSql(const JoinTexts &texts, const OuterTable &first, const OuterTable &second,
-                     const QString &commonFieldText, const QString &format)
+                     const QString &commonFieldText, const QString &format, KeyMatch match)
 {
     const NameOrder order;
     SortedNames columns;
@@ -183,12 +192,17 @@ QString outerJoinSql(const JoinTexts &texts, const OuterTable &first, const Oute
     };
     const QString firstSource = sheetSource(format, first.workbookPath, first.sheetName);
     const QString secondSource = sheetSource(format, second.workbookPath, second.sheetName);
-    auto unmatched = [](const QString &list, const QString &source, int tab, const QString &key,
-                        const QString &otherKey, const QString &otherSource, int otherTab) {
+    // A row's key is empty, or not among the other table's keys (its empty ones left out).
+    auto compared = [match](const QString &key) {
+        return match == KeyMatch::Loose ? QLatin1String("loose_key(") + key + QLatin1Char(')') : key;
+    };
+    auto unmatched = [&](const QString &list, const QString &source, int tab, const QString &key,
+                         const QString &otherKey, const QString &otherSource, int otherTab) {
         return QLatin1String("select ") + list + QLatin1String(" from ") + source + QLatin1String(" T")
-               + QString::number(tab) + QLatin1String(" where ") + key + QLatin1String(" not in(select ") + otherKey
-               + QLatin1String(" from ") + otherSource + QLatin1String(" T") + QString::number(otherTab)
-               + QLatin1Char(')');
+               + QString::number(tab) + QLatin1String(" where ") + compared(key) + QLatin1String(" is null or ")
+               + compared(key) + QLatin1String(" not in(select ") + compared(otherKey) + QLatin1String(" from ")
+               + otherSource + QLatin1String(" T") + QString::number(otherTab) + QLatin1String(" where ")
+               + compared(otherKey) + QLatin1String(" is not null)");
     };
 
     const QString q1 = QLatin1String("select ") + columns.names().join(QLatin1Char(',')) + QLatin1String(" from ")

@@ -24,6 +24,12 @@
 
 namespace tabrix::hmerge {
 
+// How the common field's values are compared. Exact: as the statements always
+// have, with "="; a number and the same number typed as text match. Loose:
+// through the engine's loose_match()/loose_key() (sheets/LooseKey.h), ignoring
+// blanks, full-width/half-width and letter case.
+enum class KeyMatch { Exact, Loose };
+
 // One item of a worksheet's field list.
 struct FieldChoice {
     QString name;
@@ -79,7 +85,10 @@ QString sheetSource(const QString &format, const QString &workbookPath, const QS
 // the common-field text is not empty; `format` is "Excel 8.0" or "Excel 12.0".
 // With no worksheet taking part the statement is "select  from  where " and
 // with one its condition ends in "=": the engine refuses both when they run.
-JoinBuild buildJoin(const QList<SheetChoice> &sheets, const QString &commonFieldText, const QString &format);
+// With KeyMatch::Loose each equation of the condition is written
+// loose_match(T0.[K],T1.[K]) instead (" loose_match(T0.[K],T1.[K]) and loose_match(T1.[K],T2.[K])").
+JoinBuild buildJoin(const QList<SheetChoice> &sheets, const QString &commonFieldText, const QString &format,
+                    KeyMatch match = KeyMatch::Exact);
 
 // "显示所有表头数据": "select T0.*,T1.* from " tables " where " condition, the
 // aliases taken from `texts.aliases` (the text after the last blank of each entry).
@@ -110,7 +119,14 @@ OuterTable outerTableOf(const SheetChoice &sheet);
 // fields and both common fields, sorted by NameOrder, each listed once; in Q2
 // and Q3 the other table's columns are the blank literal ' '.
 // `commonFieldText` is used whole here (not cut at "#").
+//
+// An empty key matches nothing: Q2 keeps a row whose key is empty, and the
+// other table's empty keys are left out of the list it is compared with (a
+// null in a "not in" list would make the comparison unknown for every row and
+// drop every unmatched person):
+//   select S2 from SOURCE1 T0 where T0.[K] is null or T0.[K] not in(select T1.[K] from SOURCE2 T1 where T1.[K] is not null)
+// With KeyMatch::Loose each key K is loose_key(K) there.
 QString outerJoinSql(const JoinTexts &texts, const OuterTable &first, const OuterTable &second,
-                     const QString &commonFieldText, const QString &format);
+                     const QString &commonFieldText, const QString &format, KeyMatch match = KeyMatch::Exact);
 
 } // namespace tabrix::hmerge

@@ -162,7 +162,8 @@ struct Engine::Impl final : SheetTableSource {
         sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 64 << 20);
         sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 16 << 20);
         sqlite3_limit(db, SQLITE_LIMIT_COLUMN, int(kMaxTableColumns));
-        if (registerSheetModule(db, this) != SQLITE_OK || sqlite3_set_authorizer(db, authorize, this) != SQLITE_OK) {
+        if (registerSheetModule(db, this) != SQLITE_OK || registerLooseKeyFunctions(db) != SQLITE_OK
+            || sqlite3_set_authorizer(db, authorize, this) != SQLITE_OK) {
             sqlite3_close(db);
             db = nullptr;
             throw QueryError("无法建立查询数据库。");

@@ -27,6 +27,13 @@ void Query::open()
     result_ = connection_.engine().run(text_);
 }
 
+void Query::openPrepared(const std::string &text, std::shared_ptr<ResultTable> result)
+{
+    close();
+    text_ = text;
+    result_ = std::move(result);
+}
+
 void Query::close()
 {
     result_.reset();

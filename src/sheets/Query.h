@@ -29,6 +29,9 @@ public:
     // Throws QueryError; the query is then closed.
     void open();
     void close();
+    // Opens on a result made elsewhere from statements of this connection (the
+    // match report); `text` describes it. Nothing is run.
+    void openPrepared(const std::string &text, std::shared_ptr<ResultTable> result);
     bool isOpen() const { return result_ != nullptr; }
 
     // 0 while closed.

@@ -1,6 +1,8 @@
 #include "sheets/SheetModule.h"
 
+#include "sheets/LooseKey.h"
 #include "sheets/SqlStatement.h"
+#include "sheets/ValueText.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +17,51 @@
 namespace tabrix::sheets {
 
 namespace {
+// idxNum of a plan: 0 scans; c + 1 looks up column c by equality; -(c + 1)
+// looks up column c by its loose key.
+constexpr int kLooseMatchConstraint = SQLITE_INDEX_CONSTRAINT_FUNCTION;
+
+// The loose key of an SQL value into `out`; empty for null and for blanks only.
+void looseKeyOfSql(sqlite3_value *value, std::string &out)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: out.clear(); break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: looseKeyText(generalNumberText(sqlite3_value_double(value)), out); break;
+    default: {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        looseKeyText(std::string_view(bytes ? bytes : "", size_t(sqlite3_value_bytes(value))), out);
+    }
+    }
+}
+
+// Buffers reused from call to call (statements run on one thread at a time,
+// but each thread gets its own).
+std::string &looseBuffer(int n)
+{
+    thread_local std::string buffers[2];
+    return buffers[n];
+}
+
+void looseKeyFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    std::string &key = looseBuffer(0);
+    looseKeyOfSql(argv[0], key);
+    if (key.empty())
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_text(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+void looseMatchFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    std::string &a = looseBuffer(0), &b = looseBuffer(1);
+    looseKeyOfSql(argv[0], a);
+    if (!a.empty())
+        looseKeyOfSql(argv[1], b);
+    sqlite3_result_int(context, !a.empty() && a == b ? 1 : 0);
+}
+
 struct SheetVtab {
     sqlite3_vtab base; // first: SQLite sees only this
     std::shared_ptr<const SheetTable> table;
@@ -83,6 +130,16 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info)
     const double rows = double(table.rowCount()) + 1;
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto &c = info->aConstraint[i];
+        if (c.usable && c.op == kLooseMatchConstraint && c.iColumn >= 0) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            // The rows found are exactly those loose_match() accepts (same loose
+            // keys, the empty key finds none): no need to check each again.
+            info->aConstraintUsage[i].omit = 1;
+            info->idxNum = -(c.iColumn + 1);
+            info->estimatedCost = 10 + std::log2(rows);
+            info->estimatedRows = 10;
+            return SQLITE_OK;
+        }
         if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0)
             continue;
         // The index compares bytes: only of use under the binary collation.
@@ -125,6 +182,14 @@ int filter(sqlite3_vtab_cursor *base, int idxNum, const char *, int argc, sqlite
     cursor->scan = true;
     cursor->position = 0;
     cursor->end = table.rowCount();
+    if (idxNum < 0 && argc >= 1 && size_t(-idxNum - 1) < table.columnCount()) {
+        cursor->scan = false;
+        std::string &key = looseBuffer(0);
+        looseKeyOfSql(argv[0], key);
+        cursor->found = key.empty() ? std::span<const uint32_t>() : table.rowsWithLooseKey(size_t(-idxNum - 1), key);
+        cursor->end = cursor->found.size();
+        return SQLITE_OK;
+    }
     if (idxNum <= 0 || argc < 1)
         return SQLITE_OK;
     const auto column = size_t(idxNum - 1);
@@ -207,6 +272,16 @@ int rowid(sqlite3_vtab_cursor *base, sqlite3_int64 *out)
     return SQLITE_OK;
 }
 
+int findFunction(sqlite3_vtab *, int argumentCount, const char *name,
+                 void (**function)(sqlite3_context *, int, sqlite3_value **), void **userData)
+{
+    if (argumentCount != 2 || sqlite3_stricmp(name, std::string(kLooseMatchFunction).c_str()) != 0)
+        return 0;
+    *function = looseMatchFunction;
+    *userData = nullptr;
+    return kLooseMatchConstraint;
+}
+
 sqlite3_module makeModule()
 {
     sqlite3_module m;
@@ -224,6 +299,7 @@ sqlite3_module makeModule()
     m.xEof = eof;
     m.xColumn = column;
     m.xRowid = rowid;
+    m.xFindFunction = findFunction;
     return m;
 }
 
@@ -234,6 +310,17 @@ int registerSheetModule(sqlite3 *db, const SheetTableSource *source)
 {
     const std::string name(kSheetModuleName);
     return sqlite3_create_module_v2(db, name.c_str(), &kModule, const_cast<SheetTableSource *>(source), nullptr);
+}
+
+int registerLooseKeyFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    int rc = sqlite3_create_function_v2(db, std::string(kLooseKeyFunction).c_str(), 1, flags, nullptr,
+                                        looseKeyFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, std::string(kLooseMatchFunction).c_str(), 2, flags, nullptr,
+                                        looseMatchFunction, nullptr, nullptr, nullptr);
+    return rc;
 }
 
 std::string_view declaredTypeName(FieldType type)

@@ -6,7 +6,8 @@
 // tables may show the same SheetTable (one per place a statement names it).
 //
 // Equality constraints on a column are answered from the column's index, so
-// joins on a key do not compare every pair of rows.
+// joins on a key do not compare every pair of rows; so is loose_match(column, x)
+// (LooseKey.h), from an index of the column's loose keys.
 
 #include "sheets/SheetTable.h"
 
@@ -31,6 +32,10 @@ inline constexpr std::string_view kSheetModuleName = "tabrix_sheet";
 // Registers the module on the connection; `source` must outlive it.
 // Returns an SQLite result code.
 int registerSheetModule(sqlite3 *db, const SheetTableSource *source);
+
+// Registers loose_key() and loose_match() (LooseKey.h) on the connection.
+// Returns an SQLite result code.
+int registerLooseKeyFunctions(sqlite3 *db);
 
 // The type a column is declared with, from which a result column's field type
 // is read back: FLOAT, CURRENCY, DATETIME, BOOLEAN or TEXT.

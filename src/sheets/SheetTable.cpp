@@ -1,6 +1,7 @@
 #include "sheets/SheetTable.h"
 
 #include "sheets/AsciiCase.h"
+#include "sheets/LooseKey.h"
 #include "sheets/QueryError.h"
 #include "sheets/ValueText.h"
 #include "workbook/NumberFormat.h"
@@ -16,7 +17,47 @@ using workbook::CellView;
 // ---------------------------------------------------------------------------
 // Column indexes
 
-SheetTable::SheetTable(ResultTable data) : data_(std::move(data)), indexes_(data_.columnCount()) {}
+SheetTable::SheetTable(ResultTable data)
+    : data_(std::move(data)), indexes_(data_.columnCount()), looseIndexes_(data_.columnCount())
+{
+}
+
+std::string looseKeyOf(const Value &value)
+{
+    switch (value.kind) {
+    case ValueKind::Null: return {};
+    case ValueKind::Text: return looseKeyText(value.text);
+    default: return looseKeyText(generalNumberText(value.number));
+    }
+}
+
+const SheetTable::LooseIndex &SheetTable::looseIndex(size_t column) const
+{
+    LooseIndex &ix = looseIndexes_.at(column);
+    if (ix.built)
+        return ix;
+    const size_t n = data_.rowCount();
+    for (size_t r = 0; r < n; ++r) {
+        std::string key = looseKeyOf(data_.value(r, column));
+        if (!key.empty())
+            ix.rows[std::move(key)].push_back(uint32_t(r));
+    }
+    for (const auto &[key, rows] : ix.rows)
+        ix.bytes += key.capacity() + rows.capacity() * sizeof(uint32_t) + sizeof(std::string)
+                    + sizeof(std::vector<uint32_t>) + 2 * sizeof(void *);
+    ix.bytes += ix.rows.bucket_count() * sizeof(void *);
+    ix.built = true;
+    return ix;
+}
+
+std::span<const uint32_t> SheetTable::rowsWithLooseKey(size_t column, const std::string &looseKey) const
+{
+    const LooseIndex &ix = looseIndex(column);
+    const auto it = ix.rows.find(looseKey);
+    if (it == ix.rows.end())
+        return {};
+    return it->second;
+}
 
 const SheetTable::ColumnIndex &SheetTable::index(size_t column) const
 {
@@ -95,6 +136,8 @@ size_t SheetTable::memoryUsage() const
         bytes += ix.textRuns.size() * (sizeof(std::string_view) + 2 * sizeof(uint32_t) + 2 * sizeof(void *))
                  + ix.textRuns.bucket_count() * sizeof(void *);
     }
+    for (const LooseIndex &ix : looseIndexes_)
+        bytes += ix.bytes;
     return bytes;
 }
 

@@ -50,6 +50,9 @@ public:
     // the table lives.
     std::span<const uint32_t> rowsWithNumber(size_t column, double value) const;
     std::span<const uint32_t> rowsWithText(size_t column, std::string_view text) const;
+    // The rows whose cell in `column` has the loose key `looseKey` (LooseKey.h;
+    // numbers by their General-format text). Built on first use, like the above.
+    std::span<const uint32_t> rowsWithLooseKey(size_t column, const std::string &looseKey) const;
 
     // Bytes held (cells and indexes).
     size_t memoryUsage() const;
@@ -65,13 +68,24 @@ private:
         std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> textRuns;
     };
     const ColumnIndex &index(size_t column) const;
+    struct LooseIndex {
+        bool built = false;
+        std::unordered_map<std::string, std::vector<uint32_t>> rows; // rows ascending per key
+        size_t bytes = 0; // held, counted once when built
+    };
+    const LooseIndex &looseIndex(size_t column) const;
 
     ResultTable data_;
     mutable std::vector<ColumnIndex> indexes_;
+    mutable std::vector<LooseIndex> looseIndexes_;
 };
 
 // The field names for a header row: blanks named F1, F2, ... by position,
 // repeats made unique (see above).
+// The loose key of a cell value as loose_key() computes it: null cells have
+// none (empty), numbers, dates and booleans go by their General-format number.
+std::string looseKeyOf(const Value &value);
+
 std::vector<std::string> uniqueFieldNames(std::vector<std::string> headers);
 
 // Reads the worksheet as a table. Throws QueryError when its area has more

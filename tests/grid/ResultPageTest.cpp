@@ -16,6 +16,7 @@
 #include "workbook/WorkbookWriter.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -23,6 +24,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace tabrix;
 using namespace tabrix::grid;
@@ -137,6 +141,57 @@ TEST_F(ResultPageTest, ShowResultPanelFillsTheWindowLessTwentyOnEachSide)
     window.resize(1001, 701);
     results->ShowResultPanel();
     EXPECT_EQ(results->resultPanel()->geometry(), QRect(20, 20, 961, 661));
+}
+
+// WCAG relative luminance and contrast ratio.
+double luminance(QColor c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(QColor a, QColor b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+// The face of a button as drawn (the colour beside its glyph) and the glyph's
+// strongest contrast against it.
+std::pair<QColor, double> faceAndGlyphContrast(QWidget *button)
+{
+    const QImage image = button->grab().toImage();
+    const QColor face = image.pixelColor(4, image.height() / 2);
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+            best = std::max(best, contrast(face, image.pixelColor(x, y)));
+    return {face, best};
+}
+
+// The way back to the merge steps: the result panel's "✕" stands out on the
+// blue title bar (contrast at least 4.5:1, also under the mouse, where it
+// changes), and every panel's close button has a name for assistive tools.
+TEST_F(ResultPageTest, CloseButtonsArePlainToSeeAndNamed)
+{
+    ResultPanel *p = results->panel();
+    window.show();
+    p->btn_cxGrid_close->show();
+    const auto [face, glyph] = faceAndGlyphContrast(p->btn_cxGrid_close);
+    EXPECT_GE(glyph, 4.5);
+    p->btn_cxGrid_close->setAttribute(Qt::WA_UnderMouse, true);
+    const auto [hotFace, hotGlyph] = faceAndGlyphContrast(p->btn_cxGrid_close);
+    p->btn_cxGrid_close->setAttribute(Qt::WA_UnderMouse, false);
+    EXPECT_NE(hotFace, face);
+    EXPECT_GE(hotGlyph, 4.5);
+
+    QStringList names;
+    for (const char *name : {"btn_cxGrid_close", "btn_option_close", "btn_sum_option_close", "btn_edit_show_close"}) {
+        auto *button = p->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->accessibleName().startsWith(QStringLiteral("关闭"))) << name;
+        names << button->accessibleName();
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 4);
 }
 
 TEST_F(ResultPageTest, PanelsAndControlsStandWhereTheLayoutPutsThem)

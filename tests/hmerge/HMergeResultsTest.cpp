@@ -265,3 +265,247 @@ TEST_F(EdgeCasesTest, AnEmptyResultShowsThePanelWithoutColumns)
     EXPECT_EQ(grid().columnCount(), 0);
     EXPECT_EQ(lists().rowCount(), 0);
 }
+
+// ---------------------------------------------------------------- right or say why
+
+namespace {
+
+// The example workbooks, changed as a user changes a copy: a row added, a cell retyped.
+class ChangedCopyTest : public HMergeResultsTest {
+protected:
+    // The rows of example `book` (header first), read through the engine.
+    Rows exampleRows(int book, const char *sheet)
+    {
+        sheets::Query q(context.adoc_Excel);
+        q.setText("select * from [Excel 8.0;database=" + examplePath(book).toStdString() + "].[" + sheet + "]");
+        q.open();
+        const sheets::ResultTable &t = *q.result();
+        Rows rows(1);
+        for (const sheets::Field &f : t.fields())
+            rows[0].push_back(f.name);
+        for (size_t r = 0; r < t.rowCount(); ++r) {
+            rows.emplace_back();
+            for (size_t c = 0; c < t.columnCount(); ++c) {
+                const sheets::Value v = t.value(r, c);
+                if (v.kind == sheets::ValueKind::Text)
+                    rows.back().push_back(std::string(v.text));
+                else if (v.kind == sheets::ValueKind::Null)
+                    rows.back().emplace_back(); // empty
+                else
+                    rows.back().push_back(v.number);
+            }
+        }
+        return rows;
+    }
+    // Writes `rows` as worksheet `sheet` of a new workbook and opens it (the next tree node).
+    void addCopy(const std::string &file, const std::string &sheet, const Rows &rows)
+    {
+        const std::string path = dir.file(file);
+        workbook::writeXls(sheets::test::makeBook({{sheet, rows}}), path);
+        copies.push_back({path, fileBytes(path)});
+        catalogue->AddWorkbook(QString::fromStdString(path));
+    }
+    void TearDown() override
+    {
+        HMergeResultsTest::TearDown();
+        for (const auto &[path, bytes] : copies)
+            EXPECT_EQ(fileBytes(path), bytes) << path;
+    }
+    Strings namesIn(const Rows &rows)
+    {
+        Strings names;
+        for (size_t r = 1; r < rows.size(); ++r)
+            if (const auto *name = std::get_if<std::string>(&rows[r][0]))
+                names.push_back(*name);
+        return sortedNames(names);
+    }
+    Strings shownNames(size_t column)
+    {
+        Strings names;
+        for (const std::string &v : shownColumn(column))
+            if (v != " " && v != "∅")
+                names.push_back(v);
+        return names;
+    }
+
+    std::vector<std::pair<std::string, std::string>> copies; // path, bytes when written
+};
+
+// Watches the waiting panel at every message box.
+class PanelAtMessages final : public MessageService {
+public:
+    explicit PanelAtMessages(QWidget *panel) : panel_(panel) {}
+    void warning(QWidget *, const QString &text, const QString &) override { note(text); }
+    DialogResult confirm(QWidget *, const QString &text, const QString &) override
+    {
+        note(text);
+        return DialogResult::Ok;
+    }
+    void information(QWidget *, const QString &text, const QString &) override { note(text); }
+    void error(QWidget *, const QString &text) override { note(text); }
+
+    QStringList texts;
+    int shownWithPanel = 0;
+
+private:
+    void note(const QString &text)
+    {
+        texts << text;
+        shownWithPanel += panel_->isVisible() ? 1 : 0;
+    }
+    QWidget *panel_;
+};
+
+} // namespace
+
+// A 合计 row without a name, or a blank line, once dropped every person found in
+// one worksheet only (and the row itself) from "加显表1而表2无的数据".
+TEST_F(ChangedCopyTest, OuterVariantKeepsEveryoneBesideAnEmptyKey)
+{
+    Rows pay = exampleRows(0, "工资表$"), attendance = exampleRows(1, "考勤表$");
+    struct Case {
+        const char *what;
+        bool payChanged;
+    };
+    for (const Case c : {Case{"合计 row in 考勤表", false}, Case{"blank line in 工资表", true}}) {
+        SCOPED_TRACE(c.what);
+        Rows changed = c.payChanged ? pay : attendance;
+        if (c.payChanged)
+            changed.insert(changed.begin() + 5, std::vector<sheets::test::Cell>{});
+        else
+            changed.push_back({std::monostate{}, std::string("合计"), 300.0, 40.0, 2000.0});
+        addCopy(std::string(c.what) + ".xls", c.payChanged ? "工资表" : "考勤表", changed);
+        const int copy = int(tree().topLevelItemCount()) - 1;
+        for (int b = 0; b < tree().topLevelItemCount(); ++b)
+            tree().topLevelItem(b)->child(0)->setCheckState(0, Qt::Unchecked);
+        tickSheets(c.payChanged ? std::initializer_list<int>{copy, 1} : std::initializer_list<int>{0, copy});
+        // The copy's tab comes after the example's in tree order.
+        const int payTab = c.payChanged ? 1 : 0;
+        prepare({}, payTab == 0 ? QList<QStringList>{{"姓名", "基本工资"}, {"考勤扣款"}}
+                                : QList<QStringList>{{"考勤扣款"}, {"姓名", "基本工资"}},
+                QStringLiteral("姓名"));
+        messages->shown.clear();
+        page->btn_left_rightClick();
+        EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+        // 14 people in both, 刘洋 and 孙丽 in 工资表 only, 林峰 in 考勤表 only, the empty-key row once.
+        EXPECT_EQ(shownRows().size(), 18u);
+        const QStringList captions = columnCaptions();
+        const auto payName = size_t(captions.indexOf(payTab == 0 ? "T0.姓名" : "T1.姓名"));
+        const auto attendanceName = size_t(captions.indexOf(payTab == 0 ? "T1.姓名" : "T0.姓名"));
+        EXPECT_EQ(shownNames(payName), namesIn(pay));
+        EXPECT_EQ(shownNames(attendanceName), namesIn(attendance));
+    }
+}
+
+TEST_F(ChangedCopyTest, RepeatedKeysAreNamedAfterTheResultAndOnlyThen)
+{
+    // Clean examples: no warning.
+    prepare({0, 2}, {{"姓名", "基本工资"}, {"公积金"}}, QStringLiteral("姓名"));
+    page->btn_GenClick();
+    page->btn_all_joinClick();
+    page->btn_left_rightClick();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+
+    Rows insurance = exampleRows(2, "社保表$");
+    insurance.push_back({std::string("张伟"), 1.0, 2.0, 3.0});
+    insurance.push_back({std::string("李娜"), 1.0, 2.0, 3.0});
+    insurance.push_back({std::string("李娜"), 1.0, 2.0, 3.0});
+    addCopy("社保表重复.xls", "社保表", insurance);
+    tree().topLevelItem(2)->child(0)->setCheckState(0, Qt::Unchecked);
+    tickSheets({3});
+    prepare({}, {{"姓名", "基本工资"}, {"公积金"}}, QStringLiteral("姓名"));
+    const QString warning = QStringLiteral("社保表$ 中有 2 个重复的姓名：李娜(3)、张伟(2)。");
+    for (auto run : {&hmerge::HMergePage::btn_GenClick, &hmerge::HMergePage::btn_all_joinClick,
+                     &hmerge::HMergePage::btn_left_rightClick}) {
+        messages->shown.clear();
+        page->btn_EnterClick();
+        (page->*run)();
+        EXPECT_EQ(messages->texts(), QStringList({warning}));
+        EXPECT_TRUE(panelShown());
+        EXPECT_GT(shownRows().size(), 16u); // the result is shown, pairs and all
+        EXPECT_FALSE(waiting());
+    }
+}
+
+TEST_F(ChangedCopyTest, MatchReportShowsWhoIsMissingWhere)
+{
+    tickSheets({0, 1, 2});
+    page->btn_get_sheet_fieldClick();
+    page->btn_set_public_fieldClick();
+    EXPECT_FALSE(page->btn_match_report->isEnabled());
+    page->edt_public_field_name->setText(QStringLiteral("姓名"));
+    ASSERT_TRUE(page->btn_match_report->isEnabled());
+    page->rzchckbx_format->setChecked(true);
+    page->btn_match_reportClick();
+    EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(columnCaptions(), QStringList({"姓名", "工资表$", "考勤表$", "社保表$", "情况"}));
+    EXPECT_EQ(shownRows(), (Table{{"林峰", "0", "1", "0", "工资表$ 中没有，社保表$ 中没有"},
+                                  {"刘洋", "1", "0", "1", "考勤表$ 中没有"},
+                                  {"孙丽", "1", "0", "1", "考勤表$ 中没有"}}));
+    // A normal result: the counts sum in the footers.
+    EXPECT_EQ(grid().footer()->text(2), QStringLiteral("1.00"));
+
+    // Every key once in every sheet: one warning, the grid as it was.
+    for (int b : {1, 2})
+        tree().topLevelItem(b)->child(0)->setCheckState(0, Qt::Unchecked);
+    tickSheets({0, 2});
+    page->btn_get_sheet_fieldClick();
+    page->btn_match_reportClick();
+    EXPECT_EQ(messages->texts(), QStringList({hmerge::kEveryKeyMatches}));
+    EXPECT_EQ(shownRows().size(), 3u);
+    EXPECT_FALSE(waiting());
+
+    // A common field one sheet lacks: named with the sheet's fields.
+    messages->shown.clear();
+    page->edt_public_field_name->setText(QStringLiteral("工号"));
+    page->btn_match_reportClick();
+    EXPECT_EQ(messages->texts(), QStringList({QStringLiteral("工作表 社保表$ 中没有共用字段“工号”。它的字段有：姓名,医保扣款,社保扣款,公积金")}));
+}
+
+TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
+{
+    EXPECT_FALSE(page->rzchckbx_loose_keys->isChecked());
+    Rows insurance = exampleRows(2, "社保表$");
+    std::get<std::string>(insurance[1][0]) += " "; // "张伟 "
+    addCopy("社保表改.xls", "社保表", insurance);
+    tickSheets({0, 3});
+    prepare({}, {{"姓名", "基本工资"}, {"公积金"}}, QStringLiteral("姓名"));
+    const QString exact = context.joinSql;
+    EXPECT_FALSE(exact.contains(QStringLiteral("loose")));
+    page->btn_GenClick();
+    EXPECT_EQ(shownRows().size(), 15u); // 张伟 lost
+    page->btn_match_reportClick();
+    EXPECT_EQ(shownRows(), (Table{{"张伟", "1", "0", "社保表$ 中没有"}, {"张伟 ", "0", "1", "工资表$ 中没有"}}));
+
+    page->rzchckbx_loose_keys->setChecked(true);
+    page->btn_EnterClick();
+    EXPECT_NE(context.joinSql, exact);
+    page->btn_GenClick();
+    EXPECT_EQ(shownRows().size(), 16u);
+    EXPECT_EQ(shownNames(0), sortedNames(kPeople)); // shown as 工资表 holds them
+    page->btn_left_rightClick();
+    EXPECT_EQ(shownRows().size(), 16u);
+    messages->shown.clear();
+    page->btn_match_reportClick();
+    EXPECT_EQ(messages->texts(), QStringList({hmerge::kEveryKeyMatches}));
+
+    page->rzchckbx_loose_keys->setChecked(false);
+    page->btn_EnterClick();
+    EXPECT_EQ(context.joinSql, exact);
+}
+
+TEST_F(HMergeResultsTest, TheWaitingPanelIsHiddenBeforeAnyMessage)
+{
+    PanelAtMessages watcher(context.rzpnl_loading);
+    ScopedMessageService scope(&watcher);
+    window.show();
+    prepare({0, 1}, {{"姓名"}, {"考勤扣款"}}, QStringLiteral("姓名#x"));
+    page->btn_left_rightClick(); // the engine refuses T0.[姓名#x]
+    page->edt_public_field_name->setText(QStringLiteral("没有"));
+    page->btn_EnterClick();
+    page->btn_GenClick();
+    EXPECT_EQ(watcher.texts.size(), 2);
+    EXPECT_EQ(watcher.shownWithPanel, 0);
+    EXPECT_FALSE(waiting());
+}

@@ -145,11 +145,41 @@ TEST(OuterJoin, TwoWorksheetsGiveTheExactStatement)
               QStringLiteral("select T0.[a],T0.[K],T1.[b],T1.[K] from   [Excel 8.0;database=P0].[W0] T0,"
                              "  [Excel 8.0;database=P1].[W1] T1 where  T0.[K]= T1.[K]"
                              " union all "
-                             "select T0.[a],T0.[K],' ',' ' from [Excel 8.0;database=P0].[W0] T0 where T0.[K]"
-                             " not in(select T1.[K] from [Excel 8.0;database=P1].[W1] T1)"
+                             "select T0.[a],T0.[K],' ',' ' from [Excel 8.0;database=P0].[W0] T0 where T0.[K] is null"
+                             " or T0.[K] not in(select T1.[K] from [Excel 8.0;database=P1].[W1] T1"
+                             " where T1.[K] is not null)"
                              " union all "
-                             "select ' ',' ',T1.[b],T1.[K] from [Excel 8.0;database=P1].[W1] T1 where T1.[K]"
-                             " not in(select T0.[K] from [Excel 8.0;database=P0].[W0] T0)"));
+                             "select ' ',' ',T1.[b],T1.[K] from [Excel 8.0;database=P1].[W1] T1 where T1.[K] is null"
+                             " or T1.[K] not in(select T0.[K] from [Excel 8.0;database=P0].[W0] T0"
+                             " where T0.[K] is not null)"));
+}
+
+// Loose matching changes only the key comparisons; unticked, the texts above stay.
+TEST(LooseKeys, OnlyTheKeyComparisonsChange)
+{
+    const JoinBuild exact = buildJoin(kThree, QStringLiteral("K"), kXls, KeyMatch::Exact);
+    EXPECT_EQ(exact.texts.sql, buildJoin(kThree, QStringLiteral("K"), kXls).texts.sql);
+    const JoinBuild loose = buildJoin(kThree, QStringLiteral("K#x"), kXls, KeyMatch::Loose);
+    EXPECT_EQ(loose.texts.condition, QStringLiteral(" loose_match(T0.[K],T1.[K]) and loose_match(T1.[K],T2.[K])"));
+    EXPECT_EQ(loose.texts.fields, exact.texts.fields);
+    EXPECT_EQ(loose.texts.tables, exact.texts.tables);
+    EXPECT_EQ(allFieldsSql(loose.texts), QStringLiteral("select T0.*,T1.*,T2.* from ") + exact.texts.tables
+                                             + QStringLiteral(" where  loose_match(T0.[K],T1.[K]) and loose_match(T1.[K],T2.[K])"));
+
+    const QList<SheetChoice> two = kThree.mid(0, 2);
+    const JoinBuild b = buildJoin(two, QStringLiteral("K"), kXls, KeyMatch::Loose);
+    EXPECT_EQ(outerJoinSql(b.texts, outerTableOf(two[0]), outerTableOf(two[1]), QStringLiteral("K"), kXls,
+                           KeyMatch::Loose),
+              QStringLiteral("select T0.[a],T0.[K],T1.[b],T1.[K] from   [Excel 8.0;database=P0].[W0] T0,"
+                             "  [Excel 8.0;database=P1].[W1] T1 where  loose_match(T0.[K],T1.[K])"
+                             " union all "
+                             "select T0.[a],T0.[K],' ',' ' from [Excel 8.0;database=P0].[W0] T0 where loose_key(T0.[K])"
+                             " is null or loose_key(T0.[K]) not in(select loose_key(T1.[K]) from"
+                             " [Excel 8.0;database=P1].[W1] T1 where loose_key(T1.[K]) is not null)"
+                             " union all "
+                             "select ' ',' ',T1.[b],T1.[K] from [Excel 8.0;database=P1].[W1] T1 where loose_key(T1.[K])"
+                             " is null or loose_key(T1.[K]) not in(select loose_key(T0.[K]) from"
+                             " [Excel 8.0;database=P0].[W0] T0 where loose_key(T0.[K]) is not null)"));
 }
 
 TEST(OuterJoin, CommonFieldIsUsedWholeAndColumnsFollowTheTextOrder)
@@ -164,7 +194,7 @@ TEST(OuterJoin, CommonFieldIsUsedWholeAndColumnsFollowTheTextOrder)
     const QString sql = outerJoinSql(b.texts, outerTableOf(nine), outerTableOf(ten), QStringLiteral("K#1"), kXls);
     EXPECT_TRUE(sql.startsWith(QStringLiteral("select T10.[a],T10.[K#1],T9.[K#1],T9.[金额] from   ")));
     EXPECT_TRUE(sql.contains(QStringLiteral(" union all select ' ',' ',T9.[K#1],T9.[金额] from [Excel 8.0;database=/d/a.xls]"
-                                            ".[甲$] T9 where T9.[K#1] not in(select T10.[K#1] from ")));
+                                            ".[甲$] T9 where T9.[K#1] is null or T9.[K#1] not in(select T10.[K#1] from ")));
     EXPECT_TRUE(sql.contains(QStringLiteral(" union all select T10.[a],T10.[K#1],' ',' ' from ")));
 }
 

@@ -4,10 +4,12 @@
 #include "ToolRunner.h"
 
 #include "hmerge/JoinStatement.h"
+#include "workbook/WorkbookWriter.h"
 #include "vmerge/UnionStatement.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace tabrix;
@@ -47,6 +49,15 @@ std::vector<std::string> lines(const std::string &csv)
         out.push_back(csv.substr(start, end - start));
         start = end + 2;
     }
+    return out;
+}
+
+// The lines with the records sorted (the header first).
+std::vector<std::string> sortedLines(const std::string &csv)
+{
+    std::vector<std::string> out = lines(csv);
+    if (!out.empty())
+        std::sort(out.begin() + 1, out.end());
     return out;
 }
 
@@ -232,6 +243,11 @@ TEST_F(QueryToolMergeTest, MistakesAreReported)
          "  社保表.xls 社保表$：4 个字段（姓名,医保扣款,社保扣款,公积金）\n可用 --fields 指定各表都有的字段。\n"},
         {{"stack", "--fields", "姓名,工号", "--sheet", "工资表.xls", "工资表$", "--sheet", "社保表.xls", "社保表$"}, 1,
          "工作表“社保表$”（社保表.xls）中没有字段“工号”。"},
+        {{"join", "--key", "工号", "--sheet", "工资表.xls", "工资表$", "--sheet", "考勤表.xls", "考勤表$"}, 1,
+         "工作表“考勤表$”（考勤表.xls）中没有共有字段“工号”。它的字段有：姓名,年月,出勤天数,迟到次数,考勤扣款。\n"},
+        {{"join", "--report", "--outer", "--key", "姓名", "--sheet", "a.xls", "A$", "--sheet", "b.xls", "B$"}, 2,
+         "tabrix-query：--report 不能与 --all 或 --outer 同用。"},
+        {{"stack", "--loose-keys", "--sheet", "a.xls", "A$"}, 2, "tabrix-query：--loose-keys 只用于 join。"},
     };
     for (const Case &c : cases) {
         const Outcome o = tool(c.args);
@@ -255,4 +271,44 @@ TEST_F(QueryToolMergeTest, OutNeverWritesOverASourceWorkbook)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("源工作簿"), std::string::npos) << outcome.err;
     EXPECT_EQ(fileBytes(payroll), before);
+}
+
+TEST_F(QueryToolMergeTest, RepeatedKeysAreWarnedAndTheReportListsWhoIsMissing)
+{
+    // A copy of 社保表 with 张伟 twice and a trailing blank after 王芳.
+    const std::string book = temp.file("社保表改.xls");
+    workbook::writeXls(makeBook({{"社保表", {{"姓名", "公积金"}, {"张伟", 1.0}, {"张伟", 2.0}, {"王芳 ", 3.0}, {"李娜", 4.0}}}}),
+                       book);
+    const std::string bytes = fileBytes(book);
+    const Outcome joined = tool({"join", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--fields", "姓名",
+                                 "--sheet", book, "社保表$"});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(sortedLines(joined.out), (Strings{"T0.姓名,T1.姓名,公积金", "张伟,张伟,1", "张伟,张伟,2", "李娜,李娜,4"}));
+    EXPECT_EQ(joined.err, "社保表$ 中有 1 个重复的姓名：张伟(2)。\n");
+    const Outcome clean = tool({"join", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--sheet", "社保表.xls", "社保表$"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.err, "");
+
+    const Outcome report = tool({"join", "--report", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--sheet",
+                                 "考勤表.xls", "考勤表$", "--sheet", "社保表.xls", "社保表$"});
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(lines(report.out), (Strings{"姓名,工资表$,考勤表$,社保表$,情况", "林峰,0,1,0,工资表$ 中没有，社保表$ 中没有",
+                                          "刘洋,1,0,1,考勤表$ 中没有", "孙丽,1,0,1,考勤表$ 中没有"}));
+
+    // Loose keys: 王芳 matches again; the report then only has the people missing from the copy.
+    const Outcome loose = tool({"join", "--loose-keys", "--key", "姓名", "--sheet", "工资表.xls", "工资表$", "--fields",
+                                "姓名", "--sheet", book, "社保表$", "--fields", "公积金"});
+    EXPECT_EQ(loose.status, 0) << loose.err;
+    EXPECT_EQ(sortedLines(loose.out), (Strings{"姓名,公积金", "张伟,1", "张伟,2", "李娜,4", "王芳,3"}));
+    const Outcome looseReport = tool({"join", "--report", "--loose-keys", "--key", "姓名", "--sheet", "社保表.xls",
+                                      "社保表$", "--sheet", book, "社保表$"});
+    EXPECT_EQ(looseReport.status, 0) << looseReport.err;
+    const Strings reportLines = lines(looseReport.out);
+    ASSERT_GE(reportLines.size(), 2u);
+    EXPECT_EQ(reportLines[0], "姓名,社保表$(社保表.xls),社保表$(社保表改.xls),情况");
+    EXPECT_EQ(std::count(reportLines.begin(), reportLines.end(), "张伟,1,2,社保表$(社保表改.xls) 中重复 2 次"), 1);
+    EXPECT_EQ(std::count_if(reportLines.begin(), reportLines.end(),
+                            [](const std::string &l) { return l.find("王芳") != std::string::npos; }),
+              0);
+    EXPECT_EQ(fileBytes(book), bytes);
 }

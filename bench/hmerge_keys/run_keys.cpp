@@ -1,0 +1,97 @@
+// The key-matching side of the benchmark, through the page itself on an
+// offscreen window, after "①取选中表表头" has read the three worksheets:
+// "④显示生成结果" as it is (exact keys), and "④显示生成结果" and "匹配报告"
+// with "匹配时忽略空格、全角半角和大小写" ticked, each from the press
+// to the grid shown. The fields 工号 of each worksheet and one more are ticked.
+// Each measurement in its own process, after ① (the engine keeps what it read);
+// run.sh takes the best of several processes.
+// Prints key=value pairs on one line.
+// Usage: hmerge_keys_bench_run FOLDER exact|loose|report
+
+#include "common/Messages.h"
+#include "context/MainContext.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultPage.h"
+#include "hmerge/HMergePage.h"
+#include "sheets/catalogue/CataloguePage.h"
+#include "sheets/catalogue/SheetTree.h"
+#include "../../tests/hmerge/HMergeWindow.h"
+#include "../support/FailOnMessage.h"
+#include "../support/PageTiming.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using namespace tabrix;
+
+namespace {
+
+using bench::timed;
+using bench::Timing;
+
+struct Bench : test::HMergeWindow {
+    Bench() : HMergeWindow({1280, 800})
+    {
+        results->resultPanel()->hide();
+        window.show();
+    }
+
+    Timing collect(const std::vector<std::string> &paths)
+    {
+        for (const std::string &path : paths)
+            catalogue->AddWorkbook(QString::fromStdString(path));
+        for (int b = 0; b < catalogue->RzCheckTree1->topLevelItemCount(); ++b)
+            catalogue->RzCheckTree1->topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
+        return timed([&] { page->btn_get_sheet_fieldClick(); });
+    }
+
+    // Ticks the first two fields of each worksheet, types 工号, presses ③.
+    void buildJoin(bool loose)
+    {
+        for (QListWidget *list : context.fieldLists)
+            for (int i = 0; i < 2 && i < list->count(); ++i)
+                list->item(i)->setCheckState(Qt::Checked);
+        page->btn_set_public_fieldClick();
+        page->edt_public_field_name->setText(QStringLiteral("工号"));
+        page->rzchckbx_loose_keys->setChecked(loose);
+        page->btn_EnterClick();
+    }
+
+    size_t rows() const { return context.adoExcel.recordCount(); }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::string what = argc == 3 ? argv[2] : "";
+    if (what != "exact" && what != "loose" && what != "report") {
+        std::fprintf(stderr, "usage: %s FOLDER exact|loose|report\n", argv[0]);
+        return 2;
+    }
+    tabrix::bench::FailOnMessage failing;
+    ScopedMessageService messages(&failing);
+    const std::filesystem::path folder = argv[1];
+    auto file = [&](const char *name) { return (folder / std::filesystem::u8path(name)).string(); };
+    Bench bench;
+    const Timing read = bench.collect({file("工资.xlsx"), file("考勤.xlsx"), file("社保.xlsx")});
+    bench.buildJoin(what != "exact");
+    const Timing run = timed([&] {
+        if (what == "report")
+            bench.page->btn_match_reportClick();
+        else
+            bench.page->btn_GenClick();
+    });
+    std::printf("read_seconds=%.4f %s_seconds=%.4f %s_cpu=%.4f %s_rows=%zu\n", read.wall, what.c_str(), run.wall,
+                what.c_str(), run.cpu, what.c_str(), bench.rows());
+    return 0;
+}
