@@ -158,17 +158,6 @@ public:
     int fd() const { return fd_; }
     const std::string &path() const { return path_; }
 
-    // Takes the file now at path() after a library replaced the one created
-    // here (writing a file of its own beside it and renaming that over it).
-    void adoptReplacedFile()
-    {
-        const int fd = open(path_.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            fail("无法打开临时文件");
-        close(fd_);
-        fd_ = fd;
-    }
-
     // Flushes the file to disk and renames it over the target.
     void commit()
     {

@@ -1,5 +1,8 @@
 #include "workbook/xlsx/SheetRowsXml.h"
 
+#include "workbook/Utf8.h"
+#include "workbook/WorkbookError.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -74,16 +77,17 @@ void appendPackageText(std::string &out, std::string_view s)
     }
 }
 
-SheetRowsXml::SheetRowsXml(const Worksheet &sheet, std::function<int32_t(uint32_t)> formatIndex,
-                           std::function<bool(uint32_t)> isDate, double dateOffset)
-    : sheet_(sheet), formatIndex_(std::move(formatIndex)), isDate_(std::move(isDate)), dateOffset_(dateOffset),
-      cursor_(sheet.firstCell())
+SheetRowsXml::SheetRowsXml(CellSource &cells, std::function<int32_t(uint32_t)> formatIndex,
+                           std::function<bool(uint32_t)> isDate, double dateOffset, std::string where,
+                           std::string path)
+    : cells_(cells), formatIndex_(std::move(formatIndex)), isDate_(std::move(isDate)), dateOffset_(dateOffset),
+      where_(std::move(where)), path_(std::move(path))
 {
 }
 
 void SheetRowsXml::rewind()
 {
-    cursor_ = sheet_.firstCell();
+    cells_.rewind();
     rowOpen_ = false;
 }
 
@@ -105,15 +109,14 @@ bool SheetRowsXml::appendTo(std::string &out, size_t want)
 {
     const size_t start = out.size();
     while (out.size() - start < want) {
-        if (cursor_.atEnd()) {
+        CellView c;
+        if (!cells_.next(c)) {
             if (!rowOpen_)
                 break;
             out += "</row>";
             rowOpen_ = false;
             break;
         }
-        const CellView c = *cursor_;
-        ++cursor_;
         // Cells that hold nothing are not written (an empty text is a blank cell).
         const bool empty = c.type == CellType::Empty || (c.type == CellType::Text && c.text.empty());
         if (empty && c.style == 0)
@@ -172,6 +175,9 @@ void SheetRowsXml::appendCell(std::string &out, const CellView &c)
     case CellType::Text:
         if (c.text.empty())
             break;
+        if (c.text.size() > kMaxTextChars && utf16Units(c.text) > kMaxTextChars)
+            throw WorkbookError(WorkbookErrorKind::TooLarge, path_,
+                                where_ + "的单元格 " + cellAddress(c.row, c.col) + " 的文本超过 32767 个字符");
         out += " t=\"inlineStr\"><is><t";
         if (c.text.front() == ' ' || c.text.back() == ' ' || c.text.front() == '\t' || c.text.back() == '\t'
             || c.text.front() == '\n' || c.text.back() == '\n')

@@ -6,6 +6,7 @@
 // format in the package's styles part.
 
 #include "workbook/Workbook.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <functional>
 #include <string>
@@ -18,8 +19,10 @@ public:
     // `formatIndex` gives the index of a style's cell format in the styles part
     // (0: none written); `isDate` tells whether a style shows dates, whose
     // numbers move by `dateOffset` days (the 1904 date system written as 1900).
-    SheetRowsXml(const Worksheet &sheet, std::function<int32_t(uint32_t)> formatIndex,
-                 std::function<bool(uint32_t)> isDate, double dateOffset);
+    // A text over 32,767 characters throws WorkbookError (TooLarge) naming
+    // `where` (the worksheet) and `path`.
+    SheetRowsXml(CellSource &cells, std::function<int32_t(uint32_t)> formatIndex,
+                 std::function<bool(uint32_t)> isDate, double dateOffset, std::string where, std::string path);
 
     // Appends the next rows to `out` until it holds at least `want` bytes or
     // every row was written; false once there was nothing left to append.
@@ -31,17 +34,37 @@ private:
     void appendCell(std::string &out, const CellView &c);
     const std::string &columnName(uint32_t col);
 
-    const Worksheet &sheet_;
+    CellSource &cells_;
     std::function<int32_t(uint32_t)> formatIndex_;
     std::function<bool(uint32_t)> isDate_;
     double dateOffset_;
-    Worksheet::CellCursor cursor_;
+    std::string where_, path_;
     bool rowOpen_ = false;
     uint32_t row_ = 0;
     std::string rowText_;                  // the current row number as text
     std::vector<std::string> columnNames_; // "A", "B", ... as far as used
     std::vector<int32_t> formats_;         // style -> format index, -1 unknown
     std::vector<int8_t> dates_;            // style -> shows dates, -1 unknown
+};
+
+// The cells of a Worksheet as a CellSource.
+class WorksheetCells : public CellSource {
+public:
+    explicit WorksheetCells(const Worksheet &sheet) : sheet_(sheet), cursor_(sheet.firstCell()) {}
+    bool next(CellView &cell) override
+    {
+        if (cursor_.atEnd())
+            return false;
+        cell = *cursor_;
+        ++cursor_;
+        return true;
+    }
+    void rewind() override { cursor_ = sheet_.firstCell(); }
+    std::optional<CellRange> usedRange() const override { return sheet_.usedRange(); }
+
+private:
+    const Worksheet &sheet_;
+    Worksheet::CellCursor cursor_;
 };
 
 // Appends `s` as the text of an XML element of the package: invalid UTF-8

@@ -6,7 +6,7 @@
 // library writes the package with every part but the cells (styles, column
 // widths, sheet views, the workbook), and the rows of each worksheet are
 // streamed into that worksheet's part as the package is copied into its final
-// form by libzip, deflated at the fastest level. Every write on that road is
+// form by libzip (into our temporary file), deflated at the fastest level. Every write on that road is
 // checked by libzip; the parts the library wrote are small and read back.
 
 #include "workbook/WorkbookWriter.h"
@@ -29,6 +29,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
@@ -358,6 +359,9 @@ public:
     }
     ~SheetPartSource() { zip_error_fini(&error_); }
 
+    // What stopped the rows (a text too long, no memory), if anything.
+    const std::exception_ptr &failure() const { return failure_; }
+
     static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
         auto *self = static_cast<SheetPartSource *>(state);
@@ -371,8 +375,9 @@ public:
         case ZIP_SOURCE_READ:
             try {
                 return zip_int64_t(self->read(static_cast<char *>(data), size_t(length)));
-            } catch (...) {
-                zip_error_set(&self->error_, ZIP_ER_MEMORY, 0);
+            } catch (...) { // reported by the writer after libzip gave up
+                self->failure_ = std::current_exception();
+                zip_error_set(&self->error_, ZIP_ER_INTERNAL, 0);
                 return -1;
             }
         case ZIP_SOURCE_CLOSE:
@@ -425,6 +430,92 @@ private:
     std::string pending_;
     size_t offset_ = 0;
     zip_error_t error_;
+    std::exception_ptr failure_;
+};
+
+// The file libzip writes the package into: our temporary file, written in
+// place (libzip's own way writes a file of its own beside it and renames
+// that, a file the signal handler would not know). Every write is checked;
+// the first failure's errno is kept for the message.
+class FileTarget {
+public:
+    explicit FileTarget(int fd) : fd_(fd) { zip_error_init(&error_); }
+    ~FileTarget() { zip_error_fini(&error_); }
+    FileTarget(const FileTarget &) = delete;
+    FileTarget &operator=(const FileTarget &) = delete;
+
+    int systemError() const { return systemError_; }
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *self = static_cast<FileTarget *>(state);
+        switch (command) {
+        case ZIP_SOURCE_STAT: // nothing there yet: a new archive
+            zip_error_set(&self->error_, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+        case ZIP_SOURCE_REMOVE:
+        case ZIP_SOURCE_COMMIT_WRITE: return 0; // flushed and renamed by TempOutput
+        case ZIP_SOURCE_READ: return 0;
+        case ZIP_SOURCE_SEEK:
+        case ZIP_SOURCE_TELL: return 0;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            self->position_ = self->size_ = 0;
+            if (ftruncate(self->fd_, 0) != 0)
+                return self->fail();
+            return 0;
+        case ZIP_SOURCE_WRITE: {
+            const char *bytes = static_cast<const char *>(data);
+            zip_uint64_t done = 0;
+            while (done < length) {
+                const ssize_t n = pwrite(self->fd_, bytes + done, size_t(length - done), off_t(self->position_ + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return self->fail();
+                done += zip_uint64_t(n);
+            }
+            self->position_ += done;
+            self->size_ = std::max(self->size_, self->position_);
+            return zip_int64_t(done);
+        }
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t at = zip_source_seek_compute_offset(self->position_, self->size_, data, length,
+                                                                  &self->error_);
+            if (at < 0)
+                return -1;
+            self->position_ = zip_uint64_t(at);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE: return zip_int64_t(self->position_);
+        case ZIP_SOURCE_ROLLBACK_WRITE: return 0; // the temporary file is removed by TempOutput
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+                ZIP_SOURCE_REMOVE, -1);
+        default: zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+
+private:
+    zip_int64_t fail()
+    {
+        const int error = errno == 0 ? EIO : errno;
+        if (systemError_ == 0)
+            systemError_ = error;
+        zip_error_set(&error_, ZIP_ER_WRITE, error);
+        return -1;
+    }
+
+    int fd_;
+    zip_uint64_t position_ = 0, size_ = 0;
+    int systemError_ = 0;
+    zip_error_t error_;
 };
 
 struct ZipDiscard {
@@ -449,20 +540,29 @@ std::optional<std::string> readPart(zip_t *archive, zip_uint64_t index)
 }
 
 // Copies the package the library wrote (`library`, worksheets without cells)
-// into `output`, the rows of every worksheet streamed into its part. Throws
+// into the file `output`, the rows of every worksheet streamed into its part. Throws
 // WorkbookError when anything cannot be read or written.
-void streamWorksheets(const std::string &library, const std::string &output, const Workbook &book,
-                      const std::vector<int32_t> &formatIndexes, XlsxFormats &formats, bool date1904,
-                      const std::string &target)
+void streamWorksheets(const std::string &library, int output, const Workbook &book,
+                      const std::vector<CellSource *> &cells, const std::vector<int32_t> &formatIndexes,
+                      XlsxFormats &formats, bool date1904, const std::string &target)
 {
     auto fail = [&](const std::string &what) { throw WorkbookError(WorkbookErrorKind::CannotWrite, target, what); };
     int code = 0;
     std::unique_ptr<zip_t, ZipDiscard> in(zip_open(library.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!in)
         fail("无法读取写入库生成的临时文件");
-    std::unique_ptr<zip_t, ZipDiscard> out(zip_open(output.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!out)
+    FileTarget file(output);
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t *sink = zip_source_function_create(&FileTarget::callback, &file, &openError);
+    std::unique_ptr<zip_t, ZipDiscard> out(sink ? zip_open_from_source(sink, ZIP_CREATE | ZIP_TRUNCATE, &openError)
+                                                  : nullptr);
+    zip_error_fini(&openError);
+    if (!out) {
+        if (sink)
+            zip_source_free(sink);
         fail("无法创建临时文件");
+    }
     std::vector<std::unique_ptr<SheetPartSource>> parts;
     const zip_int64_t entries = zip_get_num_entries(in.get(), 0);
     const auto &sheets = book.sheets();
@@ -490,7 +590,7 @@ void streamWorksheets(const std::string &library, const std::string &output, con
             std::string tail = "</sheetData>" + xml->substr(at + std::strlen("<sheetData/>"));
             // The library wrote the dimension of a sheet without cells.
             const size_t dim = head.find("<dimension ref=\"");
-            if (const auto used = sheets[sheet].usedRange(); used && dim != std::string::npos) {
+            if (const auto used = cells[sheet]->usedRange(); used && dim != std::string::npos) {
                 const size_t close = head.find("\"/>", dim);
                 if (close != std::string::npos) {
                     std::string ref = cellAddress(used->firstRow, used->firstCol, false);
@@ -500,9 +600,10 @@ void streamWorksheets(const std::string &library, const std::string &output, con
                 }
             }
             auto rows = std::make_unique<xlsx::SheetRowsXml>(
-                sheets[sheet],
+                *cells[sheet],
                 [&formatIndexes](uint32_t style) { return style < formatIndexes.size() ? formatIndexes[style] : 0; },
-                [&formats](uint32_t style) { return formats.isDate(style); }, date1904 ? k1904Offset : 0);
+                [&formats](uint32_t style) { return formats.isDate(style); }, date1904 ? k1904Offset : 0,
+                "工作表“" + sheets[sheet].name() + "”", target);
             parts.push_back(std::make_unique<SheetPartSource>(std::move(head), std::move(rows), std::move(tail)));
             source = zip_source_function(out.get(), &SheetPartSource::callback, parts.back().get());
         } else {
@@ -521,10 +622,12 @@ void streamWorksheets(const std::string &library, const std::string &output, con
             fail("写入压缩包失败");
     }
     if (zip_close(out.get()) != 0) {
-        const zip_error_t *error = zip_get_error(out.get());
-        const int system = zip_error_code_system(error);
-        const bool fromSystem = zip_error_system_type(error) == ZIP_ET_SYS && system != 0;
-        fail("写入压缩包失败" + (fromSystem ? "（" + systemErrorText(system) + "）" : std::string())
+        for (const auto &part : parts) {
+            if (part->failure())
+                std::rethrow_exception(part->failure());
+        }
+        const int system = file.systemError();
+        fail("写入压缩包失败" + (system != 0 ? "（" + systemErrorText(system) + "）" : std::string())
              + "，原文件未改动");
     }
     out.release(); // closed and freed by zip_close
@@ -537,7 +640,13 @@ void writeXlsx(const Workbook &book, const std::string &path)
     writeXlsx(book, path, kStreamingCells);
 }
 
-void writeXlsx(const Workbook &book, const std::string &path, size_t streamingCells)
+namespace {
+
+// Writes `book`; with `streamedCells`, the cells of worksheet i come from
+// streamedCells[i] (every style of the table gets its cell format when
+// `everyStyle`, else those the cells use).
+void writePackage(const Workbook &book, const std::string &path, const std::vector<CellSource *> *streamedCells,
+                  bool everyStyle)
 {
     refuseSourceTarget(path);
     // The model keeps addresses within the .xlsx limits: the checks of both formats are all.
@@ -545,7 +654,7 @@ void writeXlsx(const Workbook &book, const std::string &path, size_t streamingCe
     const auto &sheets = book.sheets();
 
     TempOutput temp(path);
-    const bool streamed = streamable(book, streamingCells);
+    const bool streamed = streamedCells != nullptr;
     // When the rows are streamed, the library writes its package into a
     // second temporary file, which is copied into the first.
     std::optional<TempOutput> libraryOutput;
@@ -573,16 +682,22 @@ void writeXlsx(const Workbook &book, const std::string &path, size_t streamingCe
             if (streamed) {
                 writer.writeLayout(sheets[i]);
                 // Every style the rows use gets its cell format in the styles part now.
-                sheets[i].forEachCell([&](const CellView &c) {
-                    if (c.style < formatIndexes.size() && formatIndexes[c.style] >= 0)
+                auto use = [&](uint32_t style) {
+                    if (style < formatIndexes.size() && formatIndexes[style] >= 0)
                         return;
-                    if (c.style >= formatIndexes.size())
-                        formatIndexes.resize(size_t(c.style) + 1, -1);
-                    lxw_format *format = formats.format(c.style);
+                    if (style >= formatIndexes.size())
+                        formatIndexes.resize(size_t(style) + 1, -1);
+                    lxw_format *format = formats.format(style);
                     if (!format)
                         throw WorkbookError(WorkbookErrorKind::TooLarge, path, "内存不足");
-                    formatIndexes[c.style] = std::max(0, lxw_format_get_xf_index(format));
-                });
+                    formatIndexes[style] = std::max(0, lxw_format_get_xf_index(format));
+                };
+                if (everyStyle) {
+                    for (size_t k = 0; k < book.styles()->size(); ++k)
+                        use(uint32_t(k));
+                } else {
+                    sheets[i].forEachCell([&](const CellView &c) { use(c.style); });
+                }
             } else {
                 writer.write(sheets[i]);
             }
@@ -607,11 +722,38 @@ void writeXlsx(const Workbook &book, const std::string &path, size_t streamingCe
             // are streamed, so that the streaming adds nothing to the peak.
             malloc_trim(0);
 #endif
-            streamWorksheets(libraryPath, temp.path(), book, formatIndexes, formats, date1904, path);
-            temp.adoptReplacedFile();
+            streamWorksheets(libraryPath, temp.fd(), book, *streamedCells, formatIndexes, formats, date1904, path);
         }
     }
     temp.commit();
+}
+
+} // namespace
+
+void writeXlsx(const Workbook &book, const std::string &path, size_t streamingCells)
+{
+    if (!streamable(book, streamingCells)) {
+        writePackage(book, path, nullptr, false);
+        return;
+    }
+    std::vector<std::unique_ptr<xlsx::WorksheetCells>> sources;
+    std::vector<CellSource *> cells;
+    for (const Worksheet &sheet : book.sheets()) {
+        sources.push_back(std::make_unique<xlsx::WorksheetCells>(sheet));
+        cells.push_back(sources.back().get());
+    }
+    writePackage(book, path, &cells, false);
+}
+
+void writeXlsx(const Workbook &layout, const std::vector<CellSource *> &cells, const std::string &path)
+{
+    if (cells.size() != layout.sheets().size())
+        throw std::invalid_argument("writeXlsx: one cell source per worksheet");
+    for (const Worksheet &sheet : layout.sheets()) {
+        if (sheet.cellCount() != 0 || !sheet.merges().empty() || !sheet.rowHeights().empty())
+            throw std::invalid_argument("writeXlsx: the layout's worksheets must hold no cells, merges or row heights");
+    }
+    writePackage(layout, path, &cells, true);
 }
 
 } // namespace tabrix::workbook
