@@ -66,7 +66,7 @@ printf '%s\n' "${results[@]}" | awk -v small="$small" -v large="$large" '
     printf "\n.xlsx, %d rows: tabrix %.2f s", large, wall[ours_l]
     if (("openpyxl-xlsx-" large) in wall) printf "; openpyxl %.1fx slower (cpu %.1fx, target >= 5x)", wall["openpyxl-xlsx-" large] / wall[ours_l], cpu["openpyxl-xlsx-" large] / cpu[ours_l]
     if (("pandas-xlsx-" large) in wall) printf "; pandas %.1fx slower (cpu %.1fx)", wall["pandas-xlsx-" large] / wall[ours_l], cpu["pandas-xlsx-" large] / cpu[ours_l]
-    if (("exceljs-xlsx-" large) in wall) printf "; exceljs (streaming) %.1fx slower (cpu %.1fx, target >= 5x: %s)", wall["exceljs-xlsx-" large] / wall[ours_l], cpu["exceljs-xlsx-" large] / cpu[ours_l], wall["exceljs-xlsx-" large] >= 5 * wall[ours_l] ? "met" : "NOT met"
+    if (("exceljs-xlsx-" large) in wall) printf "; exceljs (streaming) %.1fx slower (cpu %.1fx, target >= 5x: %s)", wall["exceljs-xlsx-" large] / wall[ours_l], cpu["exceljs-xlsx-" large] / cpu[ours_l], (wall["exceljs-xlsx-" large] >= 5 * wall[ours_l] ? "met" : "NOT met")
     if (("sheetjs-xlsx-" large) in wall) printf "; SheetJS %.1fx slower (cpu %.1fx)", wall["sheetjs-xlsx-" large] / wall[ours_l], cpu["sheetjs-xlsx-" large] / cpu[ours_l]
     if (("gzip-1-floor-" large) in wall) printf "\n  floor (gzip -1 of the same worksheet XML): %.2f s, cpu %.2f s; tabrix is %.1fx the floor (cpu %.1fx)", wall["gzip-1-floor-" large], cpu["gzip-1-floor-" large], wall[ours_l] / wall["gzip-1-floor-" large], cpu[ours_l] / cpu["gzip-1-floor-" large]
     if (("sheetjs-xlsx-" small) in wall) printf "\n.xlsx, %d rows: SheetJS %.2f s, %.1fx the time of tabrix'"'"'s .xls", small, wall["sheetjs-xlsx-" small], wall["sheetjs-xlsx-" small] / wall[ours_s]
