@@ -2,12 +2,13 @@
 // format's limits, writes it to a temporary file beside the target and
 // renames that over the target only when everything was written.
 //
-// A large workbook without merges and row heights takes a faster road: the
-// library writes the package with every part but the cells (styles, column
-// widths, sheet views, the workbook), and the rows of each worksheet are
-// streamed into that worksheet's part as the package is copied into its final
-// form by libzip (into our temporary file), deflated at the fastest level. Every write on that road is
-// checked by libzip; the parts the library wrote are small and read back.
+// A large workbook without merges and row heights, and any worksheet whose
+// cells come from a CellSource, take a faster road: the library writes the
+// package with every part but the cells (styles, column widths, sheet views,
+// the workbook), and the rows of each worksheet are streamed into that
+// worksheet's part as libzip copies the package into our temporary file,
+// deflated at the fastest level. Every write on that road is checked; the
+// parts the library wrote are small and read back.
 
 #include "workbook/WorkbookWriter.h"
 
