@@ -662,11 +662,16 @@ void writePackage(const Workbook &book, const std::string &path, const std::vect
     if (streamed)
         libraryOutput.emplace(path);
     const std::string &libraryPath = streamed ? libraryOutput->path() : temp.path();
-    // libxlsxwriter's own temporary files go beside the target too, not into a
-    // temporary folder that may live in memory.
+    // libxlsxwriter's own temporary files (each created with a name and
+    // unlinked at once) hold the cells on its road: they go beside the target
+    // too, not into a temporary folder that may live in memory. On the
+    // streamed road they hold only the small parts and go to the system's
+    // temporary folder, so that a signal in the moment between creating and
+    // unlinking one (the parts are written in quick succession) leaves
+    // nothing in the user's folder.
     std::string folder = std::filesystem::path(temp.path()).parent_path().string();
     lxw_workbook_options options{};
-    options.tmpdir = folder.empty() ? nullptr : folder.data();
+    options.tmpdir = streamed || folder.empty() ? nullptr : folder.data();
     std::vector<int32_t> formatIndexes; // style -> cell format in the styles part, for streamed rows
     {
         QuietStandardError quiet;
