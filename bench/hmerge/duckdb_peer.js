@@ -22,9 +22,9 @@ async function main() {
   let statement = fs.readFileSync(statementFile, 'utf8').trim();
   const db = await DuckDBInstance.create(':memory:');
   const connection = await db.connect();
-  for (const spec of tables) {
-    const at = spec.indexOf('=');
-    const name = spec.slice(0, at), file = spec.slice(at + 1);
+  for (const table of tables) {
+    const at = table.indexOf('=');
+    const name = table.slice(0, at), file = table.slice(at + 1);
     await connection.run(`create table ${quoteName(name)} as select * from read_csv(${"'" + file.replace(/'/g, "''") + "'"}, header = true, types = {'工号': 'VARCHAR'})`);
     // [Excel 8.0;database=...].[NAME] becomes the loaded table.
     statement = statement.split(new RegExp('\\[Excel 8\\.0;database=[^\\]]*\\]\\.\\[' + name.replace(/[$]/g, '\\$') + '\\]', 'g')).join(quoteName(name));
