@@ -14,6 +14,7 @@
 
 using namespace tabrix::workbook;
 using tabrix::bench::peakResidentKb;
+using tabrix::bench::processCpuSeconds;
 using tabrix::bench::residentKb;
 
 namespace {
@@ -43,11 +44,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-    double best = 1e300, listing = 1e300, checksum = 0;
+    double best = 1e300, bestCpu = 0, listing = 1e300, checksum = 0;
     size_t cells = 0, textBytes = 0;
     try {
         for (int run = 0; run < runs; ++run) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
             auto reader = openWorkbook(argv[1]);
             listing = std::min(listing, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             const Worksheet sheet = reader->readSheet(0);
@@ -58,7 +60,11 @@ int main(int argc, char **argv)
                 ++count;
                 sum += c.type == CellType::Number ? c.number : double(c.text.size());
             });
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (seconds < best) {
+                best = seconds;
+                bestCpu = processCpuSeconds() - cpuStart;
+            }
             cells = count;
             checksum = sum;
             if (run == runs - 1)
@@ -68,8 +74,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::printf("list_seconds=%.4f seconds=%.4f cells=%zu text_bytes=%zu peak_rss_kb=%ld baseline_rss_kb=%ld"
-                " checksum=%.6g\n",
-                listing, best, cells, textBytes, peakResidentKb(), baseline, checksum);
+    std::printf("list_seconds=%.4f seconds=%.4f cpu_seconds=%.4f cells=%zu text_bytes=%zu peak_rss_kb=%ld"
+                " baseline_rss_kb=%ld checksum=%.6g\n",
+                listing, best, bestCpu, cells, textBytes, peakResidentKb(), baseline, checksum);
     return 0;
 }

@@ -4,6 +4,8 @@
 #   - our reader (open, list, read every cell; best of 3; a large sheet is read
 #     in segments on up to 4 threads, as many as the machine has),
 #   - pandas.read_excel with python3-openpyxl from Debian (/usr/bin/python3; one run),
+#   - SheetJS (XLSX.readFile) and exceljs (its streaming reader) from npm (one run each),
+#   - `unzip -p` of the worksheet's XML (the floor the targets name; best of 3),
 #   - merely inflating the worksheet's XML with libzip (best of 3), and for
 #     reference inflating it into expat without handlers (the floor of any
 #     streaming expat reader).
@@ -12,6 +14,7 @@
 # Needs TABRIX_BENCH_BIN and TABRIX_BENCH_OUT (set by bench/run.sh).
 set -euo pipefail
 source "$(dirname "$0")/../support/common.sh"
+source "$(dirname "$0")/../support/npm.sh"
 rows="${XLSX_BENCH_ROWS:-100000}"
 file="$out/xlsx_bench_${rows}.xlsx"
 
@@ -23,7 +26,16 @@ echo "workbook: $file ($(du -h "$file" | cut -f1), $rows rows x 20 columns); $(n
 ours="$("$bin/xls_bench_read" "$file" 3)"
 inflate="$("$bin/xlsx_bench_inflate" "$file" xl/worksheets/sheet1.xml 3)"
 peer="$(/usr/bin/python3 "$here/pandas_read.py" "$file" 1)"
+unzipped="$(for _ in 1 2 3; do timed unzip -p "$file" xl/worksheets/sheet1.xml; done | sort -t= -k2 -n | head -1)"
+sheetjs="" exceljs=""
+if npm_peers; then
+  sheetjs="$(node "$here/node_read.js" sheetjs "$file" 1)"
+  exceljs="$(node "$here/node_read.js" exceljs "$file" 1)"
+fi
 echo "tabrix:  $ours"
+echo "unzip -p: $unzipped"
+[ -n "$sheetjs" ] && echo "SheetJS: $sheetjs"
+[ -n "$exceljs" ] && echo "exceljs: $exceljs"
 echo "inflate: $inflate"
 echo "pandas $(/usr/bin/python3 -c 'import pandas, openpyxl; print(pandas.__version__ + " + openpyxl " + openpyxl.__version__)'): $peer"
 
@@ -37,4 +49,12 @@ awk -v t="$(value seconds "$ours")" -v l="$(value list_seconds "$ours")" -v p="$
   printf "floor: inflating the %.1f MB of sheet XML takes %.3f s; tabrix/inflate %.2f (target <= 3)\n", xml / 1048576, z, t / z
   printf "       inflating it into expat without handlers takes %.3f s (%.2f x inflate); tabrix/that %.2f\n", e, e / z, t / e
   printf "memory: tabrix peak %.1f MB, pandas peak %.1f MB\n", rss / 1024, prss / 1024
+}'
+awk -v t="$(value seconds "$ours")" -v tc="$(value cpu_seconds "$ours")" -v rss="$(value peak_rss_kb "$ours")" \
+    -v u="$(value seconds "$unzipped")" -v uc="$(value cpu_seconds "$unzipped")" -v urss="$(value peak_rss_kb "$unzipped")" \
+    -v s="$(value seconds "$sheetjs")" -v sc="$(value cpu_seconds "$sheetjs")" -v srss="$(value peak_rss_kb "$sheetjs")" \
+    -v e="$(value seconds "$exceljs")" -v ec="$(value cpu_seconds "$exceljs")" -v erss="$(value peak_rss_kb "$exceljs")" 'BEGIN {
+  printf "floor: unzip -p %.3f s (cpu %.3f s, peak %.1f MB); tabrix/unzip %.2f (cpu %.2f; target <= 2.5: %s)\n", u, uc, urss / 1024, t / u, tc / uc, t <= 2.5 * u ? "met" : "NOT met"
+  if (s > 0) printf "SheetJS %.3f s (cpu %.3f s, peak %.1f MB): %.1fx tabrix\n", s, sc, srss / 1024, s / t
+  if (e > 0) printf "exceljs %.3f s (cpu %.3f s, peak %.1f MB): %.1fx tabrix\n", e, ec, erss / 1024, e / t
 }'

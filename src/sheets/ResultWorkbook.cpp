@@ -86,8 +86,10 @@ std::optional<ResultFileFormat> resultFileFormat(std::string_view path)
     return std::nullopt;
 }
 
-workbook::Workbook resultWorkbook(const ResultTable &table, ResultFileFormat format, const std::string &path,
-                                  const std::string &sheetName)
+namespace {
+
+// Refuses a result that `format` cannot hold, naming the limit.
+void checkResultSize(const ResultTable &table, ResultFileFormat format, const std::string &path)
 {
     const bool xls = format == ResultFileFormat::Xls;
     const size_t maxRows = xls ? workbook::kXlsMaxRows : workbook::kMaxRows;
@@ -102,39 +104,112 @@ workbook::Workbook resultWorkbook(const ResultTable &table, ResultFileFormat for
         throw workbook::WorkbookError(workbook::WorkbookErrorKind::CannotWrite, path,
                                       "结果有 " + std::to_string(table.columnCount()) + " 列，超出 " + formatName
                                           + " 格式的 " + std::to_string(maxColumns) + " 列上限" + advice);
+}
 
+// A workbook with one worksheet named `sheetName` holding the column widths,
+// without cells; the column styles are in its style table.
+workbook::Workbook layoutWorkbook(const ResultTable &table, const std::string &sheetName,
+                                  std::vector<ColumnStyle> &styles)
+{
     workbook::Workbook book;
     workbook::Worksheet &sheet = book.addSheet(sheetName);
-    const std::vector<ColumnStyle> styles = columnStyles(table, book);
-    sheet.reserveCells((table.rowCount() + 1) * table.columnCount());
+    styles = columnStyles(table, book);
     for (size_t c = 0; c < table.columnCount(); ++c) {
-        const auto col = uint32_t(c);
-        if (!table.field(c).name.empty())
-            sheet.setText(0, col, table.field(c).name);
         if (styles[c].width > 0)
-            sheet.setColumnWidth(col, styles[c].width);
+            sheet.setColumnWidth(uint32_t(c), styles[c].width);
     }
-    for (size_t r = 0; r < table.rowCount(); ++r) {
-        const auto row = uint32_t(r + 1);
-        for (size_t c = 0; c < table.columnCount(); ++c) {
-            const auto col = uint32_t(c);
-            const Value v = table.value(r, c);
-            switch (v.kind) {
-            case ValueKind::Number: sheet.setNumber(row, col, v.number); break;
-            case ValueKind::Text:
-                if (!v.text.empty())
-                    sheet.setText(row, col, v.text);
-                break;
-            case ValueKind::Boolean: sheet.setBoolean(row, col, v.number != 0); break;
-            case ValueKind::DateTime:
-                // A serial before the dates a sheet can show stays a plain number.
-                if (v.number >= 0)
-                    sheet.setNumber(row, col, sheetSerial(v.number), styles[c].style);
-                else
-                    sheet.setNumber(row, col, v.number);
-                break;
-            case ValueKind::Null: break;
+    return book;
+}
+
+// The cells of the result's worksheet, one at a time: the field names as the
+// header row, then one row per record; what holds nothing gives no cell.
+class ResultCells : public workbook::CellSource {
+public:
+    ResultCells(const ResultTable &table, const std::vector<ColumnStyle> &styles) : table_(table), styles_(styles) {}
+
+    bool next(workbook::CellView &cell) override
+    {
+        const size_t columns = table_.columnCount();
+        while (row_ <= table_.rowCount() && columns > 0) {
+            const size_t r = row_, c = col_;
+            if (++col_ == columns) {
+                col_ = 0;
+                ++row_;
             }
+            if (cellAt(r, c, cell))
+                return true;
+        }
+        return false;
+    }
+    void rewind() override { row_ = col_ = 0; }
+    std::optional<workbook::CellRange> usedRange() const override
+    {
+        if (table_.columnCount() == 0)
+            return std::nullopt;
+        return workbook::CellRange{0, 0, uint32_t(table_.rowCount()), uint32_t(table_.columnCount() - 1)};
+    }
+
+private:
+    // The cell at row `r` of the worksheet (0: the header), column `c`; false when there is none.
+    bool cellAt(size_t r, size_t c, workbook::CellView &cell)
+    {
+        cell = workbook::CellView{};
+        cell.row = uint32_t(r);
+        cell.col = uint32_t(c);
+        if (r == 0) {
+            cell.type = workbook::CellType::Text;
+            cell.text = table_.field(c).name;
+            return !cell.text.empty();
+        }
+        value_ = table_.value(r - 1, c);
+        switch (value_.kind) {
+        case ValueKind::Number:
+            cell.type = workbook::CellType::Number;
+            cell.number = value_.number;
+            return true;
+        case ValueKind::Text:
+            cell.type = workbook::CellType::Text;
+            cell.text = value_.text;
+            return !cell.text.empty();
+        case ValueKind::Boolean:
+            cell.type = workbook::CellType::Boolean;
+            cell.boolean = value_.number != 0;
+            return true;
+        case ValueKind::DateTime:
+            cell.type = workbook::CellType::Number;
+            // A serial before the dates a sheet can show stays a plain number.
+            cell.number = value_.number >= 0 ? sheetSerial(value_.number) : value_.number;
+            cell.style = value_.number >= 0 ? styles_[c].style : 0;
+            return true;
+        case ValueKind::Null: break;
+        }
+        return false;
+    }
+
+    const ResultTable &table_;
+    const std::vector<ColumnStyle> &styles_;
+    size_t row_ = 0, col_ = 0;
+    Value value_;
+};
+
+} // namespace
+
+workbook::Workbook resultWorkbook(const ResultTable &table, ResultFileFormat format, const std::string &path,
+                                  const std::string &sheetName)
+{
+    checkResultSize(table, format, path);
+    std::vector<ColumnStyle> styles;
+    workbook::Workbook book = layoutWorkbook(table, sheetName, styles);
+    workbook::Worksheet &sheet = book.sheets().front();
+    sheet.reserveCells((table.rowCount() + 1) * table.columnCount());
+    ResultCells cells(table, styles);
+    workbook::CellView c;
+    while (cells.next(c)) {
+        switch (c.type) {
+        case workbook::CellType::Number: sheet.setNumber(c.row, c.col, c.number, c.style); break;
+        case workbook::CellType::Text: sheet.setText(c.row, c.col, c.text, c.style); break;
+        case workbook::CellType::Boolean: sheet.setBoolean(c.row, c.col, c.boolean, c.style); break;
+        default: break;
         }
     }
     return book;
@@ -142,11 +217,17 @@ workbook::Workbook resultWorkbook(const ResultTable &table, ResultFileFormat for
 
 void writeResultWorkbook(const ResultTable &table, ResultFileFormat format, const std::string &path)
 {
-    const workbook::Workbook book = resultWorkbook(table, format, path);
-    if (format == ResultFileFormat::Xls)
-        workbook::writeXls(book, path);
-    else
-        workbook::writeXlsx(book, path);
+    if (format == ResultFileFormat::Xls) {
+        workbook::writeXls(resultWorkbook(table, format, path), path);
+        return;
+    }
+    // .xlsx: the cells go from the result straight into the file, without a
+    // copy of the result as a workbook.
+    checkResultSize(table, format, path);
+    std::vector<ColumnStyle> styles;
+    const workbook::Workbook layout = layoutWorkbook(table, "Sheet1", styles);
+    ResultCells cells(table, styles);
+    workbook::writeXlsx(layout, {&cells}, path);
 }
 
 } // namespace tabrix::sheets

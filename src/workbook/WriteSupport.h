@@ -13,6 +13,7 @@
 #include <vector>
 #include <cctype>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

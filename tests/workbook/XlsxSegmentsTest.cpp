@@ -131,6 +131,30 @@ TEST(XlsxSegments, WhatCannotBeCutIsReadInOnePiece)
     }
 }
 
+// The dimension only sizes the room reserved for the cells: one that claims
+// the whole sheet, fewer cells than there are, or nothing readable changes
+// nothing in what is read.
+TEST(XlsxSegments, ADimensionThatLiesChangesNothing)
+{
+    tabrix::test::TempDir dir;
+    std::string rows;
+    for (int r = 1; r <= 300; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"C" + n
+                + "\" t=\"inlineStr\"><is><t>行 " + n + "</t></is></c></row>";
+    }
+    const char *dimensions[] = {"A1:XFD1048576", "A1", "B2:A1", "nonsense", "A1:C300"};
+    for (size_t i = 0; i < std::size(dimensions); ++i) {
+        const std::string path = dir.file("d" + std::to_string(i) + ".xlsx");
+        tabrix::test::writeZip(
+            path, standardPackage({sheetXml(rows, std::string("<dimension ref=\"") + dimensions[i] + "\"/>")}));
+        const xlsx::SegmentCounts before = xlsx::segmentCounts();
+        expectSameReading(path);
+        EXPECT_GT(xlsx::segmentCounts().segmented, before.segmented) << dimensions[i];
+        EXPECT_EQ(xlsx::openXlsxWorkbook(path, kSegments)->readSheet(0).cellCount(), 600u) << dimensions[i];
+    }
+}
+
 TEST(XlsxSegments, WrittenWorkbooksReadTheSameInSegments)
 {
     Workbook book;

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 
@@ -142,6 +144,142 @@ TEST(XlsxWriter, LargeWorkbooksAreStreamedRowByRow)
     const Workbook read = readWorkbook(dir.file("大表.xlsx"));
     ASSERT_EQ(read.sheets().size(), 1u);
     expectSameSheet(read.sheets()[0], sheet);
+}
+
+// The streamed road (the library writes the package without cells, the rows
+// are streamed into the worksheet parts) gives what the library's own road
+// gives: our reader, openpyxl and LibreOffice read the same cells, formats,
+// widths and sheet states back.
+TEST(XlsxWriter, StreamedRowsReadBackAsTheLibraryWritesThem)
+{
+    Workbook book;
+    book.setDateSystem(DateSystem::Date1904);
+    CellStyle money, date, filled;
+    money.numberFormat = "\"￥\"0.00";
+    date.numberFormat = "yyyy-mm-dd";
+    filled.fillColor = 0xE6F0FB;
+    filled.font.bold = true;
+    const uint32_t sMoney = book.styles()->add(money), sDate = book.styles()->add(date),
+                   sFilled = book.styles()->add(filled);
+    Worksheet &s = book.addSheet("数据 'A' 表");
+    const char *texts[] = {"张三", " leading and trailing ", "x_y 与 <&> \"引号\"", "tab\tline\nfeed\x01\x7F",
+                           "bad \xFF\xC3 bytes", "\n"};
+    for (uint32_t r = 0; r < 40; ++r) {
+        s.setText(r, 0, texts[r % std::size(texts)], r % 2 ? sFilled : 0);
+        s.setNumber(r, 1, r * 1234.567 - 1e-7 * r, sMoney);
+        s.setNumber(r, 2, 40000 + r * 0.25, sDate);
+        s.setBoolean(r, 3, r % 3 == 0);
+        s.setBlank(r, 5, sFilled);
+        if (r % 7 == 0)
+            s.setNumber(r, 27, r == 0 ? 0.1 + 0.2 : r == 7 ? 1e300 : -5e-324);
+    }
+    s.setError(3, 4, CellError::Div0);
+    s.setNumber(4, 4, std::nan(""));
+    s.setText(5, 4, "");
+    s.setColumnWidth(1, 20);
+    s.setColumnWidth(27, 3.5);
+    s.setDefaultRowHeight(17.25);
+    Worksheet &hidden = book.addSheet("隐藏");
+    hidden.setNumber(2, 1, 7);
+    hidden.setVisibility(SheetVisibility::Hidden);
+    book.addSheet("空表");
+    book.setActiveSheet(2);
+
+    TempDir dir;
+    const std::string streamed = dir.file("streamed.xlsx"), library = dir.file("library.xlsx");
+    writeXlsx(book, streamed, 1);
+    writeXlsx(book, library, size_t(-1));
+    ASSERT_NE(readZipPart(streamed, "xl/worksheets/sheet1.xml").find("inlineStr"), std::string::npos);
+    ASSERT_EQ(readZipPart(library, "xl/worksheets/sheet1.xml").find("inlineStr"), std::string::npos);
+    EXPECT_NE(readZipPart(streamed, "xl/worksheets/sheet1.xml").find("<dimension ref=\"A1:AB40\"/>"), std::string::npos);
+    EXPECT_NE(readZipPart(streamed, "xl/worksheets/sheet3.xml").find("tabSelected=\"1\""), std::string::npos);
+
+    for (const std::string &path : {streamed, library}) {
+        SCOPED_TRACE(path);
+        Workbook read = readWorkbook(path);
+        ASSERT_EQ(read.sheets().size(), 3u);
+        // The 1904 system is written as 1900: dates keep their calendar value.
+        for (const Worksheet *sheet : {&book.sheets()[0]}) {
+            Worksheet expected = *sheet;
+            for (uint32_t r = 0; r < 40; ++r)
+                expected.setNumber(r, 2, 40000 + r * 0.25 + 1462, sDate);
+            expected.setError(4, 4, CellError::Num);
+            for (uint32_t r = 4; r < 40; r += 6)
+                expected.setText(r, 0, "bad \xEF\xBF\xBD\xEF\xBF\xBD bytes", r % 2 ? sFilled : 0);
+            expectSameSheet(read.sheets()[0], expected);
+        }
+        expectSameSheet(read.sheets()[1], book.sheets()[1]);
+        EXPECT_EQ(read.sheets()[2].cellCount(), 0u);
+        EXPECT_NE(readZipPart(path, "xl/workbook.xml").find("activeTab=\"2\""), std::string::npos);
+
+        const QJsonObject oracle = tabrix::test::runOracle(path);
+        ASSERT_FALSE(oracle.isEmpty()) << "the oracle gave nothing (is python3-openpyxl installed?)";
+        ASSERT_FALSE(oracle.contains("error")) << tabrix::test::str(oracle["error"]);
+        const QJsonArray sheets = oracle["sheets"].toArray();
+        ASSERT_EQ(sheets.size(), 3);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(tabrix::test::compareSheet(read.sheets()[i], sheets[qsizetype(i)].toObject()), "") << i;
+    }
+    book.setActiveSheet(0);
+    writeXlsx(book, dir.file("lo.xlsx"), 1);
+    const auto shown = tabrix::test::libreOfficeCsv(dir.file("lo.xlsx"), dir.path());
+    if (!shown)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_NE(shown->find("￥1234.57"), std::string::npos) << shown->substr(0, 400);
+    EXPECT_NE(shown->find("x_y 与 <&>"), std::string::npos) << shown->substr(0, 400);
+    EXPECT_NE(shown->find("#DIV/0!"), std::string::npos) << shown->substr(0, 400);
+    EXPECT_NE(shown->find("TRUE"), std::string::npos) << shown->substr(0, 400);
+}
+
+// A streamed write that fails (the file-size limit with SIGXFSZ ignored makes
+// every write past it fail, as a full disk would) in the library's package or
+// in the streamed rows: an error in our words, the old file as it was, no
+// temporary file left behind.
+TEST(XlsxWriter, AFailedStreamedWriteLeavesTheOldFile)
+{
+    Workbook book;
+    Worksheet &s = book.addSheet("大表");
+    for (uint32_t r = 0; r < 20000; ++r)
+        for (uint32_t c = 0; c < 10; ++c)
+            s.setNumber(r, c, r * 10.0 + c + 0.123456789);
+    TempDir dir;
+    const std::string target = dir.file("out.xlsx");
+    for (const rlim_t limit : {rlim_t(2048), rlim_t(256 * 1024)}) {
+        SCOPED_TRACE(limit);
+        std::ofstream(target) << "the previous file";
+        std::string message;
+        {
+            auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit previous{};
+            getrlimit(RLIMIT_FSIZE, &previous);
+            rlimit small = previous;
+            small.rlim_cur = limit;
+            setrlimit(RLIMIT_FSIZE, &small);
+            try {
+                writeXlsx(book, target, 1);
+            } catch (const WorkbookError &e) {
+                message = e.what();
+                EXPECT_EQ(e.kind(), WorkbookErrorKind::CannotWrite);
+            }
+            setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+        // The message names the file and says the rest in our words.
+        ASSERT_NE(message.find(target), std::string::npos) << message;
+        const std::string rest = message.substr(message.find(target) + target.size());
+        EXPECT_TRUE(std::none_of(rest.begin(), rest.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+            << message;
+        if (limit > 100000) // past the library's small package: the streamed rows failed
+            EXPECT_NE(message.find("原文件未改动"), std::string::npos) << message;
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous file");
+        size_t files = 0;
+        for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            ++files;
+        EXPECT_EQ(files, 1u);
+    }
+    writeXlsx(book, target, 1); // and without the limit it is written
+    expectSameSheet(readWorkbook(target).sheets().at(0), s);
 }
 
 TEST(XlsxWriter, TextsMergesAndDatesThatNeedCare)

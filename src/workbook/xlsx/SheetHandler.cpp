@@ -129,6 +129,9 @@ void SheetHandler::start(std::string_view name, const char **attrs)
         column(attrs);
     } else if (name == "sheetFormatPr") {
         formatDefaults(attrs);
+    } else if (name == "dimension" && depth_ == 2) {
+        if (const char *ref = attribute(attrs, "ref"))
+            dimension_ = parseRangeAddress(ref);
     }
 }
 

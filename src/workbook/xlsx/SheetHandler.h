@@ -9,6 +9,7 @@
 #include "workbook/xlsx/SheetPart.h"
 #include "workbook/xlsx/XmlStream.h"
 
+#include <optional>
 #include <string>
 
 namespace tabrix::workbook::xlsx {
@@ -43,6 +44,9 @@ public:
     const std::string &sheetDataName() const { return sheetDataName_; }
     const std::string &rowName() const { return rowName_; }
     size_t cellCount() const { return cells_; }
+    // The range the part's <dimension> claims, when it has a valid one (a
+    // hint only: nothing checks that the cells keep to it).
+    const std::optional<CellRange> &dimension() const { return dimension_; }
 
 private:
     enum class ValueType : uint8_t { Number, Shared, Str, Inline, Boolean, Error, Date };
@@ -76,6 +80,7 @@ private:
     std::string formula_; // of t="str" cells only
     StringItemCollector inline_;
     size_t cells_ = 0;
+    std::optional<CellRange> dimension_;
     uint64_t splitOffset_ = 0;
     std::string rootName_, sheetDataName_, rowName_;
 };

@@ -244,6 +244,14 @@ bool readInSegments(const SheetSource &source, Worksheet &sheet, unsigned thread
         current.resize(reader->read(current.data(), kChunk));
     }
     size_t cells = spine.cellCount();
+    // Room for the cells the dimension claims, so that the cells are not
+    // moved each time the vector would double; at most four cells a
+    // compressed byte, so that a forged dimension reserves nothing a real
+    // part of that size could not fill.
+    if (const auto &d = spine.dimension()) {
+        const uint64_t claimed = uint64_t(d->rowCount()) * d->columnCount();
+        sheet.reserveCells(size_t(std::min<uint64_t>(claimed, reader->compressedSize() * 4)));
+    }
 
     // The rest after the split, cut into segments.
     const uint64_t previousStart = currentStart - previous.size();

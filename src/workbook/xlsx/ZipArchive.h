@@ -38,6 +38,7 @@ public:
     size_t read(char *buffer, size_t capacity);
     const std::string &partName() const { return name_; }
     uint64_t bytesRead() const { return total_; }
+    uint64_t compressedSize() const { return compressedSize_; }
 
 private:
     friend class ZipArchive;
