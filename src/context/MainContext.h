@@ -1,13 +1,15 @@
 #pragma once
 // What the pages of the main window share: the workbook connection and its
 // queries, the fields that pass between the working modes, the sheet tree and
-// the status line as small interfaces (SheetSelection, StatusLine; the result
-// grid is reached through ResultDisplay), and the few controls that more than
+// the status line and the waiting indicator as small interfaces
+// (SheetSelection, StatusLine, WaitIndicator; the result grid is reached
+// through ResultDisplay), and the few controls that more than
 // one page still uses. The main window owns one MainContext and hands it to
 // every page it composes.
 
 #include "context/SheetSelection.h"
 #include "context/StatusLine.h"
+#include "context/WaitIndicator.h"
 #include "sheets/Connection.h"
 #include "sheets/Query.h"
 #include "sheets/SheetSource.h"
@@ -49,6 +51,8 @@ struct MainContext {
     SheetSelection *sheetSelection = nullptr;
     // The main window's status line (set by the main window).
     StatusLine *statusLine = nullptr;
+    // The main window's waiting indicator (set by the main window).
+    WaitIndicator *waitIndicator = nullptr;
     // The spreadsheet application of the irregular-header merge, if one was started.
     std::unique_ptr<AutomationApp> targetApp;
 
@@ -56,7 +60,6 @@ struct MainContext {
     QPointer<QWidget> window;
     QPointer<QRadioButton> rrb2003;
     QPointer<QRadioButton> rrb2007;
-    QPointer<QWidget> rzpnl_loading;
     // "生成数值专用格式" on the horizontal merge's result page; read at every binding.
     QPointer<QCheckBox> rzchckbx_format;
 

@@ -3,7 +3,7 @@
 #include "widgets/FrameImage.h"
 
 #include "common/Messages.h"
-#include "widgets/WaitPanel.h"
+#include "context/WaitIndicator.h"
 #include "widgets/WindowCommands.h"
 #include "grid/FloatingPanel.h"
 #include "grid/GridBinding.h"
@@ -184,7 +184,7 @@ void ResultPage::openPressedWorksheet()
                 + sheets::sheetSource(format, currentWorkbookPath_.toStdString(),
                                       currentSheetName_.toStdString());
             {
-                WaitGuard waiting(context_.rzpnl_loading);
+                WaitGuard waiting(context_.waitIndicator);
                 openResultQuery(statement);
             }
             bindOpenedResult();

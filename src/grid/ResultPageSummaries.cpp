@@ -4,7 +4,7 @@
 
 #include "common/AppError.h"
 #include "common/Messages.h"
-#include "widgets/WaitPanel.h"
+#include "context/WaitIndicator.h"
 #include "widgets/WindowCommands.h"
 #include "context/MainContext.h"
 #include "grid/FieldEditPanel.h"
@@ -192,7 +192,7 @@ void ResultPage::btn_okClick()
 void ResultPage::btn_gen_sumClick()
 {
     guarded(mainWindow_, [&] {
-        WaitGuard waiting(context_.rzpnl_loading);
+        WaitGuard waiting(context_.waitIndicator);
         QCheckBox *option = context_.rzchckbx_format;
         // The option is unticked afterwards whatever its state before, also after a failure.
         struct Untick {

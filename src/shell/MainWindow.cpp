@@ -140,7 +140,7 @@ void MainWindow::buildFloatingPanels()
     connectResultPanelFrame();
 
     rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), this);
-    context_.rzpnl_loading = rzpnl_loading;
+    context_.waitIndicator = this;
 }
 
 void MainWindow::connectResultPanelFrame()
@@ -226,6 +226,16 @@ void MainWindow::withdrawStatus(const QString &text)
 {
     if (rlbInfo->text() == text)
         rlbInfo->clear();
+}
+
+void MainWindow::showWaiting()
+{
+    rzpnl_loading->showNow();
+}
+
+void MainWindow::hideWaiting()
+{
+    rzpnl_loading->hide();
 }
 
 void MainWindow::setModeCaption(const QString &mode)

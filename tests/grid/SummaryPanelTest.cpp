@@ -378,7 +378,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
     QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_FALSE(format->isChecked());
-    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_FALSE(loading->isVisible());
     ASSERT_EQ(lists().rowCount(), 2);
     EXPECT_EQ(lists().row(0), QStringList({"金额", "累计", "2", "0", "￥", "右"}));
     EXPECT_EQ(lists().row(1), QStringList({"数量", "累计", "2", "3", "￥", "右"}));

@@ -30,6 +30,13 @@ struct LabelStatusLine : StatusLine {
     QLabel *label = nullptr;
 };
 
+// The waiting indicator of a page window: its waiting panel.
+struct PanelWaitIndicator : WaitIndicator {
+    void showWaiting() override { panel->showNow(); }
+    void hideWaiting() override { panel->hide(); }
+    WaitPanel *panel = nullptr;
+};
+
 struct PageWindow {
     explicit PageWindow(QSize size = {985, 648})
     {
@@ -39,7 +46,8 @@ struct PageWindow {
         context.window = &window;
         status.label = rlbInfo;
         context.statusLine = &status;
-        context.rzpnl_loading = loading;
+        waitIndicator.panel = loading;
+        context.waitIndicator = &waitIndicator;
         results = new grid::ResultPage(context, &window);
     }
 
@@ -73,6 +81,7 @@ struct PageWindow {
     QLabel *rlbInfo = nullptr;
     LabelStatusLine status;
     WaitPanel *loading = nullptr;
+    PanelWaitIndicator waitIndicator;
     QRadioButton *rrb2003 = nullptr;
     QRadioButton *rrb2007 = nullptr;
     QCheckBox *format = nullptr;
