@@ -142,7 +142,7 @@ void ResultPage::createColumns()
 
 bool ResultPage::numericFormatsOn() const
 {
-    return forceNumericFormats_ || (context_.rzchckbx_format != nullptr && context_.rzchckbx_format->isChecked());
+    return forceNumericFormats_ || context_.numericFormatsChosen();
 }
 
 void ResultPage::BindResultGrid(sheets::Query &query)

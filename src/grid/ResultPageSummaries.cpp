@@ -193,20 +193,20 @@ void ResultPage::btn_gen_sumClick()
 {
     guarded(mainWindow_, [&] {
         WaitGuard waiting(context_.waitIndicator);
-        QCheckBox *option = context_.rzchckbx_format;
+        NumericFormatChoice *option = context_.numericFormatChoice;
         // The option is unticked afterwards whatever its state before, also after a failure.
         struct Untick {
             ResultPage *page;
-            QCheckBox *option;
+            NumericFormatChoice *option;
             ~Untick()
             {
                 if (option != nullptr)
-                    option->setChecked(false);
+                    option->chooseNumericFormats(false);
                 page->forceNumericFormats_ = false;
             }
         } untick{this, option};
         if (option != nullptr)
-            option->setChecked(true);
+            option->chooseNumericFormats(true);
         else
             forceNumericFormats_ = true;
         clearSummaryLists();

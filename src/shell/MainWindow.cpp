@@ -47,7 +47,6 @@ MainWindow::MainWindow(QWidget *parent) : FrameWindow(parent)
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Tabrix"));
     resize(985, 648);
-    context_.window = this;
 
     catalogue_ = new CataloguePage(context_, leftContent);
     buildModeBar();

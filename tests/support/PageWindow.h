@@ -37,13 +37,24 @@ struct PanelWaitIndicator : WaitIndicator {
     WaitPanel *panel = nullptr;
 };
 
+// The format choices of a page window: its two radio buttons and its check box.
+struct ButtonFormatChoice : WorkbookFormatChoice, NumericFormatChoice {
+    const char *workbookFormat() const override
+    {
+        return excel2007->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003;
+    }
+    bool numericFormatsChosen() const override { return numericFormats->isChecked(); }
+    void chooseNumericFormats(bool chosen) override { numericFormats->setChecked(chosen); }
+    QRadioButton *excel2007 = nullptr;
+    QCheckBox *numericFormats = nullptr;
+};
+
 struct PageWindow {
     explicit PageWindow(QSize size = {985, 648})
     {
         window.resize(size);
         rlbInfo = new QLabel(&window);
         loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        context.window = &window;
         status.label = rlbInfo;
         context.statusLine = &status;
         waitIndicator.panel = loading;
@@ -60,9 +71,10 @@ struct PageWindow {
         rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
         (excel2007 ? rrb2007 : rrb2003)->setChecked(true);
         format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
-        context.rrb2003 = rrb2003;
-        context.rrb2007 = rrb2007;
-        context.rzchckbx_format = format;
+        formatChoice.excel2007 = rrb2007;
+        formatChoice.numericFormats = format;
+        context.workbookFormatChoice = &formatChoice;
+        context.numericFormatChoice = &formatChoice;
     }
 
     grid::ResultGrid &grid() { return *results->grid(); }
@@ -85,6 +97,7 @@ struct PageWindow {
     QRadioButton *rrb2003 = nullptr;
     QRadioButton *rrb2007 = nullptr;
     QCheckBox *format = nullptr;
+    ButtonFormatChoice formatChoice;
     grid::ResultPage *results = nullptr;
 };
 
