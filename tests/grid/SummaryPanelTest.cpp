@@ -221,7 +221,7 @@ TEST_F(SummaryPanelTest, PickingWithoutASelectedRowWritesNothing)
     QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
     loadWithRows();
     results->SelectSummaryRow(-1);
-    results->lst_num_FieldDblClick();
+    results->openFieldEditPanel();
     pick(edit()->cbb_sum_type, 2);
     pick(edit()->cbb_xsws, 2);
     pick(edit()->cbb_hbfh, 2);
@@ -317,7 +317,7 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
     loadWithRows();
     const ColumnSettings before = grid().column(0);
     results->SelectSummaryRow(-1);
-    results->lst_num_FieldDblClick();
+    results->openFieldEditPanel();
     pick(edit()->cbb_sum_type, 5);
     pressOk();
     ASSERT_EQ(messages->shown.size(), 1u);
@@ -334,7 +334,7 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
         SCOPED_TRACE(typed);
         messages->shown.clear();
         clickRow(lists().lst_num_Field, 0);
-        results->lst_num_FieldDblClick();
+        results->openFieldEditPanel();
         pick(edit()->cbb_sum_type, 4);
         type(edit()->cbb_xsws, QString::fromUtf8(typed));
         pick(edit()->cbb_align, 0);
@@ -389,7 +389,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
 
     // Settings made through "确定" are replaced, except the cell alignment.
     clickRow(lists().lst_num_Field, 1);
-    results->lst_num_FieldDblClick();
+    results->openFieldEditPanel();
     pick(edit()->cbb_sum_type, 2);
     pick(edit()->cbb_xsws, 2);
     pick(edit()->cbb_align, 1);

@@ -288,7 +288,7 @@ TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
     check();
     generate();
     ASSERT_EQ(shownRecords(), 2);
-    results->btn_cxGrid_closeClick();
+    results->closeResultPanel();
 
     tick({"一月$", "缺$"});
     collect();
@@ -409,7 +409,7 @@ TEST_F(RegularMergePageTest, AResultWithoutRecordsShowsThePanelWithoutColumns)
     check();
     generate();
     ASSERT_EQ(results->summaryLists().rowCount(), 2); // 年龄, 金额,元
-    results->btn_cxGrid_closeClick();
+    results->closeResultPanel();
 
     tick({"空表$"});
     collect();
