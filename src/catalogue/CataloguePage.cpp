@@ -58,8 +58,7 @@ CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
     RzCheckTree1->setGeometry(3, 114, 209, 464);
     anchorBottom(RzCheckTree1, 5);
 
-    context_.rrb2003 = rrb2003;
-    context_.rrb2007 = rrb2007;
+    context_.workbookFormatChoice = this;
     context_.sheetSelection = RzCheckTree1;
 
     connect(openButton, &QAbstractButton::clicked, this, &CataloguePage::openWorkbooksClicked);
@@ -119,6 +118,11 @@ void CataloguePage::openWorkbooks(const QStringList &paths)
         for (const QString &path : paths)
             addWorkbook(path);
     });
+}
+
+const char *CataloguePage::workbookFormat() const
+{
+    return rrb2007->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003;
 }
 
 void CataloguePage::addWorkbook(const QString &path)

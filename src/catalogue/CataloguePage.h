@@ -3,6 +3,8 @@
 // workbook format, opens workbooks and sees each as a node of the sheet tree
 // with its worksheets.
 
+#include "context/FormatChoice.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -21,11 +23,14 @@ class GradientButton;
 class SheetTree;
 struct MainContext;
 
-class CataloguePage : public QObject {
+class CataloguePage : public QObject, public WorkbookFormatChoice {
     Q_OBJECT
 public:
     // Builds the left panel's controls inside `panel`.
     CataloguePage(MainContext &context, QWidget *panel);
+
+    // WorkbookFormatChoice: the format of the button selected now.
+    const char *workbookFormat() const override;
 
     QRadioButton *rrb2003 = nullptr;
     QRadioButton *rrb2007 = nullptr;

@@ -1,26 +1,20 @@
 #pragma once
 // What the pages of the main window share: the workbook connection and its
-// queries, the fields that pass between the working modes, the sheet tree and
-// the status line as small interfaces (SheetSelection, StatusLine; the result
-// grid is reached through ResultDisplay), and the few controls that more than
-// one page still uses. The main window owns one MainContext and hands it to
-// every page it composes.
+// queries, the spreadsheet application of the irregular merge, and what one
+// page offers the others as small interfaces (SheetSelection, StatusLine,
+// WaitIndicator, WorkbookFormatChoice, NumericFormatChoice; the result grid is
+// reached through ResultDisplay). No widget is shared. The main window owns
+// one MainContext and hands it to every page it composes.
 
+#include "context/FormatChoice.h"
 #include "context/SheetSelection.h"
 #include "context/StatusLine.h"
+#include "context/WaitIndicator.h"
 #include "sheets/Connection.h"
 #include "sheets/Query.h"
 #include "sheets/SheetSource.h"
 
-#include <QList>
-#include <QPointer>
-#include <QRadioButton>
-#include <QString>
-
 #include <memory>
-
-class QCheckBox;
-class QWidget;
 
 namespace tabrix {
 
@@ -49,23 +43,25 @@ struct MainContext {
     SheetSelection *sheetSelection = nullptr;
     // The main window's status line (set by the main window).
     StatusLine *statusLine = nullptr;
+    // The main window's waiting indicator (set by the main window).
+    WaitIndicator *waitIndicator = nullptr;
     // The spreadsheet application of the irregular-header merge, if one was started.
     std::unique_ptr<AutomationApp> targetApp;
 
-    // Controls several pages use; set by the main window as it builds itself.
-    QPointer<QWidget> window;
-    QPointer<QRadioButton> rrb2003;
-    QPointer<QRadioButton> rrb2007;
-    QPointer<QWidget> rzpnl_loading;
-    // "生成数值专用格式" on the horizontal merge's result page; read at every binding.
-    QPointer<QCheckBox> rzchckbx_format;
+    // The workbook format (set by the catalogue page) and "生成数值专用格式"
+    // (set by the horizontal merge).
+    WorkbookFormatChoice *workbookFormatChoice = nullptr;
+    NumericFormatChoice *numericFormatChoice = nullptr;
 
-    // The workbook format token: "Excel 8.0" while "Excel2003版" is selected,
-    // "Excel 12.0" while "Excel2007-2010版" is. Read from the buttons each time,
-    // never stored.
+    // The workbook format token as chosen now ("Excel 8.0" while none is chosen).
     const char *WorkbookFormat() const
     {
-        return rrb2007 != nullptr && rrb2007->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003;
+        return workbookFormatChoice != nullptr ? workbookFormatChoice->workbookFormat() : sheets::kFormatExcel2003;
+    }
+    // Whether "生成数值专用格式" is ticked now (no when no page offers it).
+    bool numericFormatsChosen() const
+    {
+        return numericFormatChoice != nullptr && numericFormatChoice->numericFormatsChosen();
     }
 };
 

@@ -3,7 +3,7 @@
 #include "widgets/FrameImage.h"
 
 #include "common/Messages.h"
-#include "widgets/WaitPanel.h"
+#include "context/WaitIndicator.h"
 #include "widgets/WindowCommands.h"
 #include "grid/FloatingPanel.h"
 #include "grid/GridBinding.h"
@@ -80,7 +80,7 @@ const SummaryLists &ResultPage::summaryLists() const
 void ResultPage::connectHandlers()
 {
     ResultPanel *p = panel_;
-    connect(p->btn_cxGrid_close, &QPushButton::clicked, this, &ResultPage::btn_cxGrid_closeClick);
+    connect(p->btn_cxGrid_close, &QPushButton::clicked, this, &ResultPage::closeResultPanel);
     connect(p->captionArea, &FrameImage::pressed, this, &ResultPage::startPanelMove);
     connect(p->sizeGrip, &FrameImage::pressed, this, &ResultPage::startPanelResize);
     // The edges and the tool bar's image do nothing when pressed. The corners
@@ -88,20 +88,20 @@ void ResultPage::connectHandlers()
     // them to its frame (MainWindow::connectResultPanelFrame).
 
     OptionsPanel *o = p->rzpnl_kz;
-    connect(p->btn_option, &QPushButton::clicked, this, &ResultPage::btn_optionClick);
-    connect(o->closeButton(), &QPushButton::clicked, this, &ResultPage::btn_option_closeClick);
-    connect(o, &FloatingPanel::titlePressed, this, &ResultPage::rzpnl_kz_topMouseDown);
+    connect(p->btn_option, &QPushButton::clicked, this, &ResultPage::showDisplayOptions);
+    connect(o->closeButton(), &QPushButton::clicked, this, &ResultPage::closeDisplayOptions);
+    connect(o, &FloatingPanel::titlePressed, this, &ResultPage::startOptionsPanelMove);
     // A check box's handler runs whenever its state changes, by the mouse or by code.
-    connect(o->rzchckbx_field_filter, &QCheckBox::toggled, this, &ResultPage::rzchckbx_field_filterClick);
-    connect(o->rzchckbx_col_AutoWidth, &QCheckBox::toggled, this, &ResultPage::rzchckbx_col_AutoWidthClick);
-    connect(o->rzchckbx_foot, &QCheckBox::toggled, this, &ResultPage::rzchckbx_footClick);
-    connect(o->rzchckbx_group_foot, &QCheckBox::toggled, this, &ResultPage::rzchckbx_group_footClick);
-    connect(o->rzchckbx_group_box, &QCheckBox::toggled, this, &ResultPage::rzchckbx_group_boxClick);
-    connect(o->rzchckbx_fot_filter, &QCheckBox::toggled, this, &ResultPage::rzchckbx_fot_filterClick);
-    connect(p->rzchckbx_zd_zk, &QCheckBox::toggled, this, &ResultPage::rzchckbx_zd_zkClick);
+    connect(o->rzchckbx_field_filter, &QCheckBox::toggled, this, &ResultPage::applyColumnFilterOption);
+    connect(o->rzchckbx_col_AutoWidth, &QCheckBox::toggled, this, &ResultPage::applyAutoWidthOption);
+    connect(o->rzchckbx_foot, &QCheckBox::toggled, this, &ResultPage::applyFooterOption);
+    connect(o->rzchckbx_group_foot, &QCheckBox::toggled, this, &ResultPage::applyGroupFooterOption);
+    connect(o->rzchckbx_group_box, &QCheckBox::toggled, this, &ResultPage::applyGroupBoxOption);
+    connect(o->rzchckbx_fot_filter, &QCheckBox::toggled, this, &ResultPage::applyFilterPanelOption);
+    connect(p->rzchckbx_zd_zk, &QCheckBox::toggled, this, &ResultPage::expandOrCollapseGroups);
 
     connectSummaryHandlers();
-    connect(p->btn_export, &QPushButton::clicked, this, &ResultPage::btn_exportClick);
+    connect(p->btn_export, &QPushButton::clicked, this, &ResultPage::exportToWorkbook);
 }
 
 // ---------------------------------------------------------------- result producers' steps
@@ -142,7 +142,7 @@ void ResultPage::createColumns()
 
 bool ResultPage::numericFormatsOn() const
 {
-    return forceNumericFormats_ || (context_.rzchckbx_format != nullptr && context_.rzchckbx_format->isChecked());
+    return forceNumericFormats_ || context_.numericFormatsChosen();
 }
 
 void ResultPage::BindResultGrid(sheets::Query &query)
@@ -184,7 +184,7 @@ void ResultPage::openPressedWorksheet()
                 + sheets::sheetSource(format, currentWorkbookPath_.toStdString(),
                                       currentSheetName_.toStdString());
             {
-                WaitGuard waiting(context_.rzpnl_loading);
+                WaitGuard waiting(context_.waitIndicator);
                 openResultQuery(statement);
             }
             bindOpenedResult();
@@ -218,7 +218,7 @@ void ResultPage::fitLastColumn()
         grid()->fitColumn(grid()->columnCount() - 1);
 }
 
-void ResultPage::btn_cxGrid_closeClick()
+void ResultPage::closeResultPanel()
 {
     panel_->hide();
 }
@@ -235,55 +235,55 @@ void ResultPage::startPanelResize()
 
 // ---------------------------------------------------------------- display options
 
-void ResultPage::btn_optionClick()
+void ResultPage::showDisplayOptions()
 {
     optionsPanel()->show();
     optionsPanel()->raise();
 }
 
-void ResultPage::btn_option_closeClick()
+void ResultPage::closeDisplayOptions()
 {
     optionsPanel()->hide();
 }
 
-void ResultPage::rzpnl_kz_topMouseDown()
+void ResultPage::startOptionsPanelMove()
 {
     startPanelDrag(optionsPanel(), ScMove);
 }
 
-void ResultPage::rzchckbx_field_filterClick()
+void ResultPage::applyColumnFilterOption()
 {
     grid()->setColumnFiltering(optionsPanel()->rzchckbx_field_filter->isChecked());
 }
 
-void ResultPage::rzchckbx_col_AutoWidthClick()
+void ResultPage::applyAutoWidthOption()
 {
     grid()->setColumnAutoWidth(optionsPanel()->rzchckbx_col_AutoWidth->isChecked());
 }
 
-void ResultPage::rzchckbx_footClick()
+void ResultPage::applyFooterOption()
 {
     grid()->setFooterVisible(optionsPanel()->rzchckbx_foot->isChecked());
 }
 
-void ResultPage::rzchckbx_group_footClick()
+void ResultPage::applyGroupFooterOption()
 {
     grid()->setGroupFooters(optionsPanel()->rzchckbx_group_foot->isChecked() ? GroupFooterMode::gfAlwaysVisible
                                                                               : GroupFooterMode::gfInvisible);
 }
 
-void ResultPage::rzchckbx_group_boxClick()
+void ResultPage::applyGroupBoxOption()
 {
     grid()->setGroupByBoxVisible(optionsPanel()->rzchckbx_group_box->isChecked());
 }
 
-void ResultPage::rzchckbx_fot_filterClick()
+void ResultPage::applyFilterPanelOption()
 {
     grid()->setFilterPanelMode(optionsPanel()->rzchckbx_fot_filter->isChecked() ? FilterPanelMode::fvAlways
                                                                                  : FilterPanelMode::fvNonEmpty);
 }
 
-void ResultPage::rzchckbx_zd_zkClick()
+void ResultPage::expandOrCollapseGroups()
 {
     if (panel_->rzchckbx_zd_zk->isChecked())
         grid()->expandAll();

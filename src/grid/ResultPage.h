@@ -116,50 +116,54 @@ public slots:
     void ShowResultPanel();
 
     // Frame of the result panel.
-    void btn_cxGrid_closeClick();
+    void closeResultPanel();
     void startPanelMove();
     void startPanelResize();
 
     // Display options.
-    void btn_optionClick();
-    void btn_option_closeClick();
-    void rzpnl_kz_topMouseDown();
-    void rzchckbx_field_filterClick();
-    void rzchckbx_col_AutoWidthClick();
-    void rzchckbx_footClick();
-    void rzchckbx_group_footClick();
-    void rzchckbx_group_boxClick();
-    void rzchckbx_fot_filterClick();
-    void rzchckbx_zd_zkClick();
+    void showDisplayOptions();
+    void closeDisplayOptions();
+    void startOptionsPanelMove();
+    // Each applies its check box of the options panel to the grid, whenever
+    // the box changes ("字段过滤", "列自动宽度", "页脚", "组注脚", "项部群组", "底部过滤").
+    void applyColumnFilterOption();
+    void applyAutoWidthOption();
+    void applyFooterOption();
+    void applyGroupFooterOption();
+    void applyGroupBoxOption();
+    void applyFilterPanelOption();
+    // The result panel's expand box: expands or collapses every group.
+    void expandOrCollapseGroups();
 
     // Summary panel.
-    void btn_sum_optionClick();
-    void btn_sum_option_closeClick();
-    void rzpnl_sum_optionMouseDown();
+    void showSummaryPanel();
+    void closeSummaryPanel();
+    void startSummaryPanelMove();
     // Selects row `index` in all six summary lists; -1 clears the selection.
     void SelectSummaryRow(int index);
-    void lst_num_FieldClick();
-    void lst_num_Field_sum_typeClick();
-    void lst_num_Field_xswsClick();
-    void lst_num_Field_hbfhClick();
-    void lst_num_Field_alignClick();
+    void selectRowOfFieldNameList();
+    void selectRowOfKindList();
+    void selectRowOfDecimalsList();
+    void selectRowOfCurrencyList();
+    void selectRowOfAlignmentList();
     // A double click in any of the five lists: opens the field edit panel on the selected row.
-    void lst_num_FieldDblClick();
+    void openFieldEditPanel();
 
     // Field edit panel.
-    void rzpnl_Field_editMouseDown();
-    void btn_edit_show_closeClick();
-    void cbb_sum_typeClick();
-    void cbb_xswsClick();
-    void cbb_hbfhClick();
+    void startFieldEditPanelMove();
+    void closeFieldEditPanel();
+    // Each writes the entry chosen in its box into the selected row of its list.
+    void writeChosenKind();
+    void writeChosenDecimals();
+    void writeChosenCurrency();
     // "确定": applies the panel to the column of the selected row.
-    void btn_okClick();
+    void applyFieldEdit();
 
     // "生成统计": sums, currency formats and summary rows for every numeric column.
-    void btn_gen_sumClick();
+    void generateSummaries();
 
-    // "导出到Excel".
-    void btn_exportClick();
+    // "导出到Excel": writes the shown result to a workbook the user names.
+    void exportToWorkbook();
 
 private:
     void connectHandlers();

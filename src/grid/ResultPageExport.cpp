@@ -36,7 +36,7 @@ QString ResultPage::chooseExportFile(QWidget *parent)
     return dialog.selectedFiles().first();
 }
 
-void ResultPage::btn_exportClick()
+void ResultPage::exportToWorkbook()
 {
     guarded(mainWindow_, [&] {
         // A closed result counts as one without records.

@@ -4,7 +4,7 @@
 
 #include "common/AppError.h"
 #include "common/Messages.h"
-#include "widgets/WaitPanel.h"
+#include "context/WaitIndicator.h"
 #include "widgets/WindowCommands.h"
 #include "context/MainContext.h"
 #include "grid/FieldEditPanel.h"
@@ -36,18 +36,18 @@ void ResultPage::connectSummaryHandlers()
     ResultPanel *p = panel_;
     SummaryPanel *s = p->rzpnl_sum_kz;
     FieldEditPanel *e = s->fieldEdit();
-    connect(p->btn_gen_sum, &QPushButton::clicked, this, &ResultPage::btn_gen_sumClick);
-    connect(p->btn_sum_option, &QPushButton::clicked, this, &ResultPage::btn_sum_optionClick);
-    connect(s->closeButton(), &QPushButton::clicked, this, &ResultPage::btn_sum_option_closeClick);
-    connect(s, &FloatingPanel::titlePressed, this, &ResultPage::rzpnl_sum_optionMouseDown);
+    connect(p->btn_gen_sum, &QPushButton::clicked, this, &ResultPage::generateSummaries);
+    connect(p->btn_sum_option, &QPushButton::clicked, this, &ResultPage::showSummaryPanel);
+    connect(s->closeButton(), &QPushButton::clicked, this, &ResultPage::closeSummaryPanel);
+    connect(s, &FloatingPanel::titlePressed, this, &ResultPage::startSummaryPanelMove);
 
     const SummaryLists &l = s->lists();
     const std::pair<QListWidget *, void (ResultPage::*)()> clicks[] = {
-        {l.lst_num_Field, &ResultPage::lst_num_FieldClick},
-        {l.lst_num_Field_sum_type, &ResultPage::lst_num_Field_sum_typeClick},
-        {l.lst_num_Field_xsws, &ResultPage::lst_num_Field_xswsClick},
-        {l.lst_num_Field_hbfh, &ResultPage::lst_num_Field_hbfhClick},
-        {l.lst_num_Field_align, &ResultPage::lst_num_Field_alignClick},
+        {l.lst_num_Field, &ResultPage::selectRowOfFieldNameList},
+        {l.lst_num_Field_sum_type, &ResultPage::selectRowOfKindList},
+        {l.lst_num_Field_xsws, &ResultPage::selectRowOfDecimalsList},
+        {l.lst_num_Field_hbfh, &ResultPage::selectRowOfCurrencyList},
+        {l.lst_num_Field_align, &ResultPage::selectRowOfAlignmentList},
     };
     connect(s, &SummaryPanel::listClicked, this, [this, clicks](QListWidget *list) {
         for (const auto &[source, handler] : clicks) {
@@ -55,30 +55,30 @@ void ResultPage::connectSummaryHandlers()
                 (this->*handler)();
         }
     });
-    connect(s, &SummaryPanel::listDoubleClicked, this, &ResultPage::lst_num_FieldDblClick);
+    connect(s, &SummaryPanel::listDoubleClicked, this, &ResultPage::openFieldEditPanel);
 
-    connect(e, &FieldEditPanel::pressed, this, &ResultPage::rzpnl_Field_editMouseDown);
-    connect(e->btn_edit_show_close, &QPushButton::clicked, this, &ResultPage::btn_edit_show_closeClick);
-    connect(e->cbb_sum_type, &QComboBox::activated, this, &ResultPage::cbb_sum_typeClick);
-    connect(e->cbb_xsws, &QComboBox::activated, this, &ResultPage::cbb_xswsClick);
-    connect(e->cbb_hbfh, &QComboBox::activated, this, &ResultPage::cbb_hbfhClick);
-    connect(e->btn_ok, &QPushButton::clicked, this, &ResultPage::btn_okClick);
+    connect(e, &FieldEditPanel::pressed, this, &ResultPage::startFieldEditPanelMove);
+    connect(e->btn_edit_show_close, &QPushButton::clicked, this, &ResultPage::closeFieldEditPanel);
+    connect(e->cbb_sum_type, &QComboBox::activated, this, &ResultPage::writeChosenKind);
+    connect(e->cbb_xsws, &QComboBox::activated, this, &ResultPage::writeChosenDecimals);
+    connect(e->cbb_hbfh, &QComboBox::activated, this, &ResultPage::writeChosenCurrency);
+    connect(e->btn_ok, &QPushButton::clicked, this, &ResultPage::applyFieldEdit);
 }
 
 // ---------------------------------------------------------------- the summary panel
 
-void ResultPage::btn_sum_optionClick()
+void ResultPage::showSummaryPanel()
 {
     summaryPanel()->show();
     summaryPanel()->raise();
 }
 
-void ResultPage::btn_sum_option_closeClick()
+void ResultPage::closeSummaryPanel()
 {
     summaryPanel()->hide();
 }
 
-void ResultPage::rzpnl_sum_optionMouseDown()
+void ResultPage::startSummaryPanelMove()
 {
     startPanelDrag(summaryPanel(), ScMove);
 }
@@ -93,32 +93,32 @@ void ResultPage::SelectSummaryRow(int index)
     selectingRow_ = false;
 }
 
-void ResultPage::lst_num_FieldClick()
+void ResultPage::selectRowOfFieldNameList()
 {
     SelectSummaryRow(summaryLists().lst_num_Field->currentRow());
 }
 
-void ResultPage::lst_num_Field_sum_typeClick()
+void ResultPage::selectRowOfKindList()
 {
     SelectSummaryRow(summaryLists().lst_num_Field_sum_type->currentRow());
 }
 
-void ResultPage::lst_num_Field_xswsClick()
+void ResultPage::selectRowOfDecimalsList()
 {
     SelectSummaryRow(summaryLists().lst_num_Field_xsws->currentRow());
 }
 
-void ResultPage::lst_num_Field_hbfhClick()
+void ResultPage::selectRowOfCurrencyList()
 {
     SelectSummaryRow(summaryLists().lst_num_Field_hbfh->currentRow());
 }
 
-void ResultPage::lst_num_Field_alignClick()
+void ResultPage::selectRowOfAlignmentList()
 {
     SelectSummaryRow(summaryLists().lst_num_Field_align->currentRow());
 }
 
-void ResultPage::lst_num_FieldDblClick()
+void ResultPage::openFieldEditPanel()
 {
     SummaryPanel *s = summaryPanel();
     QWidget *overlay = s->overlay();
@@ -136,37 +136,37 @@ void ResultPage::lst_num_FieldDblClick()
 
 // ---------------------------------------------------------------- the field edit panel
 
-void ResultPage::rzpnl_Field_editMouseDown()
+void ResultPage::startFieldEditPanelMove()
 {
     startPanelDrag(fieldEditPanel(), ScMove);
 }
 
-void ResultPage::btn_edit_show_closeClick()
+void ResultPage::closeFieldEditPanel()
 {
     fieldEditPanel()->hide();
     summaryPanel()->overlay()->hide();
 }
 
-void ResultPage::cbb_sum_typeClick()
+void ResultPage::writeChosenKind()
 {
     const QListWidget *list = summaryLists().lst_num_Field_sum_type;
     writeItem(summaryLists().lst_num_Field_sum_type, list->currentRow(), fieldEditPanel()->cbb_sum_type->currentText());
 }
 
-void ResultPage::cbb_xswsClick()
+void ResultPage::writeChosenDecimals()
 {
     // The row selected in the kind list: all six lists share one selected row.
     const int k = summaryLists().lst_num_Field_sum_type->currentRow();
     writeItem(summaryLists().lst_num_Field_xsws, k, fieldEditPanel()->cbb_xsws->currentText());
 }
 
-void ResultPage::cbb_hbfhClick()
+void ResultPage::writeChosenCurrency()
 {
     const QListWidget *list = summaryLists().lst_num_Field_hbfh;
     writeItem(summaryLists().lst_num_Field_hbfh, list->currentRow(), fieldEditPanel()->cbb_hbfh->currentText());
 }
 
-void ResultPage::btn_okClick()
+void ResultPage::applyFieldEdit()
 {
     guarded(mainWindow_, [&] {
         const SummaryLists &l = summaryLists();
@@ -183,30 +183,30 @@ void ResultPage::btn_okClick()
         grid()->setColumn(n, column);
         if (edit.alignmentItem >= 0)
             writeItem(l.lst_num_Field_align, l.lst_num_Field_align->currentRow(), e->cbb_align->currentText());
-        btn_edit_show_closeClick();
+        closeFieldEditPanel();
     });
 }
 
 // ---------------------------------------------------------------- "生成统计"
 
-void ResultPage::btn_gen_sumClick()
+void ResultPage::generateSummaries()
 {
     guarded(mainWindow_, [&] {
-        WaitGuard waiting(context_.rzpnl_loading);
-        QCheckBox *option = context_.rzchckbx_format;
+        WaitGuard waiting(context_.waitIndicator);
+        NumericFormatChoice *option = context_.numericFormatChoice;
         // The option is unticked afterwards whatever its state before, also after a failure.
         struct Untick {
             ResultPage *page;
-            QCheckBox *option;
+            NumericFormatChoice *option;
             ~Untick()
             {
                 if (option != nullptr)
-                    option->setChecked(false);
+                    option->chooseNumericFormats(false);
                 page->forceNumericFormats_ = false;
             }
         } untick{this, option};
         if (option != nullptr)
-            option->setChecked(true);
+            option->chooseNumericFormats(true);
         else
             forceNumericFormats_ = true;
         clearSummaryLists();

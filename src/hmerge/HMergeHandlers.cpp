@@ -5,7 +5,7 @@
 #include "common/AppError.h"
 #include "common/Messages.h"
 #include "widgets/PageControl.h"
-#include "widgets/WaitPanel.h"
+#include "context/WaitIndicator.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
@@ -267,7 +267,7 @@ void HMergePage::warnAboutRepeatedKeys(const QList<KeySheet> &sheets, const QStr
 void HMergePage::showMatchedJoin()
 {
     guarded(mainWindow_, [&] {
-        WaitGuard waiting(context_.rzpnl_loading);
+        WaitGuard waiting(context_.waitIndicator);
         if (openAndShow(join.sql, Variant::Matched))
             warnAboutRepeatedKeys(joinSheets_, joinKeyField_, joinKeyMatch_);
     });
@@ -276,7 +276,7 @@ void HMergePage::showMatchedJoin()
 void HMergePage::showAllFieldsJoin()
 {
     guarded(mainWindow_, [&] {
-        WaitGuard waiting(context_.rzpnl_loading);
+        WaitGuard waiting(context_.waitIndicator);
         JoinTexts texts;
         texts.tables = join.tables;
         texts.condition = join.condition;
@@ -291,7 +291,7 @@ void HMergePage::showOuterJoin()
     guarded(mainWindow_, [&] {
         btn_left_right->setEnabled(false);
         const QString format = QString::fromLatin1(context_.WorkbookFormat());
-        WaitGuard waiting(context_.rzpnl_loading);
+        WaitGuard waiting(context_.waitIndicator);
         const auto tabs = outerTableTabs(join.aliases);
         if (!tabs) {
             ShowWarning(kOuterNeedsTwo, kInfoCaption, mainWindow_);
@@ -354,7 +354,7 @@ void HMergePage::showMatchReport()
         }
         const KeyMatch match = rzchckbx_loose_keys->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
         const QString format = QString::fromLatin1(context_.WorkbookFormat());
-        WaitGuard waiting(context_.rzpnl_loading);
+        WaitGuard waiting(context_.waitIndicator);
         sheets::Engine &engine = context_.adoc_Excel.engine();
         const QList<SheetKeys> counts =
             countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); });

@@ -93,8 +93,18 @@ HMergePage::HMergePage(MainContext &context, QWidget *page, ResultDisplay &resul
     mmoTest = named(new QPlainTextEdit(mainWindow), "mmoTest");
     mmoTest->setPlainText(QStringLiteral("mmoTest"));
     mmoTest->hide();
-    context_.rzchckbx_format = rzchckbx_format;
+    context_.numericFormatChoice = this;
     connectHandlers();
+}
+
+bool HMergePage::numericFormatsChosen() const
+{
+    return rzchckbx_format->isChecked();
+}
+
+void HMergePage::chooseNumericFormats(bool chosen)
+{
+    rzchckbx_format->setChecked(chosen);
 }
 
 void HMergePage::buildLeftColumn(QWidget *page)

@@ -12,6 +12,7 @@
 // index of its worksheet node in the sheet tree) and "hint" (its tab number in
 // decimal); a list carries "tag" (its tab number) and is named tcheck<n>.
 
+#include "context/FormatChoice.h"
 #include "hmerge/JoinStatement.h"
 #include "hmerge/KeyCheck.h"
 
@@ -40,12 +41,16 @@ class ResultDisplay;
 
 namespace tabrix::hmerge {
 
-class HMergePage : public QObject {
+class HMergePage : public QObject, public NumericFormatChoice {
     Q_OBJECT
 public:
     // Builds the page's controls inside `page` (tsHX) and the hidden memo
     // mmoTest on `mainWindow`; results go through `results`.
     HMergePage(MainContext &context, QWidget *page, ResultDisplay &results, QWidget *mainWindow);
+
+    // NumericFormatChoice: the check box rzchckbx_format ("生成数值专用格式").
+    bool numericFormatsChosen() const override;
+    void chooseNumericFormats(bool chosen) override;
 
     // The field tab and check list of each worksheet collected in ①, in tab
     // order; null where the worksheet's header has no field.

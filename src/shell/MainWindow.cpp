@@ -47,7 +47,6 @@ MainWindow::MainWindow(QWidget *parent) : FrameWindow(parent)
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Tabrix"));
     resize(985, 648);
-    context_.window = this;
 
     catalogue_ = new CataloguePage(context_, leftContent);
     buildModeBar();
@@ -140,7 +139,7 @@ void MainWindow::buildFloatingPanels()
     connectResultPanelFrame();
 
     rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), this);
-    context_.rzpnl_loading = rzpnl_loading;
+    context_.waitIndicator = this;
 }
 
 void MainWindow::connectResultPanelFrame()
@@ -226,6 +225,16 @@ void MainWindow::withdrawStatus(const QString &text)
 {
     if (rlbInfo->text() == text)
         rlbInfo->clear();
+}
+
+void MainWindow::showWaiting()
+{
+    rzpnl_loading->showNow();
+}
+
+void MainWindow::hideWaiting()
+{
+    rzpnl_loading->hide();
 }
 
 void MainWindow::setModeCaption(const QString &mode)

@@ -28,7 +28,7 @@ namespace vmerge {
 class VerticalMergePage;
 }
 
-class MainWindow : public FrameWindow, public StatusLine {
+class MainWindow : public FrameWindow, public StatusLine, public WaitIndicator {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -64,6 +64,9 @@ public:
     // StatusLine: the text of rlbInfo.
     void showStatus(const QString &text) override;
     void withdrawStatus(const QString &text) override;
+    // WaitIndicator: the waiting panel rzpnl_loading.
+    void showWaiting() override;
+    void hideWaiting() override;
 
     void ShowWarning(const QString &text, const QString &caption = kInfoCaption);
     DialogResult AskConfirm(const QString &text, const QString &caption);

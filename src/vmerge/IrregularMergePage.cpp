@@ -184,7 +184,7 @@ void IrregularMergePage::collectUsedRegions()
             auto *item = new QListWidgetItem(key.text());
             setSheetKey(item, key);
             lst_vert_hb2_stName->addItem(item);
-            WaitGuard wait(context_.rzpnl_loading);
+            WaitGuard wait(context_.waitIndicator);
             WaitCursor cursor(mainWindow_);
             readUsedRegion(key.workbookPath, key.sheetName);
         }
@@ -366,7 +366,7 @@ void IrregularMergePage::buildMergedWorkbook()
                                    .arg(sheetKeyOf(lst_vert_hb2_stName->item(i)).text()));
         QString question;
         {
-            WaitGuard wait(context_.rzpnl_loading);
+            WaitGuard wait(context_.waitIndicator);
             WaitCursor cursor(mainWindow_);
             question = headerQuestion(carrierKey, carrier);
         }
@@ -382,7 +382,7 @@ void IrregularMergePage::buildMergedWorkbook()
     // The target, and the carrier's whole used range at A1.
     SpreadsheetApplication *target = nullptr;
     try {
-        WaitGuard wait(context_.rzpnl_loading);
+        WaitGuard wait(context_.waitIndicator);
         auto app = createApp();
         target = app.get();
         context_.targetApp = std::make_unique<TargetApplication>(std::move(app));
@@ -399,7 +399,7 @@ void IrregularMergePage::buildMergedWorkbook()
     lst_vert_hb2_stName->setCurrentRow(0);
     bool complete = true;
     {
-        WaitGuard wait(context_.rzpnl_loading);
+        WaitGuard wait(context_.waitIndicator);
         WaitCursor cursor(mainWindow_);
         try {
             for (int i = 0; i < lst_vert_hb2_stName->count(); ++i) {

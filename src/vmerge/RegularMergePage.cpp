@@ -5,7 +5,7 @@
 #include "common/Messages.h"
 #include "widgets/PageControl.h"
 #include "widgets/Theme.h"
-#include "widgets/WaitPanel.h"
+#include "context/WaitIndicator.h"
 #include "widgets/WindowCommands.h"
 #include "context/MainContext.h"
 #include "grid/ResultPage.h"
@@ -185,7 +185,7 @@ void RegularMergePage::collectHeaders()
         if (ticked.isEmpty())
             return;
         // The first header read of a worksheet loads it whole.
-        WaitGuard waiting(context_.rzpnl_loading);
+        WaitGuard waiting(context_.waitIndicator);
         for (const QTreeWidgetItem *node : ticked) {
             const SheetKey key{node->parent()->text(0), node->text(0)};
             auto *row = new QListWidgetItem(key.text(), lst_ver_hb_1);
@@ -317,13 +317,12 @@ void RegularMergePage::showUnionResult()
         const std::string statement =
             BuildUnionStatement(sheets, fields, format, rzchckbx_source_column->isChecked());
 
-        WaitGuard waiting(context_.rzpnl_loading);
+        WaitGuard waiting(context_.waitIndicator);
         try {
             results_.openStatement(statement);
         } catch (const std::exception &) {
             // One message for every failure: a missing field, an unreadable workbook, no field.
-            if (context_.rzpnl_loading != nullptr)
-                context_.rzpnl_loading->hide();
+            waiting.hideNow();
             ShowWarning(kUnionFailed, kInfoCaption, mainWindow_);
             return;
         }

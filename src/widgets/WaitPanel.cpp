@@ -11,13 +11,36 @@
 
 namespace tabrix {
 
+namespace {
+// The waiting panels alive now (single-threaded: the user-interface thread).
+QList<WaitPanel *> &livingPanels()
+{
+    static QList<WaitPanel *> panels;
+    return panels;
+}
+} // namespace
+
 WaitPanel::WaitPanel(const QString &objectName, const QString &text, QWidget *parent)
     : QWidget(parent), text_(text)
 {
+    // From the first panel on, every message box hides the shown panels first.
+    setBeforeMessageHook(&WaitPanel::hideShownPanels);
+    livingPanels().append(this);
     setObjectName(objectName);
     resize(233, 41);
     setFont(theme::interfaceFont(13, true));
     hide();
+}
+
+WaitPanel::~WaitPanel()
+{
+    livingPanels().removeOne(this);
+}
+
+void WaitPanel::hideShownPanels()
+{
+    for (WaitPanel *panel : livingPanels())
+        panel->hide();
 }
 
 void WaitPanel::showNow()
@@ -46,40 +69,6 @@ void WaitPanel::paintEvent(QPaintEvent *)
     p.drawPath(shape);
     p.setPen(theme::kDarkBlueText);
     p.drawText(rect(), Qt::AlignCenter, text_);
-}
-
-namespace {
-// The guards alive now, innermost last (single-threaded: the user-interface thread).
-QList<WaitGuard *> &livingGuards()
-{
-    static QList<WaitGuard *> guards;
-    return guards;
-}
-} // namespace
-
-WaitGuard::WaitGuard(QWidget *panel) : panel_(panel)
-{
-    // From the first guard on, every message box hides the shown panels first.
-    setBeforeMessageHook(&WaitGuard::hideShownPanels);
-    livingGuards().append(this);
-    if (auto *wait = qobject_cast<WaitPanel *>(panel_))
-        wait->showNow();
-    else if (panel_ != nullptr)
-        panel_->show();
-}
-
-WaitGuard::~WaitGuard()
-{
-    livingGuards().removeOne(this);
-    if (panel_ != nullptr)
-        panel_->hide();
-}
-
-void WaitGuard::hideShownPanels()
-{
-    for (WaitGuard *guard : livingGuards())
-        if (guard->panel_ != nullptr)
-            guard->panel_->hide();
 }
 
 WaitCursor::WaitCursor() : overApplication_(true)

@@ -7,38 +7,28 @@ namespace tabrix {
 
 // The waiting panel: a small gradient panel with one line of text, shown and
 // painted at once before a long step of a handler and hidden afterwards.
+// Every message box (ShowWarning, AskConfirm, the general error report) first
+// hides every waiting panel, so no page leaves "正在生成数据,请稍候..." behind a
+// warning: the first panel built installs hideShownPanels() as the hook
+// before messages.
 class WaitPanel : public QWidget {
     Q_OBJECT
 public:
     WaitPanel(const QString &objectName, const QString &text, QWidget *parent);
+    ~WaitPanel() override;
     QString text() const { return text_; }
 
     // Centres the panel in its parent, shows it above its siblings and paints it now.
     void showNow();
+
+    // Hides every living waiting panel (called before a message box).
+    static void hideShownPanels();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString text_;
-};
-
-// Shows a waiting panel for the lifetime of the guard (nothing when null).
-// Every message box (ShowWarning, AskConfirm, the general error report) first
-// hides the panels of all living guards, so no page leaves "正在生成数据,请稍候..."
-// behind a warning; the panel stays hidden for the rest of the guard's life.
-class WaitGuard {
-public:
-    explicit WaitGuard(QWidget *panel);
-    ~WaitGuard();
-    WaitGuard(const WaitGuard &) = delete;
-    WaitGuard &operator=(const WaitGuard &) = delete;
-
-    // Hides the panel of every living guard (called before a message box).
-    static void hideShownPanels();
-
-private:
-    QPointer<QWidget> panel_;
 };
 
 // Shows the wait cursor for the lifetime of the guard: over the whole

@@ -82,7 +82,7 @@ TEST_F(CatalogueTest, StartStateAndDialogTexts)
     EXPECT_EQ(CataloguePage::kDialogTitle, QStringLiteral("请选择电子表格文件-【Corvel软件】"));
     EXPECT_TRUE(CataloguePage::kDialogFilter.startsWith(QStringLiteral("所有电子表格文件(*.XLS)")));
     EXPECT_TRUE(CataloguePage::kDialogFilter.contains(QStringLiteral("*.xlsx")));
-    EXPECT_EQ(context.rrb2003, page.rrb2003);
+    EXPECT_EQ(context.workbookFormatChoice, static_cast<WorkbookFormatChoice *>(&page));
     EXPECT_EQ(context.sheetSelection, static_cast<SheetSelection *>(page.RzCheckTree1));
 }
 

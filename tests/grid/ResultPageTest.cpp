@@ -55,7 +55,7 @@ TEST_F(ResultPageTest, DoubleClickOnAWorksheetShowsItsRowsWithACountFooter)
     for (int c = 1; c < 4; ++c)
         EXPECT_EQ(grid().footer()->text(c), QString());
     EXPECT_EQ(lists().rowCount(), 0);
-    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_FALSE(loading->isVisible());
 
     // The format is read from the buttons at the moment of the double click.
     rrb2007->setChecked(true);
@@ -127,7 +127,7 @@ TEST_F(ResultPageTest, AnEngineErrorGoesToTheErrorReportAndTheOldColumnsStayEmpt
     EXPECT_EQ(grid().columnCount(), 4); // the columns stay, without records
     EXPECT_EQ(shownRecords(), 0);
     EXPECT_EQ(lists().rowCount(), 2);
-    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_FALSE(loading->isVisible());
 }
 
 TEST_F(ResultPageTest, ShowResultPanelFillsTheWindowLessTwentyOnEachSide)

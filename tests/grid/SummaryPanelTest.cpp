@@ -221,7 +221,7 @@ TEST_F(SummaryPanelTest, PickingWithoutASelectedRowWritesNothing)
     QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
     loadWithRows();
     results->SelectSummaryRow(-1);
-    results->lst_num_FieldDblClick();
+    results->openFieldEditPanel();
     pick(edit()->cbb_sum_type, 2);
     pick(edit()->cbb_xsws, 2);
     pick(edit()->cbb_hbfh, 2);
@@ -317,7 +317,7 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
     loadWithRows();
     const ColumnSettings before = grid().column(0);
     results->SelectSummaryRow(-1);
-    results->lst_num_FieldDblClick();
+    results->openFieldEditPanel();
     pick(edit()->cbb_sum_type, 5);
     pressOk();
     ASSERT_EQ(messages->shown.size(), 1u);
@@ -334,7 +334,7 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
         SCOPED_TRACE(typed);
         messages->shown.clear();
         clickRow(lists().lst_num_Field, 0);
-        results->lst_num_FieldDblClick();
+        results->openFieldEditPanel();
         pick(edit()->cbb_sum_type, 4);
         type(edit()->cbb_xsws, QString::fromUtf8(typed));
         pick(edit()->cbb_align, 0);
@@ -378,7 +378,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
     QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_FALSE(format->isChecked());
-    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_FALSE(loading->isVisible());
     ASSERT_EQ(lists().rowCount(), 2);
     EXPECT_EQ(lists().row(0), QStringList({"金额", "累计", "2", "0", "￥", "右"}));
     EXPECT_EQ(lists().row(1), QStringList({"数量", "累计", "2", "3", "￥", "右"}));
@@ -389,7 +389,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
 
     // Settings made through "确定" are replaced, except the cell alignment.
     clickRow(lists().lst_num_Field, 1);
-    results->lst_num_FieldDblClick();
+    results->openFieldEditPanel();
     pick(edit()->cbb_sum_type, 2);
     pick(edit()->cbb_xsws, 2);
     pick(edit()->cbb_align, 1);

@@ -75,7 +75,11 @@ TEST_F(HMergePageTest, ControlsStartAsTheLayoutSays)
     EXPECT_EQ(p.mmo_fxjg->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(p.rzchckbx_format->text(), QStringLiteral("生成数值专用格式"));
     EXPECT_FALSE(p.rzchckbx_format->isChecked());
-    EXPECT_EQ(context.rzchckbx_format, p.rzchckbx_format);
+    EXPECT_EQ(context.numericFormatChoice, static_cast<NumericFormatChoice *>(&p));
+    p.rzchckbx_format->setChecked(true);
+    EXPECT_TRUE(context.numericFormatsChosen());
+    p.chooseNumericFormats(false);
+    EXPECT_FALSE(p.rzchckbx_format->isChecked());
     EXPECT_EQ(p.edt_select_field2->toPlainText().split('\n'), hmerge::texts::kFormatExplanation);
     EXPECT_TRUE(p.edt_select_field2->isReadOnly());
     const struct {

@@ -53,7 +53,7 @@ protected:
         return fields;
     }
     bool panelShown() { return results->resultPanel()->isVisibleTo(&window); }
-    bool waiting() { return context.rzpnl_loading->isVisibleTo(&window); }
+    bool waiting() { return loading->isVisibleTo(&window); }
     QStringList mmoTestLines() { return page->mmoTest->toPlainText().split(QLatin1Char('\n')); }
 };
 
@@ -497,7 +497,7 @@ TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
 
 TEST_F(HMergeResultsTest, TheWaitingPanelIsHiddenBeforeAnyMessage)
 {
-    PanelAtMessages watcher(context.rzpnl_loading);
+    PanelAtMessages watcher(loading);
     ScopedMessageService scope(&watcher);
     window.show();
     prepare({0, 1}, {{"姓名"}, {"考勤扣款"}}, QStringLiteral("姓名#x"));

@@ -30,16 +30,35 @@ struct LabelStatusLine : StatusLine {
     QLabel *label = nullptr;
 };
 
+// The waiting indicator of a page window: its waiting panel.
+struct PanelWaitIndicator : WaitIndicator {
+    void showWaiting() override { panel->showNow(); }
+    void hideWaiting() override { panel->hide(); }
+    WaitPanel *panel = nullptr;
+};
+
+// The format choices of a page window: its two radio buttons and its check box.
+struct ButtonFormatChoice : WorkbookFormatChoice, NumericFormatChoice {
+    const char *workbookFormat() const override
+    {
+        return excel2007->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003;
+    }
+    bool numericFormatsChosen() const override { return numericFormats->isChecked(); }
+    void chooseNumericFormats(bool chosen) override { numericFormats->setChecked(chosen); }
+    QRadioButton *excel2007 = nullptr;
+    QCheckBox *numericFormats = nullptr;
+};
+
 struct PageWindow {
     explicit PageWindow(QSize size = {985, 648})
     {
         window.resize(size);
         rlbInfo = new QLabel(&window);
         loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        context.window = &window;
         status.label = rlbInfo;
         context.statusLine = &status;
-        context.rzpnl_loading = loading;
+        waitIndicator.panel = loading;
+        context.waitIndicator = &waitIndicator;
         results = new grid::ResultPage(context, &window);
     }
 
@@ -52,9 +71,10 @@ struct PageWindow {
         rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
         (excel2007 ? rrb2007 : rrb2003)->setChecked(true);
         format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
-        context.rrb2003 = rrb2003;
-        context.rrb2007 = rrb2007;
-        context.rzchckbx_format = format;
+        formatChoice.excel2007 = rrb2007;
+        formatChoice.numericFormats = format;
+        context.workbookFormatChoice = &formatChoice;
+        context.numericFormatChoice = &formatChoice;
     }
 
     grid::ResultGrid &grid() { return *results->grid(); }
@@ -73,9 +93,11 @@ struct PageWindow {
     QLabel *rlbInfo = nullptr;
     LabelStatusLine status;
     WaitPanel *loading = nullptr;
+    PanelWaitIndicator waitIndicator;
     QRadioButton *rrb2003 = nullptr;
     QRadioButton *rrb2007 = nullptr;
     QCheckBox *format = nullptr;
+    ButtonFormatChoice formatChoice;
     grid::ResultPage *results = nullptr;
 };
 

@@ -224,7 +224,7 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     EXPECT_EQ(rows.text(2, 4), "二月备注");
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:3"));
     EXPECT_TRUE(results->resultPanel()->isVisible());
-    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_FALSE(loading->isVisible());
     EXPECT_TRUE(page->btn_field_verhb->isEnabled());
 }
 
@@ -288,7 +288,7 @@ TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
     check();
     generate();
     ASSERT_EQ(shownRecords(), 2);
-    results->btn_cxGrid_closeClick();
+    results->closeResultPanel();
 
     tick({"一月$", "缺$"});
     collect();
@@ -301,7 +301,7 @@ TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
     EXPECT_EQ(shownRecords(), 0);
     EXPECT_FALSE(context.adoExcel.isOpen());
-    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_FALSE(loading->isVisible());
     EXPECT_FALSE(results->resultPanel()->isVisible());
 
     // A row emptied in the panel gives an empty field list: the same message.
@@ -361,7 +361,7 @@ TEST_F(RegularMergePageTest, AnUnreadableWorksheetStopsTheCollectionThere)
     EXPECT_EQ(messages->shown[0].kind, Shown::Error);
     EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
     EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), QStringList{"一月$"});
-    EXPECT_FALSE(context.rzpnl_loading->isVisible());
+    EXPECT_FALSE(loading->isVisible());
 }
 
 TEST_F(RegularMergePageTest, ThePanelMovesByItsTitleBarAndStaysOnThePage)
@@ -409,7 +409,7 @@ TEST_F(RegularMergePageTest, AResultWithoutRecordsShowsThePanelWithoutColumns)
     check();
     generate();
     ASSERT_EQ(results->summaryLists().rowCount(), 2); // 年龄, 金额,元
-    results->btn_cxGrid_closeClick();
+    results->closeResultPanel();
 
     tick({"空表$"});
     collect();
