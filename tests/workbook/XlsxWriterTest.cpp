@@ -18,6 +18,9 @@
 #include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace tabrix::workbook;
 using tabrix::test::readZipPart;
@@ -150,6 +153,39 @@ TEST(XlsxWriter, LargeWorkbooksAreStreamedRowByRow)
 // are streamed into the worksheet parts) gives what the library's own road
 // gives: our reader, openpyxl and LibreOffice read the same cells, formats,
 // widths and sheet states back.
+// Every entry of a ZIP package as its local header describes it: the version
+// needed to extract it, and whether the header carries a ZIP64 field (id 1).
+// Excel refuses small parts whose headers carry ZIP64 fields.
+struct LocalHeader {
+    std::string name;
+    unsigned versionNeeded = 0;
+    bool zip64 = false;
+};
+std::vector<LocalHeader> localHeaders(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+    auto u32 = [&](size_t at) { return size_t(u16(at)) | size_t(u16(at + 2)) << 16; };
+    std::vector<LocalHeader> out;
+    const size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos)
+        return out;
+    size_t entry = u32(end + 16);
+    for (unsigned n = u16(end + 10); n > 0 && entry + 46 <= bytes.size(); --n) {
+        const size_t local = u32(entry + 42);
+        LocalHeader h;
+        h.name = bytes.substr(local + 30, u16(local + 26));
+        h.versionNeeded = u16(local + 4);
+        for (size_t at = local + 30 + h.name.size(), stop = at + u16(local + 28); at + 4 <= stop;
+             at += 4 + u16(at + 2))
+            h.zip64 = h.zip64 || u16(at) == 1;
+        out.push_back(h);
+        entry += 46 + u16(entry + 28) + u16(entry + 30) + u16(entry + 32);
+    }
+    return out;
+}
+
 TEST(XlsxWriter, StreamedRowsReadBackAsTheLibraryWritesThem)
 {
     Workbook book;
@@ -193,6 +229,12 @@ TEST(XlsxWriter, StreamedRowsReadBackAsTheLibraryWritesThem)
     ASSERT_EQ(readZipPart(library, "xl/worksheets/sheet1.xml").find("inlineStr"), std::string::npos);
     EXPECT_NE(readZipPart(streamed, "xl/worksheets/sheet1.xml").find("<dimension ref=\"A1:AB40\"/>"), std::string::npos);
     EXPECT_NE(readZipPart(streamed, "xl/worksheets/sheet3.xml").find("tabSelected=\"1\""), std::string::npos);
+    const std::vector<LocalHeader> headers = localHeaders(streamed);
+    ASSERT_GE(headers.size(), 9u);
+    for (const LocalHeader &h : headers) {
+        EXPECT_FALSE(h.zip64) << h.name;
+        EXPECT_LE(h.versionNeeded, 20u) << h.name;
+    }
 
     for (const std::string &path : {streamed, library}) {
         SCOPED_TRACE(path);

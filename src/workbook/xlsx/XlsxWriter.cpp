@@ -35,6 +35,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace tabrix::workbook {
 
@@ -367,12 +368,7 @@ public:
     {
         auto *self = static_cast<SheetPartSource *>(state);
         switch (command) {
-        case ZIP_SOURCE_OPEN:
-            self->rows_->rewind();
-            self->stage_ = 0;
-            self->pending_.clear();
-            self->offset_ = 0;
-            return 0;
+        case ZIP_SOURCE_OPEN: self->restart(); return 0;
         case ZIP_SOURCE_READ:
             try {
                 return zip_int64_t(self->read(static_cast<char *>(data), size_t(length)));
@@ -383,9 +379,24 @@ public:
             }
         case ZIP_SOURCE_CLOSE:
         case ZIP_SOURCE_FREE: return 0;
-        case ZIP_SOURCE_STAT:
-            zip_stat_init(static_cast<zip_stat_t *>(data));
+        case ZIP_SOURCE_STAT: {
+            // The part's size, counted once by writing it to nowhere: libzip
+            // marks an entry of unknown size for ZIP64, and Excel refuses a
+            // package whose small parts carry ZIP64 fields.
+            auto *st = static_cast<zip_stat_t *>(data);
+            zip_stat_init(st);
+            try {
+                if (!self->size_)
+                    self->size_ = self->measure();
+            } catch (...) {
+                self->failure_ = std::current_exception();
+                zip_error_set(&self->error_, ZIP_ER_INTERNAL, 0);
+                return -1;
+            }
+            st->size = *self->size_;
+            st->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
+        }
         case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, length);
         case ZIP_SOURCE_SUPPORTS:
             return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
@@ -395,6 +406,26 @@ public:
     }
 
 private:
+    // The part's length in bytes; leaves the rows at their start again.
+    uint64_t measure()
+    {
+        restart();
+        std::vector<char> scratch(size_t(1) << 16);
+        uint64_t total = 0;
+        for (size_t n; (n = read(scratch.data(), scratch.size())) > 0;)
+            total += n;
+        restart();
+        return total;
+    }
+
+    void restart()
+    {
+        rows_->rewind();
+        stage_ = 0;
+        pending_.clear();
+        offset_ = 0;
+    }
+
     size_t read(char *data, size_t length)
     {
         size_t done = 0;
@@ -430,6 +461,7 @@ private:
     int stage_ = 0; // 0 head, 1 rows, 2 tail, 3 done
     std::string pending_;
     size_t offset_ = 0;
+    std::optional<uint64_t> size_;
     zip_error_t error_;
     std::exception_ptr failure_;
 };
@@ -615,6 +647,10 @@ void streamWorksheets(const std::string &library, int output, const Workbook &bo
         const zip_int64_t added = zip_file_add(out.get(), name, source, ZIP_FL_ENC_UTF_8);
         if (added < 0) {
             zip_source_free(source);
+            for (const auto &part : parts) {
+                if (part->failure())
+                    std::rethrow_exception(part->failure());
+            }
             fail("写入压缩包失败");
         }
         // The fastest level: the rows are most of the time of a large write.
