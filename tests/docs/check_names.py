@@ -97,7 +97,7 @@ class Code:
                 text = read(os.path.join(folder, name))
                 declared = {a or b for a, b in TYPE_DECLARATION.findall(text)}
                 self.literals.setdefault(folder, set()).update(LITERAL.findall(text))
-                for line in text.splitlines():
+                for line in logical_lines(text):
                     found = LITERAL.findall(line)
                     if found:
                         target = ASSIGNED.match(line)
@@ -219,6 +219,18 @@ def backticked(document):
     for number, line in enumerate(text.splitlines(), 1):
         for m in re.finditer(r"`([^`]+)`", line):
             yield number, m.group(1)
+
+
+def logical_lines(text):
+    """The lines of `text`, with an assignment that breaks after its "=" joined to
+    the line that goes on with it, as a formatter wraps a long one."""
+    lines = []
+    for line in text.splitlines():
+        if lines and lines[-1].rstrip().endswith("="):
+            lines[-1] = lines[-1].rstrip() + " " + line.strip()
+        else:
+            lines.append(line)
+    return lines
 
 
 def control_rows(document):
