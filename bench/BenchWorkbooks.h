@@ -20,7 +20,7 @@ inline constexpr const char *kGiven[] = {"伟", "芳", "娜", "敏", "静", "磊
 inline constexpr const char *kDepartments[] = {"财务部",   "人事部",   "销售一部", "销售二部",
                                                "生产车间", "仓储物流", "研发中心"};
 
-inline constexpr const char *kMonthNames[] = {"一月", "二月", "三月", "四月", "五月", "六月",
+inline constexpr const char *kMonthNames[] = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                               "七月", "八月", "九月", "十月", "十一月", "十二月"};
 
 // A person's name of three characters; 1,440 different ones.

@@ -57,8 +57,8 @@ Styles makeStyles(Workbook &book)
     CellStyle title = header;
     title.font.size = 14;
     auto &styles = *book.styles();
-    return {styles.add(header), styles.add(money), styles.add(integer), styles.add(date), styles.add(cell),
-            styles.add(title)};
+    return {styles.add(header), styles.add(money), styles.add(integer),
+            styles.add(date),   styles.add(cell),  styles.add(title)};
 }
 
 void headerRow(Worksheet &sheet, uint32_t row, const std::vector<std::string> &names, uint32_t style)

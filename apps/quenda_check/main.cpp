@@ -1,9 +1,9 @@
 // quenda_check: the companion that Tabrix starts at every launch. It finishes a
 // pending update of the updater programs, checks the maker's server for a newer
 // version and shows the maker's news page in a small window above the task bar.
+#include "common/Translations.h"
 #include "companion/CompanionStartup.h"
 #include "companion/NewsWindow.h"
-#include "common/Translations.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>

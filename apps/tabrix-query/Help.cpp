@@ -2,13 +2,13 @@
 
 namespace tabrix::query {
 
-const char *const kUsage =
-    "用法 / Usage:\n"
-    "  tabrix-query --tables 工作簿\n"
-    "  tabrix-query [--types] [--out 文件] [--] '语句'\n"
-    "  tabrix-query join --key 共有字段 [--all | --outer | --report] [--loose-keys] --sheet 工作簿 表名 [--fields 字段,...] --sheet ... [...]\n"
-    "  tabrix-query stack [--fields 字段,...] [--source] --sheet 工作簿 表名 --sheet ... [...]\n"
-    "详见 / See: tabrix-query --help\n";
+const char *const kUsage = "用法 / Usage:\n"
+                           "  tabrix-query --tables 工作簿\n"
+                           "  tabrix-query [--types] [--out 文件] [--] '语句'\n"
+                           "  tabrix-query join --key 共有字段 [--all | --outer | --report] [--loose-keys] --sheet "
+                           "工作簿 表名 [--fields 字段,...] --sheet ... [...]\n"
+                           "  tabrix-query stack [--fields 字段,...] [--source] --sheet 工作簿 表名 --sheet ... [...]\n"
+                           "详见 / See: tabrix-query --help\n";
 
 const char *const kHelp =
     R"(tabrix-query：在命令行上查询与合并 Excel 工作簿（.xls、.xlsx），与 Tabrix 用同一套代码。

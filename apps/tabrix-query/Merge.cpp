@@ -16,7 +16,10 @@
 namespace tabrix::query {
 
 namespace {
-std::string quoted(const std::string &text) { return "“" + text + "”"; }
+std::string quoted(const std::string &text)
+{
+    return "“" + text + "”";
+}
 
 std::string joined(const std::vector<std::string> &names)
 {
@@ -29,8 +32,7 @@ std::string joined(const std::vector<std::string> &names)
 // The header fields of one worksheet, read with the header statement of the
 // merge pages. A table name the workbook does not have is reported with the
 // names it has.
-std::vector<std::string> headerFields(const Options &options, size_t index, sheets::Engine &engine,
-                                      Progress &progress)
+std::vector<std::string> headerFields(const Options &options, size_t index, sheets::Engine &engine, Progress &progress)
 {
     const SheetOption &sheet = options.sheets[index];
     progress.step("正在读取 " + std::filesystem::path(sheet.workbookPath).filename().string() + " 的 " + sheet.tableName
@@ -47,7 +49,10 @@ std::vector<std::string> headerFields(const Options &options, size_t index, shee
     return names;
 }
 
-QString qt(const std::string &text) { return QString::fromStdString(text); }
+QString qt(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 void requireFields(const SheetOption &sheet, const std::vector<std::string> &header,
                    const std::vector<std::string> &fields)
@@ -123,9 +128,12 @@ std::string joinStatement(const Options &options, sheets::Engine &engine, Progre
     const QString format = qt(options.format);
     const hmerge::JoinBuild build = hmerge::buildJoin(sheets, qt(options.key), format, keyMatchOf(options));
     switch (options.variant) {
-    case JoinVariant::Matched: return build.texts.sql.toStdString();
-    case JoinVariant::AllFields: return hmerge::allFieldsSql(build.texts).toStdString();
-    case JoinVariant::Outer: break;
+    case JoinVariant::Matched:
+        return build.texts.sql.toStdString();
+    case JoinVariant::AllFields:
+        return hmerge::allFieldsSql(build.texts).toStdString();
+    case JoinVariant::Outer:
+        break;
     }
     // The two tables as the page finds them: by the aliases of step ③.
     const auto tabs = hmerge::outerTableTabs(build.texts.aliases);
@@ -188,14 +196,15 @@ void printWarning(const QString &text)
 int runMatchReport(const Options &options, sheets::Engine &engine, Progress &progress)
 {
     for (size_t i = 0; i < options.sheets.size(); ++i)
-        requireKeyField(options.sheets[i], headerFields(options, i, engine, progress), keyFieldOf(options).toStdString());
+        requireKeyField(options.sheets[i], headerFields(options, i, engine, progress),
+                        keyFieldOf(options).toStdString());
     if (options.printSql) {
         progress.finish();
         std::string lines;
         for (const hmerge::KeySheet &sheet : keySheetsOf(options))
-            lines += hmerge::keyCountSql(sheet, keyFieldOf(options), qt(options.format), keyMatchOf(options))
-                         .toStdString()
-                     + "\n";
+            lines +=
+                hmerge::keyCountSql(sheet, keyFieldOf(options), qt(options.format), keyMatchOf(options)).toStdString()
+                + "\n";
         std::fwrite(lines.data(), 1, lines.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
@@ -220,7 +229,7 @@ int runMerge(const Options &options, Progress &progress)
         return runMatchReport(options, engine, progress);
 
     const std::string statement = options.command == Command::Join ? joinStatement(options, engine, progress)
-                                                                    : stackStatement(options, engine, progress);
+                                                                   : stackStatement(options, engine, progress);
     if (options.printSql) {
         progress.finish();
         const std::string line = statement + "\n";

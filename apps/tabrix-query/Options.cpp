@@ -10,8 +10,8 @@
 namespace tabrix::query {
 
 namespace {
-const std::initializer_list<const char *> kMergeOptions = {"--key", "--all",  "--outer", "--sheet", "--fields",
-                                                           "--format", "--sql", "--types", "--out", "--help",
+const std::initializer_list<const char *> kMergeOptions = {"--key",    "--all",    "--outer",     "--sheet", "--fields",
+                                                           "--format", "--sql",    "--types",     "--out",   "--help",
                                                            "--source", "--report", "--loose-keys"};
 
 bool isMergeOption(const std::string &arg)
@@ -19,7 +19,10 @@ bool isMergeOption(const std::string &arg)
     return std::find(kMergeOptions.begin(), kMergeOptions.end(), arg) != kMergeOptions.end();
 }
 
-bool isHelp(const std::string &arg) { return arg == "--help" || arg == "-h"; }
+bool isHelp(const std::string &arg)
+{
+    return arg == "--help" || arg == "-h";
+}
 
 // Reads the arguments of one option, one after another.
 class Arguments {

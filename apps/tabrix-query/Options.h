@@ -32,19 +32,19 @@ struct SheetOption {
 
 struct Options {
     Command command = Command::Help;
-    std::string tablesPath;      // --tables
-    std::string statement;       // a plain statement ("-": standard input)
-    bool withTypes = false;      // --types
-    std::string outPath;         // --out; empty: CSV on standard output
-    bool printSql = false;       // --sql
+    std::string tablesPath;           // --tables
+    std::string statement;            // a plain statement ("-": standard input)
+    bool withTypes = false;           // --types
+    std::string outPath;              // --out; empty: CSV on standard output
+    bool printSql = false;            // --sql
     std::string format = "Excel 8.0"; // --format 2003|2007
-    std::string key;             // --key, the common-field text as typed ("#" included)
+    std::string key;                  // --key, the common-field text as typed ("#" included)
     JoinVariant variant = JoinVariant::Matched;
-    bool matchReport = false;    // join --report
-    bool looseKeys = false;      // join --loose-keys
+    bool matchReport = false; // join --report
+    bool looseKeys = false;   // join --loose-keys
     std::vector<SheetOption> sheets;
     std::optional<std::vector<std::string>> stackFields; // stack --fields
-    bool stackSource = false;    // stack --source: the first column "来源"
+    bool stackSource = false;                            // stack --source: the first column "来源"
 };
 
 // Reads the arguments after the program's name. Throws UsageError.

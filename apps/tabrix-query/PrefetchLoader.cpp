@@ -13,8 +13,7 @@ class PrefetchedReader final : public workbook::WorkbookReader {
 public:
     PrefetchedReader(std::unique_ptr<workbook::WorkbookReader> reader, std::shared_ptr<PrefetchLoader> loader)
         : WorkbookReader(reader->path()), reader_(std::move(reader)), loader_(std::move(loader))
-    {
-    }
+    {}
 
     workbook::FileFormat format() const override { return reader_->format(); }
     const std::vector<workbook::SheetInfo> &sheets() const override { return reader_->sheets(); }
@@ -87,7 +86,10 @@ PrefetchLoader::PrefetchLoader(std::vector<WantedSheet> wanted, unsigned threads
     }
 }
 
-PrefetchLoader::~PrefetchLoader() { stop(); }
+PrefetchLoader::~PrefetchLoader()
+{
+    stop();
+}
 
 void PrefetchLoader::stop()
 {
@@ -101,7 +103,10 @@ void PrefetchLoader::stop()
             worker.join();
 }
 
-std::optional<sheets::FileStamp> PrefetchLoader::stamp(const std::string &path) { return files_->stamp(path); }
+std::optional<sheets::FileStamp> PrefetchLoader::stamp(const std::string &path)
+{
+    return files_->stamp(path);
+}
 
 std::unique_ptr<workbook::WorkbookReader> PrefetchLoader::open(const std::string &path)
 {
@@ -148,9 +153,7 @@ void PrefetchLoader::work()
     std::unique_lock lock(mutex_);
     while (true) {
         // A worker ends when no job is left to start, so that its thread goes back to the budget.
-        changed_.wait(lock, [this] {
-            return stopping_ || cancelled_ || next_ >= jobs_.size() || unclaimed_ < limit_;
-        });
+        changed_.wait(lock, [this] { return stopping_ || cancelled_ || next_ >= jobs_.size() || unclaimed_ < limit_; });
         if (stopping_ || cancelled_ || next_ >= jobs_.size())
             return;
         Job &job = jobs_[next_++];

@@ -68,7 +68,7 @@ private:
     size_t unclaimed_ = 0; // read and not yet taken
     size_t limit_;
     bool stopping_ = false;
-    bool cancelled_ = false; // a read failed: the reads not yet started are left to the engine
+    bool cancelled_ = false;           // a read failed: the reads not yet started are left to the engine
     std::vector<std::thread> workers_; // each holds one thread of the process's budget until it ends
 };
 

@@ -19,7 +19,10 @@ Progress::Progress(std::FILE *out, bool terminal, std::chrono::milliseconds dela
         stopped_ = true;
 }
 
-Progress::~Progress() { finish(); }
+Progress::~Progress()
+{
+    finish();
+}
 
 void Progress::step(std::string text)
 {
@@ -68,8 +71,7 @@ void Progress::draw()
 {
     if (text_.empty())
         return;
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(clock_() - start_).count();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(clock_() - start_).count();
     std::string line = text_ + "，已用 " + std::to_string(seconds) + " 秒";
     if (shown_ && line == drawn_)
         return;
@@ -79,7 +81,13 @@ void Progress::draw()
     shown_ = true;
 }
 
-bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+bool standardErrorIsTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+bool standardOutputIsTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
 
 } // namespace tabrix::query

@@ -64,11 +64,16 @@ int runStatement(const Options &options, Progress &progress)
 int run(const Options &options, Progress &progress)
 {
     switch (options.command) {
-    case Command::Help: std::cout << kHelp; return 0;
-    case Command::Tables: return listTables(options.tablesPath);
-    case Command::Statement: return runStatement(options, progress);
+    case Command::Help:
+        std::cout << kHelp;
+        return 0;
+    case Command::Tables:
+        return listTables(options.tablesPath);
+    case Command::Statement:
+        return runStatement(options, progress);
     case Command::Join:
-    case Command::Stack: return runMerge(options, progress);
+    case Command::Stack:
+        return runMerge(options, progress);
     }
     return 2;
 }

@@ -35,15 +35,14 @@ void writeBig(const std::string &path, bool attendance)
 {
     Workbook book;
     const Styles s = addStyles(book);
-    Worksheet &sheet =
-        attendance ? addSheet(book, "考勤",
-                              {"工号", "姓名", "出勤天数", "迟到次数", "早退次数", "请假天数", "加班小时", "考勤扣款",
-                               "月份", "班组", "打卡次数", "说明"},
-                              kBigRows)
-                   : addSheet(book, "工资",
-                              {"工号", "姓名", "部门", "基本工资", "奖金", "入职日期", "在职", "备注", "绩效", "补贴",
-                               "扣款", "社保"},
-                              kBigRows);
+    Worksheet &sheet = attendance ? addSheet(book, "考勤",
+                                             {"工号", "姓名", "出勤天数", "迟到次数", "早退次数", "请假天数",
+                                              "加班小时", "考勤扣款", "月份", "班组", "打卡次数", "说明"},
+                                             kBigRows)
+                                  : addSheet(book, "工资",
+                                             {"工号", "姓名", "部门", "基本工资", "奖金", "入职日期", "在职", "备注",
+                                              "绩效", "补贴", "扣款", "社保"},
+                                             kBigRows);
     for (uint32_t r = 1; r <= kBigRows; ++r) {
         // 7919 is prime to 100000: the attendance rows list every key once, shuffled.
         const uint32_t key = attendance ? uint32_t((uint64_t(r) * 7919) % kBigRows + 1) : r;
@@ -78,8 +77,8 @@ void writePart(const std::string &path, int part)
 {
     Workbook book;
     const Styles s = addStyles(book);
-    Worksheet &sheet =
-        addSheet(book, "Sheet1", {"工号", "姓名", "部门", "金额", "日期", "数量", "单价", "折扣", "备注", "批次"}, kPartRows);
+    Worksheet &sheet = addSheet(
+        book, "Sheet1", {"工号", "姓名", "部门", "金额", "日期", "数量", "单价", "折扣", "备注", "批次"}, kPartRows);
     const std::string batch = "B" + std::to_string(part);
     for (uint32_t r = 1; r <= kPartRows; ++r) {
         const uint32_t key = uint32_t(part) * kPartRows + r;

@@ -3,8 +3,8 @@
 // Prints one line per step: ours, the peer where there is one, and the ratio.
 
 #include "../support/ProcessStats.h"
-#include "grid/GridBinding.h"
 #include "grid/FilterPopup.h"
+#include "grid/GridBinding.h"
 #include "grid/GridView.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
@@ -34,16 +34,22 @@ enum Col { Id, Name, Dept, Sex, Joined, Base, Bonus, Deduct, Net, Note, kColumns
 std::shared_ptr<sheets::ResultTable> makeResult(size_t rows)
 {
     using sheets::FieldType;
-    auto t = std::make_shared<sheets::ResultTable>(std::vector<sheets::Field>{
-        {"工号", FieldType::ftFloat},   {"姓名", FieldType::ftWideString}, {"部门", FieldType::ftWideString},
-        {"性别", FieldType::ftWideString}, {"入职日期", FieldType::ftDateTime}, {"基本工资", FieldType::ftFloat},
-        {"奖金", FieldType::ftFloat},   {"扣款", FieldType::ftFloat},      {"实发", FieldType::ftFloat},
-        {"备注", FieldType::ftWideString}});
+    auto t = std::make_shared<sheets::ResultTable>(std::vector<sheets::Field>{{"工号", FieldType::ftFloat},
+                                                                              {"姓名", FieldType::ftWideString},
+                                                                              {"部门", FieldType::ftWideString},
+                                                                              {"性别", FieldType::ftWideString},
+                                                                              {"入职日期", FieldType::ftDateTime},
+                                                                              {"基本工资", FieldType::ftFloat},
+                                                                              {"奖金", FieldType::ftFloat},
+                                                                              {"扣款", FieldType::ftFloat},
+                                                                              {"实发", FieldType::ftFloat},
+                                                                              {"备注", FieldType::ftWideString}});
     const char *surnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴", "徐", "孙", "胡", "朱", "高",
                               "林", "何", "郭", "马", "罗", "梁", "宋", "郑", "谢", "韩", "唐", "冯", "于", "董", "萧"};
-    const char *given[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛",
-                           "明", "超", "秀英", "霞", "平", "刚", "桂英", "建华", "文", "华", "红", "玉兰", "志强",
-                           "海燕", "俊", "斌", "宇", "浩", "凯", "鹏", "晨", "欣", "雪", "琳", "婷"};
+    const char *given[] = {"伟", "芳",   "娜",   "敏", "静", "丽", "强",   "磊",   "军",   "洋",
+                           "勇", "艳",   "杰",   "娟", "涛", "明", "超",   "秀英", "霞",   "平",
+                           "刚", "桂英", "建华", "文", "华", "红", "玉兰", "志强", "海燕", "俊",
+                           "斌", "宇",   "浩",   "凯", "鹏", "晨", "欣",   "雪",   "琳",   "婷"};
     std::vector<std::string> depts;
     for (const char *d : {"销售", "财务", "技术", "人事", "行政", "采购", "仓储", "客服", "市场", "法务"}) {
         depts.push_back(std::string(d) + "一部");

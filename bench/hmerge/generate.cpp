@@ -30,7 +30,8 @@ void payroll(const std::string &path)
 {
     Workbook book;
     const uint32_t date = numberStyle(book, "yyyy-mm-dd");
-    Worksheet &s = addSheet(book, "工资", {"工号", "姓名", "部门", "基本工资", "奖金", "扣款", "入职日期", "备注"}, kRows);
+    Worksheet &s =
+        addSheet(book, "工资", {"工号", "姓名", "部门", "基本工资", "奖金", "扣款", "入职日期", "备注"}, kRows);
     for (uint32_t r = 1; r <= kRows; ++r) {
         const uint32_t k = r;
         s.setText(r, 0, key(k));

@@ -7,16 +7,16 @@
 // Prints key=value pairs on one line.
 // Usage: hmerge_bench_run FOLDER three|outer
 
+#include "../../tests/hmerge/HMergeWindow.h"
+#include "../support/FailOnMessage.h"
+#include "../support/PageTiming.h"
+#include "catalogue/CataloguePage.h"
+#include "catalogue/SheetTree.h"
 #include "common/Messages.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
 #include "hmerge/HMergePage.h"
-#include "catalogue/CataloguePage.h"
-#include "catalogue/SheetTree.h"
-#include "../../tests/hmerge/HMergeWindow.h"
-#include "../support/FailOnMessage.h"
-#include "../support/PageTiming.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +67,6 @@ struct Bench : test::HMergeWindow {
     size_t rows() const { return context.adoExcel.recordCount(); }
     int columns() const { return results->grid()->columnCount(); }
 };
-
 
 } // namespace
 

@@ -40,9 +40,12 @@ std::string looseKey(uint32_t n)
             out += std::string("\xEF\xBC") + char(0x90 + (*d - '0')); // U+FF10..U+FF19
         return out;
     }
-    case 1: return key(n) + " ";
-    case 2: return key(n) + "\xE3\x80\x80"; // U+3000
-    default: return " " + key(n);
+    case 1:
+        return key(n) + " ";
+    case 2:
+        return key(n) + "\xE3\x80\x80"; // U+3000
+    default:
+        return " " + key(n);
     }
 }
 

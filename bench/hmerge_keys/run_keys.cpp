@@ -8,16 +8,16 @@
 // Prints key=value pairs on one line.
 // Usage: hmerge_keys_bench_run FOLDER exact|loose|report
 
+#include "../../tests/hmerge/HMergeWindow.h"
+#include "../support/FailOnMessage.h"
+#include "../support/PageTiming.h"
+#include "catalogue/CataloguePage.h"
+#include "catalogue/SheetTree.h"
 #include "common/Messages.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
 #include "hmerge/HMergePage.h"
-#include "catalogue/CataloguePage.h"
-#include "catalogue/SheetTree.h"
-#include "../../tests/hmerge/HMergeWindow.h"
-#include "../support/FailOnMessage.h"
-#include "../support/PageTiming.h"
 
 #include <QApplication>
 #include <QCheckBox>

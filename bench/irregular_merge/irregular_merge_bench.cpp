@@ -133,7 +133,6 @@ int main(int argc, char **argv)
     const bool ok = used && used->lastRow + 1 == expectedRows && merged.merges().size() == 3;
     std::printf("collect_seconds=%.4f merge_seconds=%.4f rows_written=%u ok=%d peak_rss_kb=%ld baseline_rss_kb=%ld "
                 "file=%s\n",
-                collect, merge, used ? used->lastRow + 1 : 0, ok ? 1 : 0, peak, baseline,
-                written.toUtf8().constData());
+                collect, merge, used ? used->lastRow + 1 : 0, ok ? 1 : 0, peak, baseline, written.toUtf8().constData());
     return ok ? 0 : 1;
 }

@@ -46,7 +46,8 @@ void writePayroll(const std::string &path)
 void writeAttendance(const std::string &path)
 {
     Workbook book;
-    Worksheet &sheet = addSheet(book, "考勤", {"工号", "出勤天数", "迟到次数", "请假天数", "考勤扣款", "月份"}, kPeople);
+    Worksheet &sheet =
+        addSheet(book, "考勤", {"工号", "出勤天数", "迟到次数", "请假天数", "考勤扣款", "月份"}, kPeople);
     for (uint32_t r = 1; r <= kPeople; ++r) {
         const uint32_t key = shuffledKey(r, 7919, kPeople); // 7919 is prime to 100000
         sheet.setNumber(r, 0, key);

@@ -22,8 +22,9 @@ const char *const kChannels[] = {"门店", "电话", "网店"};
 
 void addMonth(Workbook &book, int month, uint32_t money, uint32_t date)
 {
-    Worksheet &sheet = addSheet(book, kMonthNames[month - 1],
-                                {"单号", "销售员", "门店", "金额", "日期", "数量", "单价", "折扣", "备注", "渠道"}, kRows);
+    Worksheet &sheet =
+        addSheet(book, kMonthNames[month - 1],
+                 {"单号", "销售员", "门店", "金额", "日期", "数量", "单价", "折扣", "备注", "渠道"}, kRows);
     for (uint32_t r = 1; r <= kRows; ++r) {
         const uint32_t id = uint32_t(month) * 1000000 + r;
         sheet.setNumber(r, 0, id);

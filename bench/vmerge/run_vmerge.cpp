@@ -12,12 +12,12 @@
 // Prints key=value pairs on one line.
 // Usage: vmerge_bench_run FOLDER
 
-#include "widgets/GradientButton.h"
-#include "common/Messages.h"
 #include "../../tests/vmerge/VMergeWindow.h"
 #include "../BenchWorkbooks.h"
 #include "../support/FailOnMessage.h"
 #include "../support/PageTiming.h"
+#include "common/Messages.h"
+#include "widgets/GradientButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -44,7 +44,8 @@ int main(int argc, char **argv)
                 if (c == 0)
                     sheet.setText(r, c, "E" + std::to_string(100000 + r));
                 else
-                    sheet.setText(r, c, std::string(surnames[random() % 10]) + given[random() % 12] + given[random() % 12]);
+                    sheet.setText(r, c,
+                                  std::string(surnames[random() % 10]) + given[random() % 12] + given[random() % 12]);
                 break;
             case 1: // an amount with cents
                 sheet.setNumber(r, c, double(random() % 2000000) / 100.0, sMoney);

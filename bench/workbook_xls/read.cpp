@@ -1,9 +1,8 @@
 // Times reading the first worksheet of a workbook completely (open, list,
 // read every cell) and prints one line of key=value pairs: the time to open
-// and list the sheets, seconds for the whole (best of the runs), cells, the size of the cell data as text (numbers as "%.15g",
-// texts as UTF-8), the peak resident memory of this process and its resident
-// memory before the first workbook was opened (the program and its libraries).
-// Usage: xls_bench_read FILE [RUNS]
+// and list the sheets, seconds for the whole (best of the runs), cells, the size of the cell data as text (numbers as
+// "%.15g", texts as UTF-8), the peak resident memory of this process and its resident memory before the first workbook
+// was opened (the program and its libraries). Usage: xls_bench_read FILE [RUNS]
 
 #include "../support/ProcessStats.h"
 #include "workbook/WorkbookReader.h"
@@ -25,11 +24,20 @@ size_t textSize(const Worksheet &sheet)
     char buffer[32];
     sheet.forEachCell([&](const CellView &c) {
         switch (c.type) {
-        case CellType::Number: bytes += size_t(std::snprintf(buffer, sizeof buffer, "%.15g", c.number)); break;
-        case CellType::Text: bytes += c.text.size(); break;
-        case CellType::Boolean: bytes += c.boolean ? 4 : 5; break;
-        case CellType::Error: bytes += cellErrorText(c.error).size(); break;
-        case CellType::Empty: break;
+        case CellType::Number:
+            bytes += size_t(std::snprintf(buffer, sizeof buffer, "%.15g", c.number));
+            break;
+        case CellType::Text:
+            bytes += c.text.size();
+            break;
+        case CellType::Boolean:
+            bytes += c.boolean ? 4 : 5;
+            break;
+        case CellType::Error:
+            bytes += cellErrorText(c.error).size();
+            break;
+        case CellType::Empty:
+            break;
         }
     });
     return bytes;
@@ -51,7 +59,8 @@ int main(int argc, char **argv)
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = processCpuSeconds();
             auto reader = openWorkbook(argv[1]);
-            listing = std::min(listing, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            listing =
+                std::min(listing, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             const Worksheet sheet = reader->readSheet(0);
             // Every value is looked at, as the peer's loop does.
             size_t count = 0;

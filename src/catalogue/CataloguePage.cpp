@@ -1,13 +1,13 @@
 #include "catalogue/CataloguePage.h"
 
+#include "catalogue/SheetTree.h"
+#include "common/Messages.h"
+#include "context/MainContext.h"
+#include "sheets/SheetSource.h"
 #include "widgets/Anchors.h"
 #include "widgets/GradientButton.h"
-#include "common/Messages.h"
 #include "widgets/Theme.h"
 #include "widgets/WaitPanel.h"
-#include "sheets/SheetSource.h"
-#include "catalogue/SheetTree.h"
-#include "context/MainContext.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -47,7 +47,8 @@ CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
     rcbClear = new QCheckBox(QStringLiteral("打开新文件清除原有列表"), panel);
     rcbClear->setObjectName(QStringLiteral("rcbClear"));
     rcbClear->setGeometry(14, 52, 196, 22);
-    for (QWidget *w : {static_cast<QWidget *>(rrb2003), static_cast<QWidget *>(rrb2007), static_cast<QWidget *>(rcbClear)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(rrb2003), static_cast<QWidget *>(rrb2007), static_cast<QWidget *>(rcbClear)})
         styleLabelled(w);
 
     openButton = new GradientButton(QStringLiteral("  打开文件"), panel);

@@ -6,8 +6,7 @@ namespace tabrix {
 
 ListIndexError::ListIndexError(qsizetype index, qsizetype count)
     : AppError(QStringLiteral("列表中没有第 %1 项（共 %2 项）。").arg(index + 1).arg(count))
-{
-}
+{}
 
 int StrToInt(const QString &text)
 {

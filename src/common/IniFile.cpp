@@ -20,7 +20,8 @@ IniFile IniFile::fromText(const QString &text)
 {
     IniFile ini;
     Section *current = nullptr;
-    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+    const QStringList lines = QString(text)
+                                  .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
                                   .split(QLatin1Char('\n'));
     for (const QString &raw : lines) {

@@ -67,10 +67,12 @@ void NewsWindow::buildControls()
     Form_Caption->setFont(theme::interfaceFont(12, true));
     Form_Caption->installEventFilter(this);
 
-    minimizeButton = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimize, QSize(26, 18), titleBar);
+    minimizeButton =
+        new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimize, QSize(26, 18), titleBar);
     minimizeButton->move(535, 0);
     connect(minimizeButton, &QAbstractButton::clicked, this, &NewsWindow::minimizeWindow);
-    closeButton = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(38, 18), titleBar);
+    closeButton =
+        new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(38, 18), titleBar);
     closeButton->move(560, 0);
     connect(closeButton, &QAbstractButton::clicked, this, &NewsWindow::closeWindow);
 

@@ -21,17 +21,14 @@ void ApplyPageStyle(QWebEngineView *browser, std::function<void()> done)
 })();
 )JS");
     // The application's own world: the page's scripts cannot interfere with it.
-    browser->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                   [done](const QVariant &) {
-                                       if (done)
-                                           done();
-                                   });
+    browser->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [done](const QVariant &) {
+        if (done)
+            done();
+    });
 }
 
-RightClickFilter::RightClickFilter(QWidget *browser, QObject *parent)
-    : QObject(parent), browser_(browser)
-{
-}
+RightClickFilter::RightClickFilter(QWidget *browser, QObject *parent) : QObject(parent), browser_(browser)
+{}
 
 bool RightClickFilter::eventFilter(QObject *watched, QEvent *event)
 {

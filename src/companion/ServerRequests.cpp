@@ -17,10 +17,8 @@ bool hasHttpStatus(const QNetworkReply *reply)
 
 } // namespace
 
-ServerRequests::ServerRequests(int timeoutMs, QObject *parent)
-    : QObject(parent), timeoutMs_(timeoutMs)
-{
-}
+ServerRequests::ServerRequests(int timeoutMs, QObject *parent) : QObject(parent), timeoutMs_(timeoutMs)
+{}
 
 QNetworkReply *ServerRequests::get(const QUrl &url)
 {

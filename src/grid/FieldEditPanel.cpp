@@ -1,8 +1,8 @@
 #include "grid/FieldEditPanel.h"
 
-#include "widgets/Theme.h"
 #include "grid/FloatingPanel.h"
 #include "grid/GridStyle.h"
+#include "widgets/Theme.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -21,13 +21,13 @@ constexpr int kHeadingTop = 3;
 constexpr int kControlTop = 21;
 constexpr int kControlHeight = 20;
 
-const QString kControlStyle = QStringLiteral(
-    "QLineEdit, QComboBox { background: white; border: 1px solid #82C2E6; border-radius: 2px;"
-    " padding: 0px 1px; color: black; }"
-    "QLineEdit:focus, QComboBox:focus { border-color: #0080C0; }"
-    "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 13px;"
-    " border: none; }"
-    "QComboBox::down-arrow { image: none; }");
+const QString kControlStyle =
+    QStringLiteral("QLineEdit, QComboBox { background: white; border: 1px solid #82C2E6; border-radius: 2px;"
+                   " padding: 0px 1px; color: black; }"
+                   "QLineEdit:focus, QComboBox:focus { border-color: #0080C0; }"
+                   "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 13px;"
+                   " border: none; }"
+                   "QComboBox::down-arrow { image: none; }");
 
 // An editable selector whose drop-down mark is drawn here, in the panel's colours.
 class Selector : public QComboBox {
@@ -122,11 +122,11 @@ FieldEditPanel::FieldEditPanel(QWidget *parent) : QWidget(parent)
     btn_ok->setGeometry(345 - 43 - 5, 47 - 20 - 4, 43, 20);
     btn_ok->setFont(theme::interfaceFont(12));
     btn_ok->setCursor(Qt::PointingHandCursor);
-    btn_ok->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #005F8C; border: 1px solid #82C2E6; border-radius: 3px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 #C8DFF9); }"
-        "QPushButton:hover { border-color: #0080C0; }"
-        "QPushButton:pressed { background: #A8D4F0; }"));
+    btn_ok->setStyleSheet(
+        QStringLiteral("QPushButton { color: #005F8C; border: 1px solid #82C2E6; border-radius: 3px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 #C8DFF9); }"
+                       "QPushButton:hover { border-color: #0080C0; }"
+                       "QPushButton:pressed { background: #A8D4F0; }"));
 
     btn_edit_show_close = makeCloseButton(QStringLiteral("btn_edit_show_close"), this);
     btn_edit_show_close->setAccessibleName(QStringLiteral("关闭字段编辑"));

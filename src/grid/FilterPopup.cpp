@@ -14,7 +14,6 @@
 
 #include <optional>
 
-
 namespace tabrix::grid {
 
 // The values with their ticks; line 0 is "(全选)", the others the values that
@@ -66,10 +65,7 @@ public:
 
     bool isBlank(size_t entry) const { return rawText(entry).isEmpty(); }
 
-    QString text(int line) const
-    {
-        return line == 0 ? QStringLiteral("(全选)") : valueText(shown_[size_t(line - 1)]);
-    }
+    QString text(int line) const { return line == 0 ? QStringLiteral("(全选)") : valueText(shown_[size_t(line - 1)]); }
 
     Qt::CheckState state(int line) const
     {
@@ -120,8 +116,8 @@ public:
     ColumnFilter chosen() const
     {
         ColumnFilter f;
-        const size_t ticked = size_t(std::count_if(choices_.ticked.begin(), choices_.ticked.end(),
-                                                   [](char c) { return c != 0; }));
+        const size_t ticked =
+            size_t(std::count_if(choices_.ticked.begin(), choices_.ticked.end(), [](char c) { return c != 0; }));
         if (ticked == choices_.keys.size() || !choices_.value)
             return f;
         // The shorter list: the ticked values, or all but the unticked ones.
@@ -154,15 +150,15 @@ FilterPopup::FilterPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
 {
     setObjectName(QStringLiteral("FilterPopup"));
     setFrameShape(QFrame::Box);
-    setStyleSheet(QStringLiteral(
-        "#FilterPopup { background: #F8FBFE; border: 1px solid #82C2E6; }"
-        "QListView { border: 1px solid #D5E4EE; background: white; }"
-        "QListView::item { min-height: 20px; }"
-        "QLineEdit { border: 1px solid #D5E4EE; padding: 2px 4px; background: white; }"
-        "QPushButton { color: #005F8C; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #C8DFF9);"
-        "  border: 1px solid #82C2E6; border-radius: 2px; padding: 3px 14px; }"
-        "QPushButton:hover { border-color: #0080C0; }"
-        "QPushButton:disabled { color: #9FB6C6; }"));
+    setStyleSheet(QStringLiteral("#FilterPopup { background: #F8FBFE; border: 1px solid #82C2E6; }"
+                                 "QListView { border: 1px solid #D5E4EE; background: white; }"
+                                 "QListView::item { min-height: 20px; }"
+                                 "QLineEdit { border: 1px solid #D5E4EE; padding: 2px 4px; background: white; }"
+                                 "QPushButton { color: #005F8C; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                 "stop:0 #FFFFFF, stop:1 #C8DFF9);"
+                                 "  border: 1px solid #82C2E6; border-radius: 2px; padding: 3px 14px; }"
+                                 "QPushButton:hover { border-color: #0080C0; }"
+                                 "QPushButton:disabled { color: #9FB6C6; }"));
     values_ = new ValueCheckModel(this);
     search_ = new QLineEdit(this);
     search_->setPlaceholderText(QStringLiteral("搜索"));

@@ -23,7 +23,7 @@ class ValueCheckModel;
 // shown, so that a column of a million values opens at once).
 struct FilterChoices {
     std::vector<DistinctKey> keys;
-    std::vector<char> ticked; // per entry of keys
+    std::vector<char> ticked;                  // per entry of keys
     std::function<QString(uint32_t key)> text; // empty for blanks
     std::function<FilterValue(uint32_t key)> value;
 };

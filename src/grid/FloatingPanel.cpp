@@ -1,7 +1,7 @@
 #include "grid/FloatingPanel.h"
 
-#include "widgets/Theme.h"
 #include "grid/GridStyle.h"
+#include "widgets/Theme.h"
 
 #include <QEvent>
 #include <QLabel>

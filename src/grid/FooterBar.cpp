@@ -7,8 +7,8 @@
 
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace tabrix::grid {
 
@@ -92,8 +92,9 @@ void FooterBar::paintEvent(QPaintEvent *)
         p.setBrush(QColor(0xEE, 0xF5, 0xFD));
         p.drawRect(box.adjusted(0, 0, -1, -1));
         const HorzAlignment a = model->core().column(c).footerAlignmentHorz;
-        const Qt::Alignment h = a == HorzAlignment::Left ? Qt::AlignLeft
-                                : a == HorzAlignment::Center ? Qt::AlignHCenter : Qt::AlignRight;
+        const Qt::Alignment h = a == HorzAlignment::Left     ? Qt::AlignLeft
+                                : a == HorzAlignment::Center ? Qt::AlignHCenter
+                                                             : Qt::AlignRight;
         const QRect textRect = box.adjusted(style::kCellPadding - 1, 0, -style::kCellPadding + 1, 0);
         p.setPen(Qt::black);
         p.drawText(textRect, int(h | Qt::AlignVCenter) | Qt::TextSingleLine,

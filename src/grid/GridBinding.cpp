@@ -19,8 +19,8 @@ void bindResultGrid(ResultGrid &grid, const std::vector<sheets::Field> &fields, 
         }
         c.width = kDefaultColumnWidth;
         // A column whose field is missing is not numeric.
-        const bool numeric = c.field >= 0 && size_t(c.field) < fields.size()
-                             && sheets::isNumericFieldType(fields[size_t(c.field)].type);
+        const bool numeric =
+            c.field >= 0 && size_t(c.field) < fields.size() && sheets::isNumericFieldType(fields[size_t(c.field)].type);
         if (numericFormats && numeric) {
             c.footerKind = SummaryKind::skSum;
             c.footerFormat = QStringLiteral("0.00");

@@ -45,7 +45,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
-    editor->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #0080C0; padding: 0 3px; }"));
+    editor->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; border: 1px solid #0080C0; padding: 0 3px; }"));
     return editor;
 }
 

@@ -10,19 +10,19 @@
 
 namespace tabrix::grid::style {
 
-inline const QColor &kBackground = theme::kBackground;     // window background
-inline const QColor &kText = theme::kDarkBlueText;         // dark blue texts
+inline const QColor &kBackground = theme::kBackground; // window background
+inline const QColor &kText = theme::kDarkBlueText;     // dark blue texts
 inline const QColor kGridLine(0xD5, 0xE4, 0xEE);       // grid lines (15656149)
-inline const QColor &kHeader = theme::kPanelTitleEnd;      // header and footer (cxs_group1, 16375752)
+inline const QColor &kHeader = theme::kPanelTitleEnd;  // header and footer (cxs_group1, 16375752)
 inline const QColor kSelect(0xF4, 0xF9, 0xFB);         // selection, group rows, filter panel (cxStyleSelect, 16513524)
-inline const QColor &kFrame = theme::kFrameBlue;           // result panel frame (12615680)
-inline const QColor &kPanel = theme::kPanelBackground;     // floating panels (16710648)
-inline const QColor &kPanelBorder = theme::kPanelBorder;   // floating panel border (15123074)
-inline const QColor kOverlay(0xE2, 0xEB, 0xF3);        // overlay tint (15985634)
-inline const QColor kHeaderLine(0x9C, 0xBF, 0xE3);     // header and footer separators
-inline const QColor kGroupFooter(0xE6, 0xF0, 0xFB);    // group footer rows
-inline const QColor kCurrentRow(0xDC, 0xEC, 0xF7);     // the current row while the grid has focus
-inline const QColor kHintText(0x6B, 0x8B, 0xA3);       // hints in empty boxes
+inline const QColor &kFrame = theme::kFrameBlue;       // result panel frame (12615680)
+inline const QColor &kPanel = theme::kPanelBackground; // floating panels (16710648)
+inline const QColor &kPanelBorder = theme::kPanelBorder; // floating panel border (15123074)
+inline const QColor kOverlay(0xE2, 0xEB, 0xF3);          // overlay tint (15985634)
+inline const QColor kHeaderLine(0x9C, 0xBF, 0xE3);       // header and footer separators
+inline const QColor kGroupFooter(0xE6, 0xF0, 0xFB);      // group footer rows
+inline const QColor kCurrentRow(0xDC, 0xEC, 0xF7);       // the current row while the grid has focus
+inline const QColor kHintText(0x6B, 0x8B, 0xA3);         // hints in empty boxes
 
 inline constexpr int kRowHeight = 23;
 inline constexpr int kHeaderHeight = 22;

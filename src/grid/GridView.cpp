@@ -10,9 +10,9 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -227,9 +227,8 @@ QString GridView::selectedRecordsText() const
 void GridView::deleteSelectedRecords()
 {
     const std::vector<int> rows = selectedRows();
-    const bool anyRecord = std::any_of(rows.begin(), rows.end(), [this](int r) {
-        return model_->viewRow(r).kind == RowKind::Record;
-    });
+    const bool anyRecord =
+        std::any_of(rows.begin(), rows.end(), [this](int r) { return model_->viewRow(r).kind == RowKind::Record; });
     if (!anyRecord)
         return;
     if (AskConfirm(QStringLiteral("删除记录吗?"), QStringLiteral("确认"), this) != DialogResult::Ok)
@@ -252,10 +251,14 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     const int page = std::max(1, viewport()->height() / rowHeight() - 1);
     auto at = [&](int row) { return model_->index(std::clamp(row, 0, rows - 1), column); };
     switch (action) {
-    case MoveUp: return at(current.row() - 1);
-    case MoveDown: return at(current.row() + 1);
-    case MovePageUp: return at(current.row() - page);
-    case MovePageDown: return at(current.row() + page);
+    case MoveUp:
+        return at(current.row() - 1);
+    case MoveDown:
+        return at(current.row() + 1);
+    case MovePageUp:
+        return at(current.row() - page);
+    case MovePageDown:
+        return at(current.row() + page);
     case MoveHome:
         if (modifiers & Qt::ControlModifier)
             return at(0);
@@ -294,7 +297,8 @@ QString GridView::hintFor(const QModelIndex &index) const
     const RowKind kind = kindOf(index);
     if (kind == RowKind::Record || kind == RowKind::GroupFooter) {
         text = index.data(Qt::DisplayRole).toString();
-        available = header_->sectionSize(index.column()) - 2 * style::kCellPadding - (kind == RowKind::GroupFooter ? 6 : 1);
+        available =
+            header_->sectionSize(index.column()) - 2 * style::kCellPadding - (kind == RowKind::GroupFooter ? 6 : 1);
     } else {
         text = index.data(ResultGridModel::GroupCaptionRole).toString() + QStringLiteral(" : ")
                + index.data(ResultGridModel::GroupValueRole).toString();
@@ -377,9 +381,15 @@ void GridView::scrollTo(const QModelIndex &index, ScrollHint hint)
     const int viewHeight = viewport()->height();
     QScrollBar *v = verticalScrollBar();
     switch (hint) {
-    case PositionAtTop: v->setValue(top); break;
-    case PositionAtBottom: v->setValue(top + height - viewHeight); break;
-    case PositionAtCenter: v->setValue(top - (viewHeight - height) / 2); break;
+    case PositionAtTop:
+        v->setValue(top);
+        break;
+    case PositionAtBottom:
+        v->setValue(top + height - viewHeight);
+        break;
+    case PositionAtCenter:
+        v->setValue(top - (viewHeight - height) / 2);
+        break;
     case EnsureVisible:
         if (top < v->value())
             v->setValue(top);

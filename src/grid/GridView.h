@@ -26,7 +26,6 @@ public:
     ResultGridModel *gridModel() const { return model_; }
     FilterHeader *filterHeader() const { return header_; }
 
-
     // The expand button of the group row `row`, in viewport coordinates.
     QRect expandButtonRect(int row) const;
     // The hint shown for a cell: its whole text when the cell cuts it off, else empty.

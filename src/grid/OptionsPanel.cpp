@@ -1,7 +1,7 @@
 #include "grid/OptionsPanel.h"
 
-#include "widgets/Theme.h"
 #include "grid/GridStyle.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -248,9 +248,12 @@ void ResultGrid::setFilterPanelMode(FilterPanelMode mode)
 bool ResultGrid::filterPanelShown() const
 {
     switch (filterPanelMode_) {
-    case FilterPanelMode::fvAlways: return true;
-    case FilterPanelMode::fvNonEmpty: return model_->core().hasFilter();
-    case FilterPanelMode::fvNever: return false;
+    case FilterPanelMode::fvAlways:
+        return true;
+    case FilterPanelMode::fvNonEmpty:
+        return model_->core().hasFilter();
+    case FilterPanelMode::fvNever:
+        return false;
     }
     return false;
 }

@@ -5,7 +5,8 @@
 
 namespace tabrix::grid {
 
-ResultGridModel::ResultGridModel(QObject *parent) : QAbstractItemModel(parent) {}
+ResultGridModel::ResultGridModel(QObject *parent) : QAbstractItemModel(parent)
+{}
 
 template <typename Change>
 void ResultGridModel::resetWith(Change &&change)
@@ -132,7 +133,8 @@ void ResultGridModel::groupBy(int column, int level)
         return;
     std::vector<GroupLevel> levels = core_.state().groups;
     GroupLevel moved{column, false};
-    const auto found = std::find_if(levels.begin(), levels.end(), [&](const GroupLevel &l) { return l.column == column; });
+    const auto found =
+        std::find_if(levels.begin(), levels.end(), [&](const GroupLevel &l) { return l.column == column; });
     if (found != levels.end()) {
         const int from = int(found - levels.begin());
         moved = *found;
@@ -151,7 +153,8 @@ void ResultGridModel::groupBy(int column, int level)
 void ResultGridModel::ungroup(int column)
 {
     std::vector<GroupLevel> levels = core_.state().groups;
-    const auto end = std::remove_if(levels.begin(), levels.end(), [&](const GroupLevel &l) { return l.column == column; });
+    const auto end =
+        std::remove_if(levels.begin(), levels.end(), [&](const GroupLevel &l) { return l.column == column; });
     if (end == levels.end())
         return;
     levels.erase(end, levels.end());
@@ -288,35 +291,46 @@ QVariant ResultGridModel::data(const QModelIndex &index, int role) const
     const ViewRow vr = core_.row(size_t(index.row()));
     const int column = dataColumn(index.column());
     switch (role) {
-    case RowKindRole: return int(vr.kind);
-    case LevelRole: return int(vr.level);
-    case RecordRole: return vr.kind == RowKind::Record ? QVariant(uint(vr.ref)) : QVariant();
-    case GroupRole: return vr.kind != RowKind::Record ? QVariant(uint(vr.ref)) : QVariant();
-    default: break;
+    case RowKindRole:
+        return int(vr.kind);
+    case LevelRole:
+        return int(vr.level);
+    case RecordRole:
+        return vr.kind == RowKind::Record ? QVariant(uint(vr.ref)) : QVariant();
+    case GroupRole:
+        return vr.kind != RowKind::Record ? QVariant(uint(vr.ref)) : QVariant();
+    default:
+        break;
     }
     switch (vr.kind) {
     case RowKind::Record:
         if (column < 0)
             return {};
         switch (role) {
-        case Qt::DisplayRole: return core_.displayText(vr.ref, column);
-        case Qt::EditRole: return core_.editText(vr.ref, column);
+        case Qt::DisplayRole:
+            return core_.displayText(vr.ref, column);
+        case Qt::EditRole:
+            return core_.editText(vr.ref, column);
         case Qt::TextAlignmentRole: {
             const CellPresentation &p = core_.column(column).presentation;
             Qt::Alignment h = Qt::AlignLeft;
             if (p.isCurrency())
-                h = p.alignment == HorzAlignment::Left ? Qt::AlignLeft
-                    : p.alignment == HorzAlignment::Center ? Qt::AlignHCenter : Qt::AlignRight;
+                h = p.alignment == HorzAlignment::Left     ? Qt::AlignLeft
+                    : p.alignment == HorzAlignment::Center ? Qt::AlignHCenter
+                                                           : Qt::AlignRight;
             else if (core_.rightAligned(vr.ref, column))
                 h = Qt::AlignRight;
             return QVariant::fromValue(h | Qt::AlignVCenter);
         }
-        default: return {};
+        default:
+            return {};
         }
     case RowKind::Group:
         switch (role) {
-        case Qt::DisplayRole: return index.column() == modelColumn(0) ? core_.groupRowText(vr.ref) : QVariant();
-        case ExpandedRole: return core_.isGroupExpanded(vr.ref);
+        case Qt::DisplayRole:
+            return index.column() == modelColumn(0) ? core_.groupRowText(vr.ref) : QVariant();
+        case ExpandedRole:
+            return core_.isGroupExpanded(vr.ref);
         case GroupCaptionRole: {
             const int c = core_.groupColumn(vr.ref);
             return c >= 0 ? core_.column(c).caption : QString();
@@ -325,21 +339,26 @@ QVariant ResultGridModel::data(const QModelIndex &index, int role) const
             const QString v = core_.groupValueText(vr.ref);
             return v.isEmpty() ? QStringLiteral("(空白)") : v;
         }
-        case GroupCountRole: return uint(core_.groups()[vr.ref].recordCount());
-        default: return {};
+        case GroupCountRole:
+            return uint(core_.groups()[vr.ref].recordCount());
+        default:
+            return {};
         }
     case RowKind::GroupFooter:
         if (column < 0)
             return {};
         switch (role) {
-        case Qt::DisplayRole: return core_.groupFooterText(vr.ref, column);
+        case Qt::DisplayRole:
+            return core_.groupFooterText(vr.ref, column);
         case Qt::TextAlignmentRole: {
             const HorzAlignment a = core_.column(column).footerAlignmentHorz;
-            const Qt::Alignment h = a == HorzAlignment::Left ? Qt::AlignLeft
-                                    : a == HorzAlignment::Center ? Qt::AlignHCenter : Qt::AlignRight;
+            const Qt::Alignment h = a == HorzAlignment::Left     ? Qt::AlignLeft
+                                    : a == HorzAlignment::Center ? Qt::AlignHCenter
+                                                                 : Qt::AlignRight;
             return QVariant::fromValue(h | Qt::AlignVCenter);
         }
-        default: return {};
+        default:
+            return {};
         }
     }
     return {};

@@ -2,9 +2,10 @@
 
 #include "widgets/FrameImage.h"
 
+#include "catalogue/SheetTree.h"
 #include "common/Messages.h"
+#include "context/MainContext.h"
 #include "context/WaitIndicator.h"
-#include "widgets/WindowCommands.h"
 #include "grid/FloatingPanel.h"
 #include "grid/GridBinding.h"
 #include "grid/OptionsPanel.h"
@@ -12,8 +13,7 @@
 #include "grid/ResultPanel.h"
 #include "grid/SummaryPanel.h"
 #include "sheets/SheetSource.h"
-#include "catalogue/SheetTree.h"
-#include "context/MainContext.h"
+#include "widgets/WindowCommands.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -181,8 +181,7 @@ void ResultPage::openPressedWorksheet()
             currentWorkbookPath_ = node->parent()->text(0);
             const std::string statement =
                 "select  * from "
-                + sheets::sheetSource(format, currentWorkbookPath_.toStdString(),
-                                      currentSheetName_.toStdString());
+                + sheets::sheetSource(format, currentWorkbookPath_.toStdString(), currentSheetName_.toStdString());
             {
                 WaitGuard waiting(context_.waitIndicator);
                 openResultQuery(statement);
@@ -269,7 +268,7 @@ void ResultPage::applyFooterOption()
 void ResultPage::applyGroupFooterOption()
 {
     grid()->setGroupFooters(optionsPanel()->rzchckbx_group_foot->isChecked() ? GroupFooterMode::gfAlwaysVisible
-                                                                              : GroupFooterMode::gfInvisible);
+                                                                             : GroupFooterMode::gfInvisible);
 }
 
 void ResultPage::applyGroupBoxOption()
@@ -280,7 +279,7 @@ void ResultPage::applyGroupBoxOption()
 void ResultPage::applyFilterPanelOption()
 {
     grid()->setFilterPanelMode(optionsPanel()->rzchckbx_fot_filter->isChecked() ? FilterPanelMode::fvAlways
-                                                                                 : FilterPanelMode::fvNonEmpty);
+                                                                                : FilterPanelMode::fvNonEmpty);
 }
 
 void ResultPage::expandOrCollapseGroups()

@@ -33,7 +33,7 @@ struct MainContext;
 namespace tabrix::sheets {
 class Query;
 class ResultTable;
-}
+} // namespace tabrix::sheets
 
 namespace tabrix::grid {
 

@@ -3,10 +3,10 @@
 #include "grid/ResultPage.h"
 
 #include "common/Messages.h"
-#include "widgets/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/core/GridExport.h"
+#include "widgets/WaitPanel.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -4,14 +4,14 @@
 
 #include "common/AppError.h"
 #include "common/Messages.h"
-#include "context/WaitIndicator.h"
-#include "widgets/WindowCommands.h"
 #include "context/MainContext.h"
+#include "context/WaitIndicator.h"
 #include "grid/FieldEditPanel.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultPanel.h"
 #include "grid/SummaryPanel.h"
 #include "grid/core/SummaryEdit.h"
+#include "widgets/WindowCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "grid/ResultPanel.h"
 
-#include "widgets/FrameImage.h"
-#include "widgets/Theme.h"
 #include "grid/GridStyle.h"
 #include "grid/OptionsPanel.h"
 #include "grid/ResultGrid.h"
 #include "grid/SummaryPanel.h"
+#include "widgets/FrameImage.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QLabel>

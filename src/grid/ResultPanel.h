@@ -45,7 +45,7 @@ public:
 
     // Title bar rzpnl_kz4 and its images.
     QWidget *rzpnl_kz4 = nullptr;
-    FrameImage *topLeftCorner = nullptr;  // top-left corner
+    FrameImage *topLeftCorner = nullptr; // top-left corner
     FrameImage *titleInnerLeft = nullptr;
     FrameImage *captionArea = nullptr; // the caption area
     FrameImage *titleInnerRight = nullptr;
@@ -54,7 +54,7 @@ public:
     QPushButton *btn_cxGrid_close = nullptr;
     // Body rzpnl_kz_zk: edges, tool bar and grid.
     QWidget *rzpnl_kz_zk = nullptr;
-    FrameImage *leftEdge = nullptr; // left edge
+    FrameImage *leftEdge = nullptr;  // left edge
     FrameImage *rightEdge = nullptr; // right edge
     QWidget *rzpnl_kz5 = nullptr;
     FrameImage *img_cx = nullptr;
@@ -69,7 +69,7 @@ public:
     FrameImage *bottomLeftCorner = nullptr; // bottom-left corner
     FrameImage *bottomInner = nullptr;
     FrameImage *bottomFill = nullptr;
-    FrameImage *sizeGrip = nullptr; // sizing grip of the panel
+    FrameImage *sizeGrip = nullptr;          // sizing grip of the panel
     FrameImage *bottomRightCorner = nullptr; // bottom-right corner
     FrameImage *img_rightfot = nullptr;
     // Floating panels.

@@ -1,14 +1,14 @@
 #include "grid/SummaryPanel.h"
 
-#include "widgets/Theme.h"
 #include "grid/FieldEditPanel.h"
 #include "grid/GridStyle.h"
+#include "widgets/Theme.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QScrollBar>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace tabrix::grid {
 
@@ -29,11 +29,12 @@ QListWidget *makeList(const QString &name, int x, int width, QWidget *parent)
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setFont(theme::interfaceFont(12));
-    list->setStyleSheet(QStringLiteral(
-        "QListWidget { background: white; border-top: 1px solid #C8DFF9; border-bottom: 1px solid #C8DFF9; }"
-        "QListWidget::item { height: %1px; color: #005F8C; padding-left: 2px; }"
-        "QListWidget::item:selected { background: #C8DFF9; color: black; }")
-                            .arg(SummaryPanel::kItemHeight));
+    list->setStyleSheet(
+        QStringLiteral(
+            "QListWidget { background: white; border-top: 1px solid #C8DFF9; border-bottom: 1px solid #C8DFF9; }"
+            "QListWidget::item { height: %1px; color: #005F8C; padding-left: 2px; }"
+            "QListWidget::item:selected { background: #C8DFF9; color: black; }")
+            .arg(SummaryPanel::kItemHeight));
     return list;
 }
 
@@ -54,8 +55,8 @@ QLabel *makeHeading(const QString &name, const QString &text, int x, QWidget *pa
 
 QList<QListWidget *> SummaryLists::all() const
 {
-    return {lst_num_Field, lst_num_Field_sum_type, lst_num_Field_xsws, lst_num_Field_id, lst_num_Field_hbfh,
-            lst_num_Field_align};
+    return {lst_num_Field,    lst_num_Field_sum_type, lst_num_Field_xsws,
+            lst_num_Field_id, lst_num_Field_hbfh,     lst_num_Field_align};
 }
 
 void SummaryLists::clear() const

@@ -2,26 +2,26 @@
 // names, building the join and running its three variants.
 #include "hmerge/HMergePage.h"
 
+#include "catalogue/SheetTree.h"
 #include "common/AppError.h"
 #include "common/Messages.h"
-#include "widgets/PageControl.h"
-#include "context/WaitIndicator.h"
 #include "context/MainContext.h"
+#include "context/WaitIndicator.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultPage.h"
 #include "hmerge/FieldCount.h"
 #include "hmerge/HMergeTexts.h"
 #include "sheets/Engine.h"
 #include "sheets/SheetSource.h"
-#include "catalogue/SheetTree.h"
+#include "widgets/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -81,11 +81,10 @@ QTreeWidgetItem *HMergePage::sheetNodeOfTab(int tab) const
     CheckListIndex(tab, fieldTabs.size());
     const QWidget *fieldTab = fieldTabs[tab];
     const SheetSelection *tree = context_.sheetSelection;
-    QTreeWidgetItem *node =
-        fieldTab && tree ? tree->nodeAtAbsoluteIndex(fieldTab->property(kTag).toInt()) : nullptr;
+    QTreeWidgetItem *node = fieldTab && tree ? tree->nodeAtAbsoluteIndex(fieldTab->property(kTag).toInt()) : nullptr;
     if (node == nullptr || node->parent() == nullptr)
-        throw AppError(QStringLiteral("工作表列表已改变,找不到第%1个表头对应的工作表,请重新按\"①取选中表表头\"!")
-                           .arg(tab + 1));
+        throw AppError(
+            QStringLiteral("工作表列表已改变,找不到第%1个表头对应的工作表,请重新按\"①取选中表表头\"!").arg(tab + 1));
     return node;
 }
 
@@ -258,8 +257,7 @@ void HMergePage::warnAboutRepeatedKeys(const QList<KeySheet> &sheets, const QStr
     sheets::Engine &engine = context_.adoc_Excel.engine();
     const QString format = QString::fromLatin1(context_.WorkbookFormat());
     const QString warning = duplicateKeyWarning(
-        countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); }),
-        keyField);
+        countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); }), keyField);
     if (!warning.isEmpty())
         ShowWarning(warning, kInfoCaption, mainWindow_);
 }
@@ -366,9 +364,9 @@ void HMergePage::showMatchReport()
         QStringList statements;
         for (const KeySheet &sheet : sheets)
             statements.append(keyCountSql(sheet, keyField, format, match));
-        results_.openPrepared((texts::kMatchReport + QLatin1String(": ") + statements.join(QStringLiteral("; ")))
-                                        .toStdString(),
-                                    std::move(report));
+        results_.openPrepared(
+            (texts::kMatchReport + QLatin1String(": ") + statements.join(QStringLiteral("; "))).toStdString(),
+            std::move(report));
         results_.showOpened(true);
         // The words of "情况" in full.
         results_.fitLastColumn();

@@ -1,11 +1,11 @@
 #include "hmerge/HMergePage.h"
 
+#include "context/MainContext.h"
+#include "hmerge/HMergeTexts.h"
 #include "widgets/Anchors.h"
 #include "widgets/GradientButton.h"
 #include "widgets/PageControl.h"
 #include "widgets/Theme.h"
-#include "context/MainContext.h"
-#include "hmerge/HMergeTexts.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -14,9 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QPushButton>
 
 namespace tabrix::hmerge {
 
@@ -56,7 +56,8 @@ QPushButton *speedButton(const char *name, const QString &caption, QWidget *pare
                                     " QPushButton:hover { border-color: %4; background: #FFFFFF; }"
                                     " QPushButton:checked, QPushButton:pressed { border-color: %5; background: %6; }"
                                     " QPushButton:disabled { color: #98A8B2; }")
-                         .arg(theme::kDarkBlueText.name(), framed ? theme::kPanelBorder.name() : QStringLiteral("transparent"),
+                         .arg(theme::kDarkBlueText.name(),
+                              framed ? theme::kPanelBorder.name() : QStringLiteral("transparent"),
                               framed ? theme::kPanelBackground.name() : QStringLiteral("transparent"),
                               theme::kPanelBorder.name(), theme::kFrameBlue.name(), theme::kPanelTitleEnd.name()));
     return b;
@@ -68,9 +69,10 @@ QLabel *headerPanel(const char *name, const QString &caption, QWidget *parent)
     auto *h = named(new QLabel(caption, parent), name);
     h->setFixedHeight(24);
     h->setFont(theme::interfaceFont(12, true));
-    h->setStyleSheet(QStringLiteral("QLabel { color: %1; border-bottom: 1px solid %2;"
-                                    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 %3); }")
-                         .arg(theme::kDarkBlueText.name(), theme::kPanelBorder.name(), theme::kPanelTitleEnd.name()));
+    h->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; border-bottom: 1px solid %2;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 %3); }")
+            .arg(theme::kDarkBlueText.name(), theme::kPanelBorder.name(), theme::kPanelTitleEnd.name()));
     return h;
 }
 
@@ -160,7 +162,8 @@ void HMergePage::buildStepPages(QWidget *page)
         auto *layout = new QVBoxLayout(rztbsht_public_select_field_1);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        layout->addWidget(headerPanel("rzpnl_select_head", QStringLiteral(" 选择设置表头"), rztbsht_public_select_field_1));
+        layout->addWidget(
+            headerPanel("rzpnl_select_head", QStringLiteral(" 选择设置表头"), rztbsht_public_select_field_1));
         edt_select_field1 = memo("edt_select_field1", rztbsht_public_select_field_1, true);
         edt_select_field1->setPlainText(texts::kUsage.join(QLatin1Char('\n')));
         setTextColor(edt_select_field1, theme::kDarkBlueText);
@@ -168,7 +171,8 @@ void HMergePage::buildStepPages(QWidget *page)
     }
 
     // ② "共有字段": the common field, its hint and the name count.
-    rztbsht_public_field_set = rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_field_set"), QStringLiteral("共有字段"));
+    rztbsht_public_field_set =
+        rzpg_fenxi->addPage(QStringLiteral("rztbsht_public_field_set"), QStringLiteral("共有字段"));
     {
         QWidget *p = rztbsht_public_field_set;
         auto *layout = new QVBoxLayout(p);
@@ -264,9 +268,8 @@ void HMergePage::connectHandlers()
     connect(btn_all_clear, &QAbstractButton::clicked, this, &HMergePage::untickAllFields);
     connect(btn_get_auto, &QPushButton::clicked, this, &HMergePage::countSharedFieldNames);
     connect(btn_match_report, &QPushButton::clicked, this, &HMergePage::showMatchReport);
-    connect(edt_public_field_name, &QLineEdit::textChanged, this, [this](const QString &text) {
-        btn_match_report->setEnabled(!commonFieldName(text).isEmpty());
-    });
+    connect(edt_public_field_name, &QLineEdit::textChanged, this,
+            [this](const QString &text) { btn_match_report->setEnabled(!commonFieldName(text).isEmpty()); });
     connect(btn_Gen, &QPushButton::clicked, this, &HMergePage::showMatchedJoin);
     connect(btn_all_join, &QPushButton::clicked, this, &HMergePage::showAllFieldsJoin);
     connect(btn_left_right, &QPushButton::clicked, this, &HMergePage::showOuterJoin);

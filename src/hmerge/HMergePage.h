@@ -63,7 +63,7 @@ public:
     // Left column and step buttons.
     QLabel *lbl_hov_memo = nullptr;
     QTabWidget *rzpg_fields = nullptr;
-    QPushButton *btn_get_sheet_field = nullptr; // "①取选中表表头"
+    QPushButton *btn_get_sheet_field = nullptr;  // "①取选中表表头"
     QPushButton *btn_set_public_field = nullptr; // "②设置共有字段"
     QPushButton *btn_Enter = nullptr;            // "③设置生成结果"
     QButtonGroup *stepGroup = nullptr;           // group 89: the last pressed stays down
@@ -79,7 +79,7 @@ public:
     QPlainTextEdit *edt_memo = nullptr;
     QCheckBox *rzchckbx_loose_keys = nullptr; // compare keys loosely (④, all fields, outer, report)
     QPushButton *btn_get_auto = nullptr;
-    QPushButton *btn_match_report = nullptr;  // "匹配报告": keys not found once in every worksheet
+    QPushButton *btn_match_report = nullptr; // "匹配报告": keys not found once in every worksheet
     QPlainTextEdit *mmo_count = nullptr;
     QComboBox *comList = nullptr; // items: distinct names; item data: their counts in decimal
     QLabel *rzpnl_kz2 = nullptr;
@@ -92,8 +92,8 @@ public:
     // Every outer-variant statement run, one per line.
     QPlainTextEdit *mmoTest = nullptr;
 
-    static const QString kRunError;       // ④ and all fields refused
-    static const QString kOuterNeedsTwo;  // the outer variant without two tables
+    static const QString kRunError;      // ④ and all fields refused
+    static const QString kOuterNeedsTwo; // the outer variant without two tables
 
     // The choices as the field tabs hold them now, in tab order; the workbook
     // path only for worksheets that take part (read from the sheet tree).

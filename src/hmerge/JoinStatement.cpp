@@ -124,7 +124,8 @@ JoinBuild buildJoin(const QList<SheetChoice> &sheets, const QString &commonField
     build.analysis << QStringLiteral("本次参与合并的表:") << analysisText.mid(1) << kDashLine
                    << QStringLiteral("表名与代号(右边):") << kDashLine << aliasEntries << kDashLine;
     if (build.offersOuterJoin())
-        build.analysis << kDashLine << QStringLiteral("本次合并参与表格个数为两个,结果会列出来表1有而表2无等这样的记录信息");
+        build.analysis << kDashLine
+                       << QStringLiteral("本次合并参与表格个数为两个,结果会列出来表1有而表2无等这样的记录信息");
     return build;
 }
 
@@ -209,8 +210,8 @@ QString outerJoinSql(const JoinTexts &texts, const OuterTable &first, const Oute
                        + texts.tables + QLatin1String(" where ") + texts.condition;
     const QString q2 = unmatched(selectList(firstColumns, firstKey), firstSource, first.tab, firstKey, secondKey,
                                  secondSource, second.tab);
-    const QString q3 = unmatched(selectList(secondColumns, secondKey), secondSource, second.tab, secondKey,
-                                 firstKey, firstSource, first.tab);
+    const QString q3 = unmatched(selectList(secondColumns, secondKey), secondSource, second.tab, secondKey, firstKey,
+                                 firstSource, first.tab);
     return q1 + QLatin1String(" union all ") + q2 + QLatin1String(" union all ") + q3;
 }
 

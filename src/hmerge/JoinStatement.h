@@ -38,9 +38,9 @@ struct FieldChoice {
 
 // One collected worksheet.
 struct SheetChoice {
-    int tab = 0;           // its position among the collected worksheets, from 0
-    QString sheetName;     // the table name as the sheet tree lists it ("工资表$")
-    QString workbookPath;  // the workbook's path as opened
+    int tab = 0;               // its position among the collected worksheets, from 0
+    QString sheetName;         // the table name as the sheet tree lists it ("工资表$")
+    QString workbookPath;      // the workbook's path as opened
     QList<FieldChoice> fields; // its header fields in column order
 
     // A worksheet takes part in the merge when at least one field is ticked.
@@ -124,7 +124,8 @@ OuterTable outerTableOf(const SheetChoice &sheet);
 // other table's empty keys are left out of the list it is compared with (a
 // null in a "not in" list would make the comparison unknown for every row and
 // drop every unmatched person):
-//   select S2 from SOURCE1 T0 where T0.[K] is null or T0.[K] not in(select T1.[K] from SOURCE2 T1 where T1.[K] is not null)
+//   select S2 from SOURCE1 T0 where T0.[K] is null or T0.[K] not in(select T1.[K] from SOURCE2 T1 where T1.[K] is not
+//   null)
 // With KeyMatch::Loose each key K is loose_key(K) there.
 QString outerJoinSql(const JoinTexts &texts, const OuterTable &first, const OuterTable &second,
                      const QString &commonFieldText, const QString &format, KeyMatch match = KeyMatch::Exact);

@@ -23,11 +23,16 @@ QString qt(std::string_view text)
 QString valueText(const sheets::Value &value)
 {
     switch (value.kind) {
-    case sheets::ValueKind::Null: return {};
-    case sheets::ValueKind::Text: return qt(value.text);
-    case sheets::ValueKind::DateTime: return qt(sheets::dateTimeDisplayText(value.number));
-    case sheets::ValueKind::Boolean: return value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    default: return qt(sheets::generalNumberText(value.number));
+    case sheets::ValueKind::Null:
+        return {};
+    case sheets::ValueKind::Text:
+        return qt(value.text);
+    case sheets::ValueKind::DateTime:
+        return qt(sheets::dateTimeDisplayText(value.number));
+    case sheets::ValueKind::Boolean:
+        return value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return qt(sheets::generalNumberText(value.number));
     }
 }
 
@@ -70,9 +75,9 @@ QStringList sheetCaptions(const QList<KeySheet> &sheets)
 {
     QStringList captions;
     for (const KeySheet &s : sheets) {
-        const bool shared = std::count_if(sheets.begin(), sheets.end(), [&](const KeySheet &o) {
-                                return o.sheetName == s.sheetName;
-                            }) > 1;
+        const bool shared =
+            std::count_if(sheets.begin(), sheets.end(), [&](const KeySheet &o) { return o.sheetName == s.sheetName; })
+            > 1;
         QString caption = s.sheetName;
         if (shared)
             caption += QLatin1Char('(') + QFileInfo(s.workbookPath).fileName() + QLatin1Char(')');
@@ -108,9 +113,8 @@ QString duplicateKeyWarning(const QList<SheetKeys> &sheets, const QString &keyFi
                 repeated.append(&k);
         if (repeated.isEmpty())
             continue;
-        std::stable_sort(repeated.begin(), repeated.end(), [&](const KeyCount *a, const KeyCount *b) {
-            return order.compare(a->shown, b->shown) < 0;
-        });
+        std::stable_sort(repeated.begin(), repeated.end(),
+                         [&](const KeyCount *a, const KeyCount *b) { return order.compare(a->shown, b->shown) < 0; });
         QStringList listed;
         for (qsizetype i = 0; i < repeated.size() && i < kListedRepeats; ++i)
             listed.append(repeated[i]->shown + QLatin1Char('(') + QString::number(repeated[i]->count)
@@ -148,9 +152,8 @@ std::shared_ptr<sheets::ResultTable> matchReport(const QList<SheetKeys> &sheets,
         if (r == emptyRow || std::any_of(rows[r].counts.begin(), rows[r].counts.end(), [](qint64 c) { return c != 1; }))
             reported.append(r);
     }
-    std::stable_sort(reported.begin(), reported.end(), [&](qsizetype a, qsizetype b) {
-        return order.compare(rows[a].shown, rows[b].shown) < 0;
-    });
+    std::stable_sort(reported.begin(), reported.end(),
+                     [&](qsizetype a, qsizetype b) { return order.compare(rows[a].shown, rows[b].shown) < 0; });
 
     std::vector<sheets::Field> fields;
     fields.push_back({keyField.toStdString(), sheets::FieldType::ftWideString});

@@ -30,7 +30,7 @@ namespace tabrix::hmerge {
 // A worksheet whose keys are counted.
 struct KeySheet {
     int tab = 0;
-    QString sheetName;    // "社保表$"
+    QString sheetName; // "社保表$"
     QString workbookPath;
 };
 

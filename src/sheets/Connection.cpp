@@ -6,9 +6,11 @@
 
 namespace tabrix::sheets {
 
-Connection::Connection() : engine_(Engine::shared()) {}
+Connection::Connection() : engine_(Engine::shared())
+{}
 
-Connection::Connection(std::shared_ptr<Engine> engine) : engine_(engine ? std::move(engine) : Engine::shared()) {}
+Connection::Connection(std::shared_ptr<Engine> engine) : engine_(engine ? std::move(engine) : Engine::shared())
+{}
 
 Connection::~Connection() = default;
 

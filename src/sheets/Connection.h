@@ -26,7 +26,8 @@ public:
     bool isOpen() const;
 
     // The provider-style text, e.g.
-    // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/a.xls;Extended Properties=IMEX=1;Excel 8.0;Persist Security Info=False".
+    // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/a.xls;Extended Properties=IMEX=1;Excel 8.0;Persist Security
+    // Info=False".
     void setConnectionString(const std::string &text);
     const std::string &connectionString() const;
 

@@ -3,7 +3,6 @@
 #include "sheets/AsciiCase.h"
 #include "sheets/SheetSource.h"
 
-
 namespace tabrix::sheets {
 
 namespace {
@@ -18,8 +17,8 @@ std::string_view skipBlanks(std::string_view text)
 bool startsProperty(std::string_view rest)
 {
     static constexpr std::string_view kKeys[] = {
-        "provider",  "data source", "extended properties", "persist security info", "user id", "password",
-        "mode",      "jet oledb:",  "locale identifier",   "initial catalog",
+        "provider", "data source", "extended properties", "persist security info", "user id",
+        "password", "mode",        "jet oledb:",          "locale identifier",     "initial catalog",
     };
     rest = skipBlanks(rest);
     if (rest.empty())

@@ -142,8 +142,8 @@ struct Engine::Impl final : SheetTableSource {
 
     void openDatabase()
     {
-        const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+        const int rc =
+            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close(db);
             db = nullptr;
@@ -498,10 +498,17 @@ struct Engine::Impl final : SheetTableSource {
         }
         for (size_t r = 0; r < table.rowCount(); ++r) {
             switch (table.kind(r, column)) {
-            case ValueKind::Number: table.setText(r, column, generalNumberText(table.number(r, column))); break;
-            case ValueKind::DateTime: table.setText(r, column, dateTimeDisplayText(table.number(r, column))); break;
-            case ValueKind::Boolean: table.setText(r, column, table.number(r, column) != 0 ? "TRUE" : "FALSE"); break;
-            default: break;
+            case ValueKind::Number:
+                table.setText(r, column, generalNumberText(table.number(r, column)));
+                break;
+            case ValueKind::DateTime:
+                table.setText(r, column, dateTimeDisplayText(table.number(r, column)));
+                break;
+            case ValueKind::Boolean:
+                table.setText(r, column, table.number(r, column) != 0 ? "TRUE" : "FALSE");
+                break;
+            default:
+                break;
             }
         }
         return FieldType::ftWideString;

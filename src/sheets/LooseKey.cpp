@@ -92,13 +92,13 @@ std::string looseKeyText(std::string_view utf8)
     // NFKC_Casefold can grow a text (ligatures, some foldings): try, then size exactly.
     std::vector<UChar> folded(size_t(length) * 2 + 16);
     status = U_ZERO_ERROR;
-    int32_t foldedLength = unorm2_normalize(nfkcCasefold, source.data(), length, folded.data(),
-                                            int32_t(folded.size()), &status);
+    int32_t foldedLength =
+        unorm2_normalize(nfkcCasefold, source.data(), length, folded.data(), int32_t(folded.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         folded.resize(size_t(foldedLength) + 1);
         status = U_ZERO_ERROR;
-        foldedLength = unorm2_normalize(nfkcCasefold, source.data(), length, folded.data(), int32_t(folded.size()),
-                                        &status);
+        foldedLength =
+            unorm2_normalize(nfkcCasefold, source.data(), length, folded.data(), int32_t(folded.size()), &status);
     }
     if (U_FAILURE(status))
         return asciiLoose(utf8);

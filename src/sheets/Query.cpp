@@ -5,7 +5,8 @@
 
 namespace tabrix::sheets {
 
-Query::Query(Connection &connection) : connection_(connection) {}
+Query::Query(Connection &connection) : connection_(connection)
+{}
 
 Query::~Query() = default;
 

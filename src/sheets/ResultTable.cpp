@@ -8,9 +8,9 @@ namespace tabrix::sheets {
 
 namespace {
 constexpr const char *kTypeNames[] = {
-    "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord",   "ftBoolean",  "ftFloat",
-    "ftCurrency", "ftBCD",   "ftDate",     "ftTime",    "ftDateTime", "ftBytes",  "ftVarBytes",
-    "ftAutoInc", "ftBlob",   "ftMemo",     "ftLargeint", "ftWideString", "ftFMTBcd", "ftWideMemo",
+    "ftUnknown",  "ftString", "ftSmallint", "ftInteger",  "ftWord",       "ftBoolean", "ftFloat",
+    "ftCurrency", "ftBCD",    "ftDate",     "ftTime",     "ftDateTime",   "ftBytes",   "ftVarBytes",
+    "ftAutoInc",  "ftBlob",   "ftMemo",     "ftLargeint", "ftWideString", "ftFMTBcd",  "ftWideMemo",
 };
 static_assert(sizeof kTypeNames / sizeof kTypeNames[0] == size_t(FieldType::ftWideMemo) + 1);
 
@@ -43,7 +43,8 @@ bool isNumericFieldType(FieldType type)
            || type == FieldType::ftCurrency;
 }
 
-ResultTable::ResultTable(std::vector<Field> fields) : fields_(std::move(fields)), columns_(fields_.size()) {}
+ResultTable::ResultTable(std::vector<Field> fields) : fields_(std::move(fields)), columns_(fields_.size())
+{}
 
 Value ResultTable::value(size_t row, size_t column) const
 {
@@ -159,11 +160,21 @@ void ResultTable::setDateTime(size_t row, size_t column, double serial)
 void ResultTable::setValue(size_t row, size_t column, const Value &value)
 {
     switch (value.kind) {
-    case ValueKind::Null: setNull(row, column); break;
-    case ValueKind::Number: setNumber(row, column, value.number); break;
-    case ValueKind::Text: setText(row, column, value.text); break;
-    case ValueKind::Boolean: setBoolean(row, column, value.number != 0); break;
-    case ValueKind::DateTime: setDateTime(row, column, value.number); break;
+    case ValueKind::Null:
+        setNull(row, column);
+        break;
+    case ValueKind::Number:
+        setNumber(row, column, value.number);
+        break;
+    case ValueKind::Text:
+        setText(row, column, value.text);
+        break;
+    case ValueKind::Boolean:
+        setBoolean(row, column, value.number != 0);
+        break;
+    case ValueKind::DateTime:
+        setDateTime(row, column, value.number);
+        break;
     }
 }
 

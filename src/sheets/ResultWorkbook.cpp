@@ -181,7 +181,8 @@ private:
             cell.number = value_.number >= 0 ? sheetSerial(value_.number) : value_.number;
             cell.style = value_.number >= 0 ? styles_[c].style : 0;
             return true;
-        case ValueKind::Null: break;
+        case ValueKind::Null:
+            break;
         }
         return false;
     }
@@ -206,10 +207,17 @@ workbook::Workbook resultWorkbook(const ResultTable &table, ResultFileFormat for
     workbook::CellView c;
     while (cells.next(c)) {
         switch (c.type) {
-        case workbook::CellType::Number: sheet.setNumber(c.row, c.col, c.number, c.style); break;
-        case workbook::CellType::Text: sheet.setText(c.row, c.col, c.text, c.style); break;
-        case workbook::CellType::Boolean: sheet.setBoolean(c.row, c.col, c.boolean, c.style); break;
-        default: break;
+        case workbook::CellType::Number:
+            sheet.setNumber(c.row, c.col, c.number, c.style);
+            break;
+        case workbook::CellType::Text:
+            sheet.setText(c.row, c.col, c.text, c.style);
+            break;
+        case workbook::CellType::Boolean:
+            sheet.setBoolean(c.row, c.col, c.boolean, c.style);
+            break;
+        default:
+            break;
         }
     }
     return book;

@@ -25,9 +25,13 @@ constexpr int kLooseMatchConstraint = SQLITE_INDEX_CONSTRAINT_FUNCTION;
 void looseKeyOfSql(sqlite3_value *value, std::string &out)
 {
     switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL: out.clear(); break;
+    case SQLITE_NULL:
+        out.clear();
+        break;
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: looseKeyText(generalNumberText(sqlite3_value_double(value)), out); break;
+    case SQLITE_FLOAT:
+        looseKeyText(generalNumberText(sqlite3_value_double(value)), out);
+        break;
     default: {
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
         looseKeyText(std::string_view(bytes ? bytes : "", size_t(sqlite3_value_bytes(value))), out);
@@ -315,8 +319,8 @@ int registerSheetModule(sqlite3 *db, const SheetTableSource *source)
 int registerLooseKeyFunctions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    int rc = sqlite3_create_function_v2(db, std::string(kLooseKeyFunction).c_str(), 1, flags, nullptr,
-                                        looseKeyFunction, nullptr, nullptr, nullptr);
+    int rc = sqlite3_create_function_v2(db, std::string(kLooseKeyFunction).c_str(), 1, flags, nullptr, looseKeyFunction,
+                                        nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, std::string(kLooseMatchFunction).c_str(), 2, flags, nullptr,
                                         looseMatchFunction, nullptr, nullptr, nullptr);
@@ -326,11 +330,16 @@ int registerLooseKeyFunctions(sqlite3 *db)
 std::string_view declaredTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::ftFloat: return "FLOAT";
-    case FieldType::ftCurrency: return "CURRENCY";
-    case FieldType::ftDateTime: return "DATETIME";
-    case FieldType::ftBoolean: return "BOOLEAN";
-    default: return "TEXT";
+    case FieldType::ftFloat:
+        return "FLOAT";
+    case FieldType::ftCurrency:
+        return "CURRENCY";
+    case FieldType::ftDateTime:
+        return "DATETIME";
+    case FieldType::ftBoolean:
+        return "BOOLEAN";
+    default:
+        return "TEXT";
     }
 }
 

@@ -19,15 +19,17 @@ using workbook::CellView;
 
 SheetTable::SheetTable(ResultTable data)
     : data_(std::move(data)), indexes_(data_.columnCount()), looseIndexes_(data_.columnCount())
-{
-}
+{}
 
 std::string looseKeyOf(const Value &value)
 {
     switch (value.kind) {
-    case ValueKind::Null: return {};
-    case ValueKind::Text: return looseKeyText(value.text);
-    default: return looseKeyText(generalNumberText(value.number));
+    case ValueKind::Null:
+        return {};
+    case ValueKind::Text:
+        return looseKeyText(value.text);
+    default:
+        return looseKeyText(generalNumberText(value.number));
     }
 }
 
@@ -180,8 +182,7 @@ class CellClassifier {
 public:
     CellClassifier(const workbook::Worksheet &sheet, workbook::DateSystem system)
         : sheet_(sheet), system_(system), classes_(sheet.styles()->size(), StyleClass::Unknown)
-    {
-    }
+    {}
 
     StyleClass styleClass(const CellView &cell)
     {
@@ -256,8 +257,7 @@ FieldType columnType(const ColumnCounts &c)
 }
 } // namespace
 
-std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet,
-                                                  workbook::DateSystem dateSystem)
+std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet, workbook::DateSystem dateSystem)
 {
     // The area: rows and columns that hold values.
     bool any = false;
@@ -309,9 +309,14 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
                     ++counts[c].currency;
             }
             break;
-        case CellType::Text: ++counts[c].texts; break;
-        case CellType::Boolean: ++counts[c].booleans; break;
-        default: break;
+        case CellType::Text:
+            ++counts[c].texts;
+            break;
+        case CellType::Boolean:
+            ++counts[c].booleans;
+            break;
+        default:
+            break;
         }
     });
 

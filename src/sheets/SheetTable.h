@@ -71,7 +71,7 @@ private:
     struct LooseIndex {
         bool built = false;
         std::unordered_map<std::string, std::vector<uint32_t>> rows; // rows ascending per key
-        size_t bytes = 0; // held, counted once when built
+        size_t bytes = 0;                                            // held, counted once when built
     };
     const LooseIndex &looseIndex(size_t column) const;
 
@@ -90,7 +90,6 @@ std::vector<std::string> uniqueFieldNames(std::vector<std::string> headers);
 
 // Reads the worksheet as a table. Throws QueryError when its area has more
 // columns or cells than a table may have.
-std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet,
-                                                  workbook::DateSystem dateSystem);
+std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet, workbook::DateSystem dateSystem);
 
 } // namespace tabrix::sheets

@@ -133,9 +133,9 @@ std::optional<std::string> readPath(std::string_view text, size_t from, size_t &
 bool isClauseWord(const std::string &lower)
 {
     static const char *const kWords[] = {
-        "where", "join", "inner", "left", "right", "full", "outer", "cross", "natural", "on", "using",
-        "group", "order", "union", "except", "intersect", "limit", "having", "window", "indexed", "not",
-        "and", "or", "from", "select", "values", "as",
+        "where",  "join",    "inner", "left",  "right", "full",   "outer",     "cross",  "natural",
+        "on",     "using",   "group", "order", "union", "except", "intersect", "limit",  "having",
+        "window", "indexed", "not",   "and",   "or",    "from",   "select",    "values", "as",
     };
     return std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
 }
@@ -342,8 +342,8 @@ std::string SqlStatement::toSqlite(const std::vector<std::string> &tableNames) c
 {
     // One open select per nesting depth, with what its limit needs.
     struct Select {
-        size_t start = 0;           // where its text begins in `out`
-        std::string limit;          // from "top N"; empty when none
+        size_t start = 0;  // where its text begins in `out`
+        std::string limit; // from "top N"; empty when none
         bool partOfCompound = false;
     };
     std::string out;

@@ -80,11 +80,11 @@ std::string translateSqliteError(std::string_view message, const std::vector<std
         return "整数运算溢出。";
     if (message == "malformed JSON")
         return "JSON 文本格式错误。";
-    if (startsWith(message, "misuse of aggregate") || message.find("aggregate functions are not allowed")
-                                                          != std::string_view::npos)
-        return "聚合函数用法错误：" + (message.find(": ") != std::string_view::npos
-                                           ? text.substr(text.find(": ") + 2) + "。"
-                                           : std::string("此处不能用聚合函数。"));
+    if (startsWith(message, "misuse of aggregate")
+        || message.find("aggregate functions are not allowed") != std::string_view::npos)
+        return "聚合函数用法错误："
+               + (message.find(": ") != std::string_view::npos ? text.substr(text.find(": ") + 2) + "。"
+                                                               : std::string("此处不能用聚合函数。"));
     if (message.find("ORDER BY term out of range") != std::string_view::npos
         || message.find("GROUP BY term out of range") != std::string_view::npos)
         return "ORDER BY 或 GROUP BY 的列号超出结果的列数。";

@@ -94,11 +94,16 @@ std::string dateTimeDisplayText(double serial)
 std::string plainValueText(const Value &value)
 {
     switch (value.kind) {
-    case ValueKind::Number: return shortestNumberText(value.number);
-    case ValueKind::DateTime: return dateTimeText(value.number);
-    case ValueKind::Boolean: return value.number != 0 ? "TRUE" : "FALSE";
-    case ValueKind::Text: return std::string(value.text);
-    default: return {};
+    case ValueKind::Number:
+        return shortestNumberText(value.number);
+    case ValueKind::DateTime:
+        return dateTimeText(value.number);
+    case ValueKind::Boolean:
+        return value.number != 0 ? "TRUE" : "FALSE";
+    case ValueKind::Text:
+        return std::string(value.text);
+    default:
+        return {};
     }
 }
 

@@ -40,8 +40,8 @@ QWidget *coloredPanel(const char *name, QWidget *parent, const QColor &color)
     return w;
 }
 
-FrameImage *image(const char *name, FrameImage::Look look, QWidget *parent, Qt::CursorShape cursor,
-                  int fixedWidth = -1, int fixedHeight = -1)
+FrameImage *image(const char *name, FrameImage::Look look, QWidget *parent, Qt::CursorShape cursor, int fixedWidth = -1,
+                  int fixedHeight = -1)
 {
     auto *img = new FrameImage(QLatin1String(name), look, parent);
     if (cursor != Qt::ArrowCursor)
@@ -96,8 +96,9 @@ FrameWindow::FrameWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Fra
     titleFill = image("Image3", FrameImage::Look::TitleFill, titleBar, Qt::ArrowCursor);
     titleInnerRight = image("Image5", FrameImage::Look::TitleInnerRight, titleBar, Qt::ArrowCursor, 3);
     titleCornerRight = image("Image4", FrameImage::Look::TitleCornerRight, titleBar, Qt::SizeBDiagCursor, 4);
-    for (QWidget *w : {static_cast<QWidget *>(titleCornerLeft), static_cast<QWidget *>(titleInnerLeft), static_cast<QWidget *>(titleFill),
-                       static_cast<QWidget *>(titleInnerRight), static_cast<QWidget *>(titleCornerRight)})
+    for (QWidget *w : {static_cast<QWidget *>(titleCornerLeft), static_cast<QWidget *>(titleInnerLeft),
+                       static_cast<QWidget *>(titleFill), static_cast<QWidget *>(titleInnerRight),
+                       static_cast<QWidget *>(titleCornerRight)})
         top->addWidget(w, w == titleFill ? 1 : 0);
     iconLabel = new QLabel(titleBar);
     iconLabel->setObjectName(QStringLiteral("Image16"));
@@ -169,8 +170,10 @@ FrameWindow::FrameWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Fra
     outer->addWidget(bottomBar);
 
     // Caption buttons lie on the window itself, above the title bar.
-    minimizeButton = new CaptionButton(QStringLiteral("RzBmpButton3"), CaptionButton::Glyph::Minimize, QSize(27, 20), this);
-    maximizeButton = new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Maximize, QSize(26, 20), this);
+    minimizeButton =
+        new CaptionButton(QStringLiteral("RzBmpButton3"), CaptionButton::Glyph::Minimize, QSize(27, 20), this);
+    maximizeButton =
+        new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Maximize, QSize(26, 20), this);
     closeButton = new CaptionButton(QStringLiteral("RzBmpButton1"), CaptionButton::Glyph::Close, QSize(40, 20), this);
 
     connect(titleFill, &FrameImage::pressed, this, &FrameWindow::startMove);
@@ -230,7 +233,7 @@ void FrameWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange) {
         maximizeButton->setGlyph(windowState() & Qt::WindowMaximized ? CaptionButton::Glyph::Restore
-                                                                   : CaptionButton::Glyph::Maximize);
+                                                                     : CaptionButton::Glyph::Maximize);
     }
     QWidget::changeEvent(event);
 }

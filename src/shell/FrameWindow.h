@@ -36,25 +36,25 @@ public:
 
     // Frame parts. Each keeps its name in the window layout as its object name
     // (the table of control names in ARCHITECTURE.md).
-    QWidget *titleBar = nullptr;   // title bar (36 high)
+    QWidget *titleBar = nullptr; // title bar (36 high)
     FrameImage *titleCornerLeft = nullptr;
     FrameImage *titleInnerLeft = nullptr;
     FrameImage *titleFill = nullptr;
     FrameImage *titleInnerRight = nullptr;
     FrameImage *titleCornerRight = nullptr;
-    QLabel *iconLabel = nullptr;  // window icon
+    QLabel *iconLabel = nullptr;      // window icon
     PressLabel *titleLabel = nullptr; // title text
-    QWidget *bodyPanel = nullptr; // body
+    QWidget *bodyPanel = nullptr;     // body
     FrameImage *leftEdge = nullptr;
     FrameImage *rightEdge = nullptr;
-    QWidget *leftPanel = nullptr; // left panel (221 wide)
+    QWidget *leftPanel = nullptr;   // left panel (221 wide)
     QWidget *leftContent = nullptr; // leftPanel without its right strip
     FrameImage *leftPanelStrip = nullptr;
     QWidget *rightPart = nullptr; // right part of the body
-    QWidget *modeBar = nullptr; // top bar of the right part (41 high)
+    QWidget *modeBar = nullptr;   // top bar of the right part (41 high)
     FrameImage *modeBarLine = nullptr;
     QWidget *rightContent = nullptr; // rightPart below the top bar
-    QWidget *bottomBar = nullptr; // bottom bar (29 high)
+    QWidget *bottomBar = nullptr;    // bottom bar (29 high)
     FrameImage *bottomCornerLeft = nullptr;
     FrameImage *bottomInner = nullptr;
     FrameImage *bottomFill = nullptr;
@@ -62,7 +62,7 @@ public:
     FrameImage *bottomCornerRight = nullptr;
     CaptionButton *minimizeButton = nullptr; // minimise
     CaptionButton *maximizeButton = nullptr; // maximise or restore
-    CaptionButton *closeButton = nullptr; // close
+    CaptionButton *closeButton = nullptr;    // close
 
 public slots:
     void applyRoundRegion();

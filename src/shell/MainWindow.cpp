@@ -184,8 +184,8 @@ void MainWindow::showFirstTime()
 {
     modePages->setActivePage(tsFind);
     rzpnl_kz_cxgrid->move(kResultPanelDock);
-    const QString version =
-        readProfileString(programFolder() + QStringLiteral("curVer.txt"), QStringLiteral("SoftAtt"), QStringLiteral("Ver"));
+    const QString version = readProfileString(programFolder() + QStringLiteral("curVer.txt"), QStringLiteral("SoftAtt"),
+                                              QStringLiteral("Ver"));
     setWindowTitle(windowTitle() + QStringLiteral(" 版本:") + version);
     titleLabel->setText(windowTitle());
     titleLabel->adjustSize();

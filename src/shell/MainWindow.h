@@ -5,8 +5,8 @@
 // pages share live in its MainContext.
 
 #include "common/Messages.h"
-#include "shell/FrameWindow.h"
 #include "context/MainContext.h"
+#include "shell/FrameWindow.h"
 
 class QButtonGroup;
 class QLabel;
@@ -41,10 +41,10 @@ public:
     vmerge::VerticalMergePage *verticalMerge() const { return verticalMerge_; }
 
     // Mode bar.
-    GradientButton *queryModeButton = nullptr; // "  查询汇总"
+    GradientButton *queryModeButton = nullptr;      // "  查询汇总"
     GradientButton *horizontalModeButton = nullptr; // "  横向合并"
-    GradientButton *verticalModeButton = nullptr; // "  纵向合并"
-    QLabel *modeCaption = nullptr;          // modeBar's caption
+    GradientButton *verticalModeButton = nullptr;   // "  纵向合并"
+    QLabel *modeCaption = nullptr;                  // modeBar's caption
     // Mode pages and the inner page controls of the merges.
     PageControl *modePages = nullptr;
     QWidget *tsFind = nullptr;

@@ -1,9 +1,9 @@
 #include "vmerge/FieldOrderPanel.h"
 
-#include "widgets/GradientButton.h"
-#include "widgets/Theme.h"
 #include "grid/GridStyle.h"
 #include "vmerge/MergeLists.h"
+#include "widgets/GradientButton.h"
+#include "widgets/Theme.h"
 
 #include <QAbstractButton>
 #include <QListWidget>

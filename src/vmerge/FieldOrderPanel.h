@@ -24,9 +24,9 @@ public:
 
     QWidget *rzpnl_field_sort_top() const { return titleBar(); }
     QAbstractButton *btn_field_order_close() const;
-    QAbstractButton *btn_up = nullptr;              // hint "项目上移!"
-    QAbstractButton *btn_down = nullptr;            // hint "项目下移!"
-    QAbstractButton *btn_field_order_del = nullptr; // hint "删除所选项目!"
+    QAbstractButton *btn_up = nullptr;                 // hint "项目上移!"
+    QAbstractButton *btn_down = nullptr;               // hint "项目下移!"
+    QAbstractButton *btn_field_order_del = nullptr;    // hint "删除所选项目!"
     QAbstractButton *btn_centry_field_order = nullptr; // "确定"
     QListWidget *lst_Field_order_list = nullptr;
 

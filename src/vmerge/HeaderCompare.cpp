@@ -39,11 +39,16 @@ std::string headerCellText(const workbook::Worksheet &sheet, uint32_t row, uint3
     if (!cell)
         return {};
     switch (cell->type) {
-    case workbook::CellType::Empty: return {};
-    case workbook::CellType::Number: return numberText(cell->number);
-    case workbook::CellType::Text: return std::string(cell->text);
-    case workbook::CellType::Boolean: return cell->boolean ? "TRUE" : "FALSE";
-    case workbook::CellType::Error: return std::string(workbook::cellErrorText(cell->error));
+    case workbook::CellType::Empty:
+        return {};
+    case workbook::CellType::Number:
+        return numberText(cell->number);
+    case workbook::CellType::Text:
+        return std::string(cell->text);
+    case workbook::CellType::Boolean:
+        return cell->boolean ? "TRUE" : "FALSE";
+    case workbook::CellType::Error:
+        return std::string(workbook::cellErrorText(cell->error));
     }
     return {};
 }
@@ -92,8 +97,7 @@ std::optional<HeaderDifference> firstHeaderDifference(const HeaderTexts &carrier
     return std::nullopt;
 }
 
-std::string headerDifferenceText(const std::string &sheetName, const HeaderDifference &difference,
-                                 uint32_t headerRows)
+std::string headerDifferenceText(const std::string &sheetName, const HeaderDifference &difference, uint32_t headerRows)
 {
     std::string where = "第 ";
     if (headerRows > 1)

@@ -32,10 +32,10 @@ struct HeaderArea {
 // differ. Both are compared over the wider of the two widths, so a column only
 // one of them has differs from the other's empty cell.
 struct HeaderDifference {
-    uint32_t row = 0;      // 1-based, within the header rows
-    uint32_t column = 0;   // 1-based, from the area's first column
-    std::string found;     // the other worksheet's text
-    std::string expected;  // the carrier's text
+    uint32_t row = 0;     // 1-based, within the header rows
+    uint32_t column = 0;  // 1-based, from the area's first column
+    std::string found;    // the other worksheet's text
+    std::string expected; // the carrier's text
 };
 
 // The text of a cell as the comparison sees it: the text of a text cell, a
@@ -58,7 +58,6 @@ std::optional<HeaderDifference> firstHeaderDifference(const HeaderTexts &carrier
 // One line of the question: "七月$ 的第 2 列是“日期”，而表头是“销售员”"; with more
 // than one header row the row is named too ("七月$ 的第 3 行第 2 列是...").
 // An empty text is shown as （空）.
-std::string headerDifferenceText(const std::string &sheetName, const HeaderDifference &difference,
-                                 uint32_t headerRows);
+std::string headerDifferenceText(const std::string &sheetName, const HeaderDifference &difference, uint32_t headerRows);
 
 } // namespace tabrix::vmerge

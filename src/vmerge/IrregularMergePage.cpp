@@ -1,19 +1,19 @@
 #include "vmerge/IrregularMergePage.h"
 
-#include "common/AppError.h"
-#include "widgets/GradientButton.h"
-#include "common/Messages.h"
-#include "widgets/PageControl.h"
-#include "widgets/Theme.h"
-#include "common/TypedNumber.h"
-#include "widgets/WaitPanel.h"
-#include "context/MainContext.h"
 #include "catalogue/SheetTree.h"
+#include "common/AppError.h"
+#include "common/Messages.h"
+#include "common/TypedNumber.h"
+#include "context/MainContext.h"
 #include "vmerge/FieldOrderPanel.h"
 #include "vmerge/HeaderCompare.h"
 #include "vmerge/MergeControls.h"
 #include "vmerge/MergeRegion.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
+#include "widgets/Theme.h"
+#include "widgets/WaitPanel.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -36,8 +36,10 @@ const QString IrregularMergePage::kBlankRowsBox = QStringLiteral("各表数据�
 namespace {
 
 const QStringList kUsageLines = {
-    QStringLiteral("不规则表头合并使用说明:如果您的电子表格的表头格式制作得相当精美并且结构复杂,要改成单一表头并放在第一行的改变工作量大"),
-    QStringLiteral("不适合用规则表头进行合并的可以使用本种方式,该方式在保持您表头不变的情况下利用复制方式把其它类似的表内容追加起来形成一"),
+    QStringLiteral("不规则表头合并使用说明:如果您的电子表格的表头格式制作得相当精美并且结构复杂,"
+                   "要改成单一表头并放在第一行的改变工作量大"),
+    QStringLiteral("不适合用规则表头进行合并的可以使用本种方式,"
+                   "该方式在保持您表头不变的情况下利用复制方式把其它类似的表内容追加起来形成一"),
     QStringLiteral("张大表!期间需要您指定表头占用的行数等相信息！"),
 };
 
@@ -300,9 +302,9 @@ QString IrregularMergePage::headerQuestion(const SheetKey &carrierKey, int carri
         reader->WorkBooks().Open(key.workbookPath);
         const workbook::Worksheet &sheet = reader->WorkSheets(worksheetNameOf(key.sheetName)).model();
         const auto used = sheet.usedRange();
-        return headerTexts(sheet, used ? HeaderArea{used->firstRow, used->firstCol, uint32_t(headerRows_),
-                                                    used->columnCount()}
-                                       : HeaderArea{0, 0, uint32_t(headerRows_), 0});
+        return headerTexts(sheet,
+                           used ? HeaderArea{used->firstRow, used->firstCol, uint32_t(headerRows_), used->columnCount()}
+                                : HeaderArea{0, 0, uint32_t(headerRows_), 0});
     };
     const HeaderTexts carrierHeader = headerOf(carrierKey);
     // Sheets of several workbooks may share names: then each is named with its file.

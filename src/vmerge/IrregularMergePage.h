@@ -32,7 +32,7 @@ namespace tabrix {
 class GradientButton;
 class PageControl;
 struct MainContext;
-}
+} // namespace tabrix
 namespace tabrix::automation {
 class SpreadsheetApplication;
 }

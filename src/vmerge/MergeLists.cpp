@@ -13,11 +13,11 @@ void styleMergeList(QListWidget *list)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setFont(theme::interfaceFont(12));
-    list->setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid %1; }"
-                                       "QListWidget::item { height: 18px; color: %2; padding-left: 2px; }"
-                                       "QListWidget::item:selected { background: %3; color: black; }")
-                            .arg(theme::kPanelBorder.name(), theme::kDarkBlueText.name(),
-                                 theme::kPanelTitleEnd.name()));
+    list->setStyleSheet(
+        QStringLiteral("QListWidget { background: white; border: 1px solid %1; }"
+                       "QListWidget::item { height: 18px; color: %2; padding-left: 2px; }"
+                       "QListWidget::item:selected { background: %3; color: black; }")
+            .arg(theme::kPanelBorder.name(), theme::kDarkBlueText.name(), theme::kPanelTitleEnd.name()));
 }
 
 QString fieldDisplayText(const QString &name)

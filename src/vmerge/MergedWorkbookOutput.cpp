@@ -24,12 +24,9 @@ const QString kXlsxMimeType = QStringLiteral("application/vnd.openxmlformats-off
 
 MergedWorkbookOutput::MergedWorkbookOutput()
     : documents_(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
-      hasApplication_(&MergedWorkbookOutput::desktopOpensXlsx),
-      open_(&MergedWorkbookOutput::openWithDesktop),
-      chooseSave_(&MergedWorkbookOutput::chooseWithDialog),
-      now_(&QDateTime::currentDateTime)
-{
-}
+      hasApplication_(&MergedWorkbookOutput::desktopOpensXlsx), open_(&MergedWorkbookOutput::openWithDesktop),
+      chooseSave_(&MergedWorkbookOutput::chooseWithDialog), now_(&QDateTime::currentDateTime)
+{}
 
 QString MergedWorkbookOutput::folder() const
 {
@@ -94,8 +91,7 @@ bool MergedWorkbookOutput::openWithDesktop(const QString &path)
 QString MergedWorkbookOutput::chooseWithDialog(QWidget *parent, const QString &suggestedPath)
 {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("没有找到可以打开合并表的电子表格程序,请选择保存位置"),
-                                        suggestedPath,
-                                        QStringLiteral("Excel 工作簿 (*.xlsx)"));
+                                        suggestedPath, QStringLiteral("Excel 工作簿 (*.xlsx)"));
 }
 
 } // namespace tabrix::vmerge

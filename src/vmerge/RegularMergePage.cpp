@@ -1,18 +1,18 @@
 #include "vmerge/RegularMergePage.h"
 
-#include "common/AppError.h"
-#include "widgets/GradientButton.h"
-#include "common/Messages.h"
-#include "widgets/PageControl.h"
-#include "widgets/Theme.h"
-#include "context/WaitIndicator.h"
-#include "widgets/WindowCommands.h"
-#include "context/MainContext.h"
-#include "grid/ResultPage.h"
 #include "catalogue/SheetTree.h"
+#include "common/AppError.h"
+#include "common/Messages.h"
+#include "context/MainContext.h"
+#include "context/WaitIndicator.h"
+#include "grid/ResultPage.h"
 #include "vmerge/FieldOrderPanel.h"
 #include "vmerge/MergeControls.h"
 #include "vmerge/UnionStatement.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
+#include "widgets/Theme.h"
+#include "widgets/WindowCommands.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -30,8 +30,10 @@ const QString kNothingCollected =
     QStringLiteral("还没有收集到工作表的表头：请在左边勾选要合并的工作表，再点“规则表头合并”。");
 
 const QStringList kUsageLines = {
-    QStringLiteral("规则表头合并使用说明:即要求参与合并的各工作表要拥有相同的字段(表头项目)数目,字段名称和顺序也最好是一致的。如果使用规"),
-    QStringLiteral("则表头进行纵向合并这种方式,那么请确保表头在第一行,如果你的表头上面还有一行标题,请先在Excel中将其去除让表头成为第一行!"),
+    QStringLiteral("规则表头合并使用说明:即要求参与合并的各工作表要拥有相同的字段(表头项目)数目,"
+                   "字段名称和顺序也最好是一致的。如果使用规"),
+    QStringLiteral("则表头进行纵向合并这种方式,那么请确保表头在第一行,如果你的表头上面还有一行标题,"
+                   "请先在Excel中将其去除让表头成为第一行!"),
     QStringLiteral("如果你的表头是由多行组成且有合并行现象请你使用不规则表头进行合并!"),
 };
 
@@ -67,7 +69,8 @@ void RegularMergePage::buildControls()
     lbl_Ver_hb_1 = makeMergeLabel("lbl_Ver_hb_1", QStringLiteral("本次参与合并的工作表信息:"), page_);
     lst_ver_hb_1 = makeMergeList("lst_ver_hb_1", page_);
     lst_ver_hb_1->setFixedHeight(84);
-    lbl_ver_hb_4 = makeMergeLabel("lbl_ver_hb_4", QStringLiteral("本次参与合并的工作表头字段及排列顺序,可手工在下框纠正:"), page_);
+    lbl_ver_hb_4 =
+        makeMergeLabel("lbl_ver_hb_4", QStringLiteral("本次参与合并的工作表头字段及排列顺序,可手工在下框纠正:"), page_);
     lst_Field_order_shtname = makeMergeList("lst_Field_order_shtname", page_);
     lst_Field_order_shtname->setFixedWidth(120);
     edt_ver_hb_text = makeMergeList("edt_ver_hb_text", page_);
@@ -126,14 +129,11 @@ void RegularMergePage::connectHandlers()
             &RegularMergePage::applyFieldOrder);
     connect(rzpnl_Field_order->btn_field_order_close(), &QAbstractButton::clicked, this,
             &RegularMergePage::closeFieldOrderPanel);
-    connect(rzpnl_Field_order, &grid::FloatingPanel::titlePressed, this,
-            &RegularMergePage::startFieldOrderPanelMove);
+    connect(rzpnl_Field_order, &grid::FloatingPanel::titlePressed, this, &RegularMergePage::startFieldOrderPanelMove);
     // A row chosen in one field list, by the mouse or the keyboard, is chosen in all three.
-    connect(lst_Field_order_shtname, &QListWidget::currentRowChanged, this,
-            &RegularMergePage::selectRowOfSheetList);
+    connect(lst_Field_order_shtname, &QListWidget::currentRowChanged, this, &RegularMergePage::selectRowOfSheetList);
     connect(edt_ver_hb_text, &QListWidget::currentRowChanged, this, &RegularMergePage::selectRowOfFieldList);
-    connect(lst_field_order_count, &QListWidget::currentRowChanged, this,
-            &RegularMergePage::selectRowOfCountList);
+    connect(lst_field_order_count, &QListWidget::currentRowChanged, this, &RegularMergePage::selectRowOfCountList);
     alignListScrolling({lst_Field_order_shtname, edt_ver_hb_text, lst_field_order_count}, edt_ver_hb_text);
     // Any double click on the list, also on its empty part, opens the panel.
     edt_ver_hb_text->viewport()->installEventFilter(this);
@@ -314,8 +314,7 @@ void RegularMergePage::showUnionResult()
         std::vector<WorksheetRef> sheets;
         for (int i = 0; i < lst_ver_hb_1->count(); ++i)
             sheets.push_back(worksheetOf(sheetKeyOf(lst_ver_hb_1->item(i))));
-        const std::string statement =
-            BuildUnionStatement(sheets, fields, format, rzchckbx_source_column->isChecked());
+        const std::string statement = BuildUnionStatement(sheets, fields, format, rzchckbx_source_column->isChecked());
 
         WaitGuard waiting(context_.waitIndicator);
         try {

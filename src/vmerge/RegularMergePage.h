@@ -51,7 +51,7 @@ public:
                      QWidget *mainWindow);
 
     QLabel *lbl_ver_hj_2 = nullptr;        // "本种合并方式使用说明:"
-    QTextEdit *rp_ver_hb_1_memo = nullptr;  // usage text
+    QTextEdit *rp_ver_hb_1_memo = nullptr; // usage text
     QLabel *lbl_Ver_hb_1 = nullptr;        // "本次参与合并的工作表信息:"
     QListWidget *lst_ver_hb_1 = nullptr;   // one SheetKey per collected worksheet
     QLabel *lbl_ver_hb_4 = nullptr;        // above the three field lists
@@ -66,7 +66,7 @@ public:
 
     // The data behind the rows (lst_ver_hb_1 holds SheetKeys: sheetKeyOf).
     static QStringList fieldNamesOf(const QListWidgetItem *item); // edt_ver_hb_text
-    static int fieldCountOf(const QListWidgetItem *item);          // lst_field_order_count
+    static int fieldCountOf(const QListWidgetItem *item);         // lst_field_order_count
 
     // Reads the header of the worksheet `key` names and, when it has at least
     // one field, appends one row to each of the three field lists. Throws the
@@ -99,8 +99,8 @@ private:
     PageControl *rzpg_ver_hb_;
     QWidget *page_;
     QWidget *mainWindow_;
-    int editedRow_ = -1;        // the edt_ver_hb_text row the open panel edits
-    bool panelPlaced_ = false;  // the panel is centred on its first opening only
+    int editedRow_ = -1;       // the edt_ver_hb_text row the open panel edits
+    bool panelPlaced_ = false; // the panel is centred on its first opening only
 };
 
 } // namespace tabrix::vmerge

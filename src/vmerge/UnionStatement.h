@@ -71,8 +71,8 @@ std::string SqlTextLiteral(std::string_view text);
 // The merge check: compares every worksheet's number of fields with the first
 // worksheet's. Numbers only; names and their order are not compared.
 struct FieldCountCheck {
-    bool hasReference = false;          // false when there is no worksheet at all
-    std::vector<size_t> differing;      // positions whose count differs from position 0
+    bool hasReference = false;     // false when there is no worksheet at all
+    std::vector<size_t> differing; // positions whose count differs from position 0
     bool passed() const { return hasReference && differing.empty(); }
 };
 FieldCountCheck CheckFieldCounts(std::span<const size_t> fieldCounts);

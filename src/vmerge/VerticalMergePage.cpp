@@ -1,9 +1,9 @@
 #include "vmerge/VerticalMergePage.h"
 
-#include "widgets/GradientButton.h"
-#include "widgets/PageControl.h"
 #include "vmerge/IrregularMergePage.h"
 #include "vmerge/RegularMergePage.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -23,8 +23,7 @@ GradientButton *makeMethodButton(const char *name, const QString &caption, QWidg
 
 } // namespace
 
-VerticalMergePage::VerticalMergePage(MainContext &context, ResultDisplay &results, QWidget *tsZx,
-                                     QWidget *mainWindow)
+VerticalMergePage::VerticalMergePage(MainContext &context, ResultDisplay &results, QWidget *tsZx, QWidget *mainWindow)
     : QObject(tsZx)
 {
     btn_verhb_btn2 = makeMethodButton("btn_verhb_btn2", QStringLiteral("规则表头合并"), tsZx);

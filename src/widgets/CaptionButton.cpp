@@ -10,10 +10,14 @@ namespace {
 QString toolTipFor(CaptionButton::Glyph glyph)
 {
     switch (glyph) {
-    case CaptionButton::Glyph::Minimize: return QStringLiteral("最小化");
-    case CaptionButton::Glyph::Maximize: return QStringLiteral("最大化");
-    case CaptionButton::Glyph::Restore: return QStringLiteral("还原");
-    case CaptionButton::Glyph::Close: return QStringLiteral("关闭");
+    case CaptionButton::Glyph::Minimize:
+        return QStringLiteral("最小化");
+    case CaptionButton::Glyph::Maximize:
+        return QStringLiteral("最大化");
+    case CaptionButton::Glyph::Restore:
+        return QStringLiteral("还原");
+    case CaptionButton::Glyph::Close:
+        return QStringLiteral("关闭");
     }
     return {};
 }

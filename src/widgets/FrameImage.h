@@ -12,21 +12,21 @@ class FrameImage : public QWidget {
     Q_OBJECT
 public:
     enum class Look {
-        TitleCornerLeft,  // outer end of the title bar, left
-        TitleInnerLeft,   // inner strip next to it
-        TitleFill,        // body of the title bar
+        TitleCornerLeft, // outer end of the title bar, left
+        TitleInnerLeft,  // inner strip next to it
+        TitleFill,       // body of the title bar
         TitleInnerRight,
         TitleCornerRight,
-        EdgeLeft,         // side edges of the body
+        EdgeLeft, // side edges of the body
         EdgeRight,
         Separator,        // vertical strip between the left panel and the rest
         HorizontalLine,   // line under the mode bar
         BottomCornerLeft, // bottom bar pieces
         BottomInner,
         BottomFill,
-        BottomGrip,       // dotted sizing grip
+        BottomGrip, // dotted sizing grip
         BottomCornerRight,
-        ToolBar,          // background of a tool bar under a title bar
+        ToolBar, // background of a tool bar under a title bar
     };
 
     FrameImage(const QString &objectName, Look look, QWidget *parent);

@@ -24,8 +24,7 @@ public:
     DialogResult confirm(QWidget *parent, const QString &text, const QString &caption) override
     {
         const auto pressed = QMessageBox::question(dialogParent(parent), caption, text,
-                                                   QMessageBox::Ok | QMessageBox::Cancel,
-                                                   QMessageBox::Ok);
+                                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
         return pressed == QMessageBox::Ok ? DialogResult::Ok : DialogResult::Cancel;
     }
 

@@ -15,8 +15,7 @@ QFont interfaceFont(int pixelSize, bool bold)
     return font;
 }
 
-void setTextColor(QWidget *w, const QColor &color, std::initializer_list<QPalette::ColorRole> roles,
-                  TextStates states)
+void setTextColor(QWidget *w, const QColor &color, std::initializer_list<QPalette::ColorRole> roles, TextStates states)
 {
     QPalette pal = w->palette();
     for (const QPalette::ColorRole role : roles) {

@@ -20,8 +20,7 @@ QList<WaitPanel *> &livingPanels()
 }
 } // namespace
 
-WaitPanel::WaitPanel(const QString &objectName, const QString &text, QWidget *parent)
-    : QWidget(parent), text_(text)
+WaitPanel::WaitPanel(const QString &objectName, const QString &text, QWidget *parent) : QWidget(parent), text_(text)
 {
     // From the first panel on, every message box hides the shown panels first.
     setBeforeMessageHook(&WaitPanel::hideShownPanels);

@@ -14,14 +14,22 @@ namespace tabrix {
 WindowAction windowActionForCommand(int commandCode)
 {
     switch (commandCode) {
-    case ScMove: return {WindowAction::Move, {}};
-    case ScSizeLeft: return {WindowAction::Resize, Qt::LeftEdge};
-    case ScSizeRight: return {WindowAction::Resize, Qt::RightEdge};
-    case ScSizeTopLeft: return {WindowAction::Resize, Qt::TopEdge | Qt::LeftEdge};
-    case ScSizeTopRight: return {WindowAction::Resize, Qt::TopEdge | Qt::RightEdge};
-    case ScSizeBottomLeft: return {WindowAction::Resize, Qt::BottomEdge | Qt::LeftEdge};
-    case ScSizeBottomRight: return {WindowAction::Resize, Qt::BottomEdge | Qt::RightEdge};
-    default: return {};
+    case ScMove:
+        return {WindowAction::Move, {}};
+    case ScSizeLeft:
+        return {WindowAction::Resize, Qt::LeftEdge};
+    case ScSizeRight:
+        return {WindowAction::Resize, Qt::RightEdge};
+    case ScSizeTopLeft:
+        return {WindowAction::Resize, Qt::TopEdge | Qt::LeftEdge};
+    case ScSizeTopRight:
+        return {WindowAction::Resize, Qt::TopEdge | Qt::RightEdge};
+    case ScSizeBottomLeft:
+        return {WindowAction::Resize, Qt::BottomEdge | Qt::LeftEdge};
+    case ScSizeBottomRight:
+        return {WindowAction::Resize, Qt::BottomEdge | Qt::RightEdge};
+    default:
+        return {};
     }
 }
 
@@ -71,8 +79,8 @@ private:
         if (action_.kind == WindowAction::Move) {
             g.moveTopLeft(g.topLeft() + delta);
         } else {
-            const QSize minimum = target_->minimumSizeHint().expandedTo(target_->minimumSize())
-                                      .expandedTo(QSize(60, 40));
+            const QSize minimum =
+                target_->minimumSizeHint().expandedTo(target_->minimumSize()).expandedTo(QSize(60, 40));
             if (action_.edges & Qt::LeftEdge)
                 g.setLeft(std::min(g.left() + delta.x(), g.right() - minimum.width()));
             if (action_.edges & Qt::RightEdge)
@@ -85,7 +93,8 @@ private:
         if (QWidget *parent = target_->parentWidget(); parent != nullptr && !target_->isWindow()) {
             const QRect bounds = parent->rect();
             if (action_.kind == WindowAction::Move) {
-                g.moveLeft(std::clamp(g.left(), bounds.left(), std::max(bounds.left(), bounds.right() - g.width() + 1)));
+                g.moveLeft(
+                    std::clamp(g.left(), bounds.left(), std::max(bounds.left(), bounds.right() - g.width() + 1)));
                 g.moveTop(std::clamp(g.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - g.height() + 1)));
             } else {
                 g = g.intersected(bounds);
@@ -124,8 +133,8 @@ void sendSystemCommand(QWidget *window, int commandCode)
     QWindow *handle = window->windowHandle();
     bool started = false;
     if (handle != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        started = action.kind == WindowAction::Move ? handle->startSystemMove()
-                                                    : handle->startSystemResize(action.edges);
+        started =
+            action.kind == WindowAction::Move ? handle->startSystemMove() : handle->startSystemResize(action.edges);
     }
     if (!started)
         new MouseDrag(window, action);

@@ -18,9 +18,10 @@ struct ErrorName {
     std::string_view text;
 };
 constexpr ErrorName kErrorNames[] = {
-    {CellError::Null, "#NULL!"}, {CellError::Div0, "#DIV/0!"}, {CellError::Value, "#VALUE!"},
-    {CellError::Ref, "#REF!"},   {CellError::Name, "#NAME?"},  {CellError::Num, "#NUM!"},
-    {CellError::NA, "#N/A"},     {CellError::GettingData, "#GETTING_DATA"},
+    {CellError::Null, "#NULL!"},   {CellError::Div0, "#DIV/0!"},
+    {CellError::Value, "#VALUE!"}, {CellError::Ref, "#REF!"},
+    {CellError::Name, "#NAME?"},   {CellError::Num, "#NUM!"},
+    {CellError::NA, "#N/A"},       {CellError::GettingData, "#GETTING_DATA"},
 };
 } // namespace
 
@@ -249,8 +250,7 @@ double dateTimeToSerial(const DateTime &value, DateSystem system)
 
 Worksheet::Worksheet(std::string name, std::shared_ptr<StyleTable> styles)
     : name_(std::move(name)), styles_(styles ? std::move(styles) : std::make_shared<StyleTable>())
-{
-}
+{}
 
 namespace {
 // The two bits of type a packed cell stores; booleans and errors share one and
@@ -262,9 +262,18 @@ constexpr uint32_t kStyleShift = 16;
 constexpr uint32_t kSharedText = 1;   // payload high word of a text from the shared-string table
 constexpr uint32_t kErrorPayload = 1; // payload high word of an error (a boolean has 0)
 
-uint32_t packedColumn(uint32_t colTypeStyle) { return colTypeStyle & kColumnMask; }
-uint32_t packedType(uint32_t colTypeStyle) { return (colTypeStyle >> kTypeShift) & 0x3; }
-uint32_t packedStyle(uint32_t colTypeStyle) { return colTypeStyle >> kStyleShift; }
+uint32_t packedColumn(uint32_t colTypeStyle)
+{
+    return colTypeStyle & kColumnMask;
+}
+uint32_t packedType(uint32_t colTypeStyle)
+{
+    return (colTypeStyle >> kTypeShift) & 0x3;
+}
+uint32_t packedStyle(uint32_t colTypeStyle)
+{
+    return colTypeStyle >> kStyleShift;
+}
 } // namespace
 
 void Worksheet::put(uint32_t row, uint32_t col, CellType type, uint64_t payload, uint32_t style)
@@ -276,11 +285,19 @@ void Worksheet::put(uint32_t row, uint32_t col, CellType type, uint64_t payload,
         throw std::length_error("too many cells in one worksheet");
     uint32_t stored = StoredEmpty;
     switch (type) {
-    case CellType::Empty: stored = StoredEmpty; break;
-    case CellType::Number: stored = StoredNumber; break;
-    case CellType::Text: stored = StoredText; break;
+    case CellType::Empty:
+        stored = StoredEmpty;
+        break;
+    case CellType::Number:
+        stored = StoredNumber;
+        break;
+    case CellType::Text:
+        stored = StoredText;
+        break;
     case CellType::Boolean:
-    case CellType::Error: stored = StoredOther; break;
+    case CellType::Error:
+        stored = StoredOther;
+        break;
     }
     PackedCell cell;
     cell.payloadLow = uint32_t(payload);
@@ -384,8 +401,8 @@ size_t Worksheet::cellCount() const
 
 uint32_t Worksheet::rowOf(size_t index) const
 {
-    auto run = std::upper_bound(rows_.begin(), rows_.end(), index,
-                                [](size_t i, const RowRun &r) { return i < r.first; });
+    auto run =
+        std::upper_bound(rows_.begin(), rows_.end(), index, [](size_t i, const RowRun &r) { return i < r.first; });
     return std::prev(run)->row;
 }
 
@@ -442,8 +459,8 @@ std::optional<CellView> Worksheet::find(uint32_t row, uint32_t col) const
         return std::nullopt;
     const auto first = cells_.begin() + run->first;
     const auto last = cells_.begin() + runEnd(size_t(run - rows_.begin()));
-    auto it = std::lower_bound(first, last, col,
-                               [](const PackedCell &c, uint32_t wanted) { return packedColumn(c.colTypeStyle) < wanted; });
+    auto it = std::lower_bound(
+        first, last, col, [](const PackedCell &c, uint32_t wanted) { return packedColumn(c.colTypeStyle) < wanted; });
     if (it == last || packedColumn(it->colTypeStyle) != col)
         return std::nullopt;
     return view(*it, row);
@@ -506,7 +523,8 @@ std::optional<double> Worksheet::rowHeight(uint32_t row) const
 // ---------------------------------------------------------------------------
 // Workbooks
 
-Workbook::Workbook() : styles_(std::make_shared<StyleTable>()) {}
+Workbook::Workbook() : styles_(std::make_shared<StyleTable>())
+{}
 
 Worksheet &Workbook::addSheet(std::string name)
 {
@@ -530,11 +548,21 @@ Worksheet &Workbook::adoptSheet(Worksheet sheet)
             it = remap.emplace(c.style, styles_->add(sheet.styles()->at(c.style))).first;
         const uint32_t style = it->second;
         switch (c.type) {
-        case CellType::Number: target.setNumber(c.row, c.col, c.number, style); break;
-        case CellType::Text: target.setText(c.row, c.col, c.text, style); break;
-        case CellType::Boolean: target.setBoolean(c.row, c.col, c.boolean, style); break;
-        case CellType::Error: target.setError(c.row, c.col, c.error, style); break;
-        case CellType::Empty: target.setBlank(c.row, c.col, style); break;
+        case CellType::Number:
+            target.setNumber(c.row, c.col, c.number, style);
+            break;
+        case CellType::Text:
+            target.setText(c.row, c.col, c.text, style);
+            break;
+        case CellType::Boolean:
+            target.setBoolean(c.row, c.col, c.boolean, style);
+            break;
+        case CellType::Error:
+            target.setError(c.row, c.col, c.error, style);
+            break;
+        case CellType::Empty:
+            target.setBlank(c.row, c.col, style);
+            break;
         }
     });
     target.merges() = sheet.merges();

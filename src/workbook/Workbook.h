@@ -191,11 +191,11 @@ struct CellView {
     uint32_t row = 0;
     uint32_t col = 0;
     CellType type = CellType::Empty;
-    double number = 0;     // Number
-    std::string_view text; // Text
-    bool boolean = false;  // Boolean
+    double number = 0;                 // Number
+    std::string_view text;             // Text
+    bool boolean = false;              // Boolean
     CellError error = CellError::Null; // Error
-    uint32_t style = 0;    // index into the workbook's StyleTable
+    uint32_t style = 0;                // index into the workbook's StyleTable
 };
 
 class Worksheet {

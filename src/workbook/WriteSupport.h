@@ -3,25 +3,25 @@
 // temporary file beside the target that is renamed over it only when
 // everything was written.
 
-#include "workbook/Utf8.h"
-#include "workbook/Workbook.h"
 #include "workbook/SourceFiles.h"
 #include "workbook/TempFiles.h"
+#include "workbook/Utf8.h"
+#include "workbook/Workbook.h"
 #include "workbook/WorkbookError.h"
 
 #include <algorithm>
-#include <vector>
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tabrix::workbook {
 
@@ -45,8 +45,8 @@ inline std::string foldAscii(std::string s)
 // Checks what both formats require of the sheets: at least one, names that
 // can be used and do not repeat, texts of at most 32,767 characters and a
 // visible sheet. Returns the index of the sheet shown on opening: the
-// workbook's active sheet when it is visible, otherwise the first visible one. `format` (".xls", ".xlsx") goes into the messages. Throws
-// WorkbookError (CannotWrite, TooLarge) naming `path`.
+// workbook's active sheet when it is visible, otherwise the first visible one. `format` (".xls", ".xlsx") goes into the
+// messages. Throws WorkbookError (CannotWrite, TooLarge) naming `path`.
 inline size_t checkSheets(const Workbook &book, const std::string &path, const char *format)
 {
     const auto &sheets = book.sheets();

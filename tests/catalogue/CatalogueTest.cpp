@@ -107,7 +107,8 @@ TEST(OpenDialog, StartsInAFolderThatExistsWithAnEmptyName)
 
     ASSERT_TRUE(QDir().mkpath(documents));
     EXPECT_EQ(text(CataloguePage::dialogStartFolder({}, documents, home)), text(documents));
-    EXPECT_EQ(text(CataloguePage::dialogStartFolder(last, documents, home)), text(documents)); // the last folder is gone
+    EXPECT_EQ(text(CataloguePage::dialogStartFolder(last, documents, home)),
+              text(documents)); // the last folder is gone
     ASSERT_TRUE(QDir().mkpath(last));
     EXPECT_EQ(text(CataloguePage::dialogStartFolder(last, documents, home)), text(last));
 }

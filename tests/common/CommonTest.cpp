@@ -1,20 +1,20 @@
 #include "common/AppError.h"
-#include "common/Messages.h"
-#include "common/TypedNumber.h"
 #include "common/IniFile.h"
+#include "common/Messages.h"
 #include "common/SplitText.h"
 #include "common/TextCodec.h"
+#include "common/TypedNumber.h"
 
 #include "TempDir.h"
 
 #include <QFile>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
-#include <gtest/gtest.h>
 
 using namespace tabrix;
 
@@ -41,8 +41,7 @@ TEST(SplitText, FollowsTheSharedDefinition)
         {"D:\\a.xls>Sheet1$", '>', {"D:\\a.xls", "Sheet1$"}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(SplitText(QString::fromUtf8(c.text), QLatin1Char(c.separator)), c.expected)
-            << "text: " << c.text;
+        EXPECT_EQ(SplitText(QString::fromUtf8(c.text), QLatin1Char(c.separator)), c.expected) << "text: " << c.text;
     }
 }
 
@@ -55,9 +54,9 @@ void writeBytes(const std::string &path, const QByteArray &bytes)
 
 TEST(IniFile, ProfileStringSemantics)
 {
-    const IniFile ini = IniFile::fromText(QStringLiteral(
-        "; comment\r\n[SoftAtt]\r\n  ver =  3.1  \r\nName=\"quoted\"\r\n[down_link]\nlink_url=http://x\n"
-        "[softatt]\nVer=9\n"));
+    const IniFile ini = IniFile::fromText(
+        QStringLiteral("; comment\r\n[SoftAtt]\r\n  ver =  3.1  \r\nName=\"quoted\"\r\n[down_link]\nlink_url=http://x\n"
+                       "[softatt]\nVer=9\n"));
     EXPECT_EQ(ini.value("SoftAtt", "Ver"), "3.1");
     EXPECT_EQ(ini.value("SOFTATT", "VER"), "3.1"); // first section and key win
     EXPECT_EQ(ini.value("SoftAtt", "Name"), "quoted");
@@ -120,10 +119,24 @@ TEST(Conversions, NumberBoxes)
         const char *typed;
         std::optional<int> value;
     } cases[] = {
-        {"3", 3},          {"３", 3},        {" 2 ", 2},          {"\u3000１２\u3000", 12}, {"-1", -1},
-        {"－４", -4},      {"0", 0},         {"abc", std::nullopt}, {"", std::nullopt},    {" ", std::nullopt},
-        {"+3", std::nullopt}, {"3.0", std::nullopt}, {"1 2", std::nullopt}, {"$A", std::nullopt},
-        {"-", std::nullopt}, {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"\xff", std::nullopt},
+        {"3", 3},
+        {"３", 3},
+        {" 2 ", 2},
+        {"\u3000１２\u3000", 12},
+        {"-1", -1},
+        {"－４", -4},
+        {"0", 0},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"+3", std::nullopt},
+        {"3.0", std::nullopt},
+        {"1 2", std::nullopt},
+        {"$A", std::nullopt},
+        {"-", std::nullopt},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"\xff", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseTypedInteger(c.typed), c.value) << c.typed;
@@ -134,8 +147,9 @@ TEST(Conversions, NumberBoxes)
             readNumberBox(QStringLiteral("各表数据间空几行"), QString::fromUtf8(typed), 0);
             FAIL() << typed;
         } catch (const ConvertError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("“各表数据间空几行”需要一个不小于 0 的整数，“%1”不是。")
-                                       .arg(QString::fromUtf8(typed)));
+            EXPECT_EQ(
+                e.message(),
+                QStringLiteral("“各表数据间空几行”需要一个不小于 0 的整数，“%1”不是。").arg(QString::fromUtf8(typed)));
         }
     }
 }

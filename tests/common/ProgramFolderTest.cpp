@@ -24,7 +24,7 @@ TEST(ProgramFolder, IsTheProgramsOwnFolderWhenStartedThroughLinks)
     tabrix::test::TempDir dir;
     fs::create_directories(dir.path() / "usr" / "bin");
     fs::create_directories(dir.path() / "desktop");
-    fs::create_symlink(probe, dir.path() / "usr" / "bin" / "tabrix");          // absolute, as the package's
+    fs::create_symlink(probe, dir.path() / "usr" / "bin" / "tabrix");           // absolute, as the package's
     fs::create_symlink("../usr/bin/tabrix", dir.path() / "desktop" / "tabrix"); // relative, a link to a link
 
     EXPECT_EQ(commandOutput(shellQuote(probe)), expected);

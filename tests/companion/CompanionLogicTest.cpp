@@ -87,14 +87,14 @@ TEST(Versions, ServerTextsAreReadAsIni)
     };
     const Case cases[] = {
         {"[SoftAtt]\r\nVer=2.6", 2.6},
-        {"[SoftAtt]\nVer=2.6\nDate=1", 2.6},     // a further line does not spoil the number
-        {"[SoftAtt\nVer=2.6", 2.6},              // nor does a missing "]"
+        {"[SoftAtt]\nVer=2.6\nDate=1", 2.6}, // a further line does not spoil the number
+        {"[SoftAtt\nVer=2.6", 2.6},          // nor does a missing "]"
         {"\xEF\xBB\xBF[softatt]\n ver = 3 \n", 3.0},
         {"[Other]\nVer=9\n[SoftAtt]\nVer=1.5", 1.5},
-        {"Ver=2.6", std::nullopt},               // no section
+        {"Ver=2.6", std::nullopt}, // no section
         {"[SoftAtt]\nVer=", std::nullopt},
         {"[SoftAtt]\nVer=abc", std::nullopt},
-        {"[SoftAtt]\nVer=2,6", std::nullopt},    // '.' is the decimal point
+        {"[SoftAtt]\nVer=2,6", std::nullopt}, // '.' is the decimal point
         {"[SoftAtt]\nVer=nan", std::nullopt},
         {"<html><body>Not Found</body></html>", std::nullopt},
         {"", std::nullopt},
@@ -140,8 +140,7 @@ TEST(PageAddress, OneOrTwoArguments)
     EXPECT_EQ(again.left(8), signature.left(8));
     EXPECT_EQ(again.mid(10), signature.mid(10));
 
-    EXPECT_EQ(PageAddress("http://h/n", {"qw_ogzn_mstqrf"}, signature),
-              "http://h/n/index.php?cpuid=" + signature);
+    EXPECT_EQ(PageAddress("http://h/n", {"qw_ogzn_mstqrf"}, signature), "http://h/n/index.php?cpuid=" + signature);
     EXPECT_EQ(PageAddress("http://h/n", {"qw_ogzn_mstqrf", "ABC"}, signature),
               "http://h/n/index.php?soft_id=2&&cpuid=ABC");
     EXPECT_EQ(PageAddress("http://h/n", {"qw_ogzn_mstqrf", "ABC", "more"}, signature),

@@ -63,8 +63,7 @@ protected:
     void installUpdater()
     {
         writeFile("Z_UrEradUduvev", "#!/bin/sh\necho started >> \"$(dirname \"$0\")/updater-started.txt\"\n");
-        QFile::setPermissions(qs(dir.file("Z_UrEradUduvev")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(qs(dir.file("Z_UrEradUduvev")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     // The updater runs detached: give it a moment to write its record.
     bool updaterStarted(int waitMs = 3000)
@@ -131,10 +130,10 @@ TEST_F(Startup, NewerVersionIsOfferedAndTheUpdaterStartsOnlyOnOk)
     EXPECT_EQ(server.requests, (QStringList{"/getip.php", "/Ver.txt"}));
 
     // The page is requested at once, the window allowed only after the delay.
-    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(server.baseUrl())
-                                   + "/index\\.php\\?cpuid=[0-9A-F]{32}$")
-                    .match(page)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^" + QRegularExpression::escape(server.baseUrl()) + "/index\\.php\\?cpuid=[0-9A-F]{32}$")
+            .match(page)
+            .hasMatch())
         << page.toStdString();
     EXPECT_EQ(stageAtPage, CompanionStartup::Stage::WaitingToShow);
     EXPECT_EQ(shows, 1);
@@ -226,7 +225,10 @@ TEST_F(Startup, EndsQuietlyWhenTheServerCannotBeUsed)
     const Case cases[] = {
         {"nothing listens", [&] { writeSettings(closed, closed); }},
         // The answer would come long after run() stops waiting: ending at all is the time-out's work.
-        {"no answer in time", [&] { server.set("/getip.php", {200, "x", kNeverInTimeMs}); }},
+        {"no answer in time",
+         [&] {
+             server.set("/getip.php", {200, "x", kNeverInTimeMs});
+         }},
         {"no settings file", [&] { QFile::remove(qs(dir.file("quenda.dll"))); }},
         {"no server address", [&] { writeSettings(QString(), server.baseUrl()); }},
         {"no page address", [&] { writeSettings(server.baseUrl(), QString()); }},

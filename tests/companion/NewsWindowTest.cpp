@@ -101,8 +101,7 @@ TEST(NewsWindow, FramelessFixedRoundedWithItsControls)
     EXPECT_EQ(child(form, "RzPanel4")->geometry(), QRect(0, 0, 598, 31));
     EXPECT_EQ(child(form, "RzBmpButton2")->geometry(), QRect(535, 0, 26, 18));
     EXPECT_EQ(child(form, "RzBmpButton1")->geometry(), QRect(560, 0, 38, 18));
-    EXPECT_EQ(child(form, "rpTop")->height() + child(form, "rzTopMain")->height()
-                  + child(form, "RzPanel1")->height(),
+    EXPECT_EQ(child(form, "rpTop")->height() + child(form, "rzTopMain")->height() + child(form, "RzPanel1")->height(),
               1 + 6 + 23);
     EXPECT_EQ(child(form, "RzPanel3")->geometry(), QRect(7, 8, 585, 318));
     EXPECT_EQ(child(form, "rpBottom")->height(), 28);
@@ -149,9 +148,8 @@ TEST(NewsWindow, CaptionButtonsHaveNormalHotAndDownLooks)
 TEST(NewsWindow, PageStyleRemovesScrollBarsAndBodyBorder)
 {
     LoopbackServer server;
-    server.set("/index.php",
-               {200, "<!DOCTYPE html><html style='overflow:scroll'><body style='border:6px solid red'>"
-                     "<div style='width:3000px;height:3000px'>news</div></body></html>"});
+    server.set("/index.php", {200, "<!DOCTYPE html><html style='overflow:scroll'><body style='border:6px solid red'>"
+                                   "<div style='width:3000px;height:3000px'>news</div></body></html>"});
     NewsWindow form;
     int styled = 0;
     QObject::connect(&form, &NewsWindow::pageStyled, [&] { ++styled; });

@@ -29,7 +29,7 @@ inline QStringList exportCellLines(const QJsonObject &read)
     for (const QJsonValue &v : read["cells"].toArray()) {
         const QJsonArray c = v.toArray();
         const QString kind = c[2].toString();
-        const QString value = kind == "blank"     ? QString()
+        const QString value = kind == "blank"   ? QString()
                               : c[3].isString() ? " " + c[3].toString()
                                                 : " " + QString::number(c[3].toDouble(), 'g', 15);
         lines << QStringLiteral("%1,%2 %3%4 [%5]%6%7")

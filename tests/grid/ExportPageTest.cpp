@@ -168,7 +168,7 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
                            QStringLiteral("%1,3 number %2 [%3] E6F0FB").arg(row).arg(average, 0, 'g', 15).arg(money),
                            QStringLiteral("%1,4 blank [General] E6F0FB").arg(row)};
     };
-    QStringList expected = {"0,0 text 部门 [General] bold C8DFF9",    "0,1 text 姓名 [General] bold C8DFF9",
+    QStringList expected = {"0,0 text 部门 [General] bold C8DFF9", "0,1 text 姓名 [General] bold C8DFF9",
                             "0,2 text 入职日期 [General] bold C8DFF9", "0,3 text 基本工资 [General] bold C8DFF9",
                             "0,4 text 备注 [General] bold C8DFF9"};
     expected << groupRow(1, "部门 : 财务部 (2)")
@@ -198,8 +198,8 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
               QStringList({"部门,姓名,入职日期,基本工资,备注", "部门 : 财务部 (2),,,,",
                            "财务部,李四,2020-07-15,￥6800,主管", "财务部,孙八,2017-09-09,￥5900,", "个数:2,,,￥6350,",
                            "部门 : 技术部 (1),,,,", "技术部,赵六,2018-11-30,￥7300,", "个数:1,,,￥7300,",
-                           "部门 : 销售部 (2),,,,", "销售部,张三,2019-03-01,￥5201,", "销售部,王五,2021-01-04,￥-150,补扣",
-                           "个数:2,,,￥2525,", "个数:5,,,￥5010,"}));
+                           "部门 : 销售部 (2),,,,", "销售部,张三,2019-03-01,￥5201,",
+                           "销售部,王五,2021-01-04,￥-150,补扣", "个数:2,,,￥2525,", "个数:5,,,￥5010,"}));
 }
 
 TEST_F(ExportPageTest, FootersAreWrittenAsFarAsTheViewShowsThem)
@@ -262,8 +262,8 @@ TEST_F(ExportPageTest, AViewWiderThanAnXlsSheetIsWrittenAsXlsxWithOneWarning)
     }
     const std::string widePath = dir.file("宽表.xlsx");
     workbook::writeXlsx(wide, widePath);
-    QTreeWidgetItem *node = tree->addSheetNode(tree->addWorkbookNode(QString::fromStdString(widePath)),
-                                               QStringLiteral("宽表$"));
+    QTreeWidgetItem *node =
+        tree->addSheetNode(tree->addWorkbookNode(QString::fromStdString(widePath)), QStringLiteral("宽表$"));
     doubleClick(node);
     ASSERT_EQ(grid().columnCount(), 300);
     chosen = QString::fromStdString((out / "wide.xls").string());

@@ -31,15 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The patterns the program uses.
         PatternCase{"0", 1234.5, "1235"}, PatternCase{"0", 0.4, "0"}, PatternCase{"0", -0.5, "-1"},
-        PatternCase{"0.00", 1234.5, "1234.50"}, PatternCase{"0.00", 0, "0.00"},
-        PatternCase{"0.000", 2.0005, "2.001"}, PatternCase{"0.00", 1234567890.125, "1234567890.13"},
-        PatternCase{"￥0.00", 1234.5, "￥1234.50"}, PatternCase{"＄0.000", 7, "＄7.000"},
-        PatternCase{"￡0", 99.5, "￡100"}, PatternCase{"个数:0", 12, "个数:12"},
+        PatternCase{"0.00", 1234.5, "1234.50"}, PatternCase{"0.00", 0, "0.00"}, PatternCase{"0.000", 2.0005, "2.001"},
+        PatternCase{"0.00", 1234567890.125, "1234567890.13"}, PatternCase{"￥0.00", 1234.5, "￥1234.50"},
+        PatternCase{"＄0.000", 7, "＄7.000"}, PatternCase{"￡0", 99.5, "￡100"}, PatternCase{"个数:0", 12, "个数:12"},
         PatternCase{"个数:0", 0, "个数:0"},
         // Rounding half away from zero on the value as the spreadsheet shows it.
-        PatternCase{"0.00", 2.675, "2.68"}, PatternCase{"0.00", -2.675, "-2.68"},
-        PatternCase{"0.00", 1.005, "1.01"}, PatternCase{"0.00", 0.125, "0.13"},
-        PatternCase{"0.00", 9.995, "10.00"}, PatternCase{"0", 999.5, "1000"},
+        PatternCase{"0.00", 2.675, "2.68"}, PatternCase{"0.00", -2.675, "-2.68"}, PatternCase{"0.00", 1.005, "1.01"},
+        PatternCase{"0.00", 0.125, "0.13"}, PatternCase{"0.00", 9.995, "10.00"}, PatternCase{"0", 999.5, "1000"},
         // Negative numbers: the minus before the first digit, none for a rounded zero.
         PatternCase{"￥0.00", -1234.5, "￥-1234.50"}, PatternCase{"0.00", -0.001, "0.00"},
         PatternCase{"个数:0", -3, "个数:-3"},
@@ -60,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatPattern, NonFiniteValuesAreNamed)
 {
     EXPECT_EQ(formatNumber(std::numeric_limits<double>::infinity(), "0.00"), "INF");
-    EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN(), QStringLiteral("￥0.00")), QStringLiteral("￥NAN"));
+    EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN(), QStringLiteral("￥0.00")),
+              QStringLiteral("￥NAN"));
 }
 
 TEST(FormatPattern, DecimalsAndLiteralsForEditing)
@@ -101,8 +100,8 @@ TEST(SummaryKind, ValuesAndNames)
         SummaryKind kind;
         int value;
         const char *name;
-    } kinds[] = {{SummaryKind::skNone, 0, "skNone"}, {SummaryKind::skSum, 1, "skSum"},
-                 {SummaryKind::skMin, 2, "skMin"},   {SummaryKind::skMax, 3, "skMax"},
+    } kinds[] = {{SummaryKind::skNone, 0, "skNone"},   {SummaryKind::skSum, 1, "skSum"},
+                 {SummaryKind::skMin, 2, "skMin"},     {SummaryKind::skMax, 3, "skMax"},
                  {SummaryKind::skCount, 4, "skCount"}, {SummaryKind::skAverage, 5, "skAverage"}};
     for (const auto &k : kinds) {
         EXPECT_EQ(int(k.kind), k.value);

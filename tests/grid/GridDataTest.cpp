@@ -1,8 +1,8 @@
 #include "GridFixtures.h"
 
+#include "CaseNames.h"
 #include "common/AppError.h"
 #include "grid/core/GridData.h"
-#include "CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -136,8 +136,8 @@ TEST_F(GridDataTest, NumbersFilterByValueAndShowInTheColumnsPresentation)
 struct SummaryCase {
     SummaryKind kind;
     const char *format;
-    const char *footer;       // over 张三 王五 孙八 李四 (filter: not 钱七, 赵六)
-    const char *salesFooter;  // group 销售部
+    const char *footer;        // over 张三 王五 孙八 李四 (filter: not 钱七, 赵六)
+    const char *salesFooter;   // group 销售部
     const char *financeFooter; // group 财务部
 };
 
@@ -161,18 +161,19 @@ TEST_P(SummaryKinds, OverFilteredAndGroupedRecords)
     EXPECT_EQ(data.footerText(Pay), QString::fromUtf8(c.footer));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SummaryKinds,
-    ::testing::Values(SummaryCase{SummaryKind::skNone, "0.00", "", "", ""},
-                      SummaryCase{SummaryKind::skSum, "0.00", "10600.50", "6100.00", "4500.50"},
-                      SummaryCase{SummaryKind::skMin, "0.00", "3000.00", "3000.00", "4500.50"},
-                      SummaryCase{SummaryKind::skMax, "0", "4501", "3100", "4501"},
-                      SummaryCase{SummaryKind::skCount, "个数:0", "个数:4", "个数:3", "个数:1"},
-                      SummaryCase{SummaryKind::skAverage, "0.000", "3533.500", "3050.000", "4500.500"},
-                      SummaryCase{SummaryKind::skSum, "", "10600.5", "6100", "4500.5"}),
-    [](const ::testing::TestParamInfo<SummaryCase> &info) {
-        return tabrix::test::numberedCaseName(info.index, summaryKindName(info.param.kind).toStdString(), info.param.format);
-    });
+INSTANTIATE_TEST_SUITE_P(Kinds, SummaryKinds,
+                         ::testing::Values(SummaryCase{SummaryKind::skNone, "0.00", "", "", ""},
+                                           SummaryCase{SummaryKind::skSum, "0.00", "10600.50", "6100.00", "4500.50"},
+                                           SummaryCase{SummaryKind::skMin, "0.00", "3000.00", "3000.00", "4500.50"},
+                                           SummaryCase{SummaryKind::skMax, "0", "4501", "3100", "4501"},
+                                           SummaryCase{SummaryKind::skCount, "个数:0", "个数:4", "个数:3", "个数:1"},
+                                           SummaryCase{SummaryKind::skAverage, "0.000", "3533.500", "3050.000",
+                                                       "4500.500"},
+                                           SummaryCase{SummaryKind::skSum, "", "10600.5", "6100", "4500.5"}),
+                         [](const ::testing::TestParamInfo<SummaryCase> &info) {
+                             return tabrix::test::numberedCaseName(
+                                 info.index, summaryKindName(info.param.kind).toStdString(), info.param.format);
+                         });
 
 TEST_F(GridDataTest, TextColumnsCountAndTakeMinimaInCollationOrder)
 {

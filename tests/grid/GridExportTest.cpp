@@ -12,7 +12,6 @@
 #include "grid/core/GridExport.h"
 #include "workbook/WorkbookError.h"
 
-
 #include <gtest/gtest.h>
 
 #include <csignal>

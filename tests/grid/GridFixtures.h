@@ -39,10 +39,17 @@ inline std::shared_ptr<sheets::ResultTable> makeTable(std::vector<sheets::Field>
         size_t c = 0;
         for (const Cell &cell : row) {
             switch (cell.kind) {
-            case sheets::ValueKind::Number: table->setNumber(r, c, cell.number); break;
-            case sheets::ValueKind::Text: table->setText(r, c, cell.text); break;
-            case sheets::ValueKind::DateTime: table->setDateTime(r, c, cell.number); break;
-            default: break;
+            case sheets::ValueKind::Number:
+                table->setNumber(r, c, cell.number);
+                break;
+            case sheets::ValueKind::Text:
+                table->setText(r, c, cell.text);
+                break;
+            case sheets::ValueKind::DateTime:
+                table->setDateTime(r, c, cell.number);
+                break;
+            default:
+                break;
             }
             ++c;
         }

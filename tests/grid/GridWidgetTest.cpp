@@ -17,9 +17,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -307,8 +307,7 @@ TEST_F(GridWidget, FooterLinesUpWithTheColumnsWhileScrolling)
     FooterBar *footer = grid.footer();
     const int section = ResultGridModel::modelColumn(Name);
     EXPECT_EQ(footer->cellRect(Name).left(),
-              view().viewport()->mapTo(&grid, QPoint(header().sectionViewportPosition(section), 0)).x()
-                  - footer->x());
+              view().viewport()->mapTo(&grid, QPoint(header().sectionViewportPosition(section), 0)).x() - footer->x());
     view().horizontalScrollBar()->setValue(60);
     EXPECT_EQ(footer->cellRect(Name).left(), header().sectionViewportPosition(section));
     EXPECT_LT(footer->cellRect(Name).left(), 0);
@@ -483,15 +482,26 @@ const QString kNone = QStringLiteral("skNone:/skNone:");
 INSTANTIATE_TEST_SUITE_P(
     Results, BindResultGridTest,
     ::testing::Values(
-        BindCase{"OptionOff", {{"金额", FieldType::ftFloat}, {"姓名", FieldType::ftWideString}}, false, {kCount, kNone}, 0},
+        BindCase{
+            "OptionOff", {{"金额", FieldType::ftFloat}, {"姓名", FieldType::ftWideString}}, false, {kCount, kNone}, 0},
         BindCase{"FirstColumnSums",
                  {{"金额", FieldType::ftFloat}, {"姓名", FieldType::ftWideString}, {"币", FieldType::ftCurrency}},
-                 true, {kSum, kNone, kSum}, 2},
+                 true,
+                 {kSum, kNone, kSum},
+                 2},
         BindCase{"NumericTypesOnly",
-                 {{"姓名", FieldType::ftWideString}, {"工资", FieldType::ftFloat}, {"序", FieldType::ftSmallint},
-                  {"号", FieldType::ftInteger}, {"字", FieldType::ftWord}, {"大", FieldType::ftLargeint},
-                  {"是", FieldType::ftBoolean}, {"日", FieldType::ftDateTime}, {"BCD", FieldType::ftBCD}},
-                 true, {kCount, kSum, kNone, kSum, kSum, kNone, kNone, kNone, kNone}, 3},
+                 {{"姓名", FieldType::ftWideString},
+                  {"工资", FieldType::ftFloat},
+                  {"序", FieldType::ftSmallint},
+                  {"号", FieldType::ftInteger},
+                  {"字", FieldType::ftWord},
+                  {"大", FieldType::ftLargeint},
+                  {"是", FieldType::ftBoolean},
+                  {"日", FieldType::ftDateTime},
+                  {"BCD", FieldType::ftBCD}},
+                 true,
+                 {kCount, kSum, kNone, kSum, kSum, kNone, kNone, kNone, kNone},
+                 3},
         BindCase{"NoColumns", {}, true, {}, 0}),
     [](const ::testing::TestParamInfo<BindCase> &info) { return std::string(info.param.name); });
 

@@ -1,6 +1,7 @@
 #include "ResultPageFixture.h"
 
-#include "widgets/WaitPanel.h"
+#include "catalogue/SheetTree.h"
+#include "context/MainContext.h"
 #include "grid/FilterHeader.h"
 #include "grid/FooterBar.h"
 #include "grid/GroupByBox.h"
@@ -8,16 +9,15 @@
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
 #include "grid/ResultPage.h"
-#include "widgets/FrameImage.h"
 #include "grid/ResultPanel.h"
 #include "grid/SummaryPanel.h"
-#include "catalogue/SheetTree.h"
-#include "context/MainContext.h"
+#include "widgets/FrameImage.h"
+#include "widgets/WaitPanel.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -203,12 +203,23 @@ TEST_F(ResultPageTest, PanelsAndControlsStandWhereTheLayoutPutsThem)
         const char *name;
         QRect geometry;
     } controls[] = {
-        {"rzpnl_kz4", {0, 0, 744, 36}},       {"img9", {0, 0, 4, 36}},       {"img11", {740, 0, 4, 36}},
-        {"btn_cxGrid_close", {712, 6, 22, 20}}, {"rzpnl_kz3", {0, 497, 744, 29}}, {"img5", {729, 0, 10, 29}},
-        {"img4", {739, 0, 5, 29}},            {"img_rightfot", {734, 497, 10, 29}}, {"rzpnl_kz5", {4, 0, 736, 31}},
-        {"btn_option", {4, 4, 85, 24}},       {"btn_gen_sum", {92, 4, 85, 24}}, {"btn_sum_option", {180, 4, 85, 24}},
-        {"btn_export", {270, 4, 105, 24}},    {"rzpnl_kz", {40, 144, 209, 193}}, {"rzpnl_sum_kz", {256, 144, 371, 257}},
-        {"lst_num_Field", {8, 56, 129, 193}}, {"lst_num_Field_align", {319, 56, 45, 193}},
+        {"rzpnl_kz4", {0, 0, 744, 36}},
+        {"img9", {0, 0, 4, 36}},
+        {"img11", {740, 0, 4, 36}},
+        {"btn_cxGrid_close", {712, 6, 22, 20}},
+        {"rzpnl_kz3", {0, 497, 744, 29}},
+        {"img5", {729, 0, 10, 29}},
+        {"img4", {739, 0, 5, 29}},
+        {"img_rightfot", {734, 497, 10, 29}},
+        {"rzpnl_kz5", {4, 0, 736, 31}},
+        {"btn_option", {4, 4, 85, 24}},
+        {"btn_gen_sum", {92, 4, 85, 24}},
+        {"btn_sum_option", {180, 4, 85, 24}},
+        {"btn_export", {270, 4, 105, 24}},
+        {"rzpnl_kz", {40, 144, 209, 193}},
+        {"rzpnl_sum_kz", {256, 144, 371, 257}},
+        {"lst_num_Field", {8, 56, 129, 193}},
+        {"lst_num_Field_align", {319, 56, 45, 193}},
     };
     for (const auto &c : controls) {
         auto *w = p->findChild<QWidget *>(QString::fromLatin1(c.name));
@@ -304,8 +315,9 @@ TEST_F(ResultPageTest, EdgesDoNothing)
     window.show();
     QApplication::processEvents();
     const QRect before = results->resultPanel()->geometry();
-    for (QWidget *edge : {static_cast<QWidget *>(results->panel()->leftEdge), static_cast<QWidget *>(results->panel()->rightEdge),
-                          static_cast<QWidget *>(results->panel()->img_cx)}) {
+    for (QWidget *edge :
+         {static_cast<QWidget *>(results->panel()->leftEdge), static_cast<QWidget *>(results->panel()->rightEdge),
+          static_cast<QWidget *>(results->panel()->img_cx)}) {
         QTest::mousePress(edge, Qt::LeftButton);
         QTest::mouseMove(edge, QPoint(30, 30));
         QTest::mouseRelease(edge, Qt::LeftButton);

@@ -9,13 +9,13 @@
 #include "grid/FooterBar.h"
 #include "grid/ResultPanel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QApplication>
-#include <QInputMethodEvent>
 #include <QTest>
 
 using namespace tabrix;
@@ -86,8 +86,10 @@ TEST_F(SummaryPanelTest, PanelHoldsItsControlsAndItsTitleBarMovesIt)
         const char *name;
         const char *text;
         int x;
-    } headings[] = {{"lbl_fieldname", "表头字段(数值)", 11}, {"lbl_fieldname_sum_type", "统计方式", 139},
-                    {"lbl_fieldname_xsws", "小数位数", 211},    {"lbl_fieldname_curreny_fh", "货币符", 275},
+    } headings[] = {{"lbl_fieldname", "表头字段(数值)", 11},
+                    {"lbl_fieldname_sum_type", "统计方式", 139},
+                    {"lbl_fieldname_xsws", "小数位数", 211},
+                    {"lbl_fieldname_curreny_fh", "货币符", 275},
                     {"lbl_fieldname_align", "列对齐", 321}};
     for (const auto &h : headings) {
         auto *label = panel()->findChild<QLabel *>(QString::fromLatin1(h.name));
@@ -98,8 +100,10 @@ TEST_F(SummaryPanelTest, PanelHoldsItsControlsAndItsTitleBarMovesIt)
     const struct {
         QListWidget *list;
         QRect geometry;
-    } columns[] = {{lists().lst_num_Field, {8, 56, 129, 193}},       {lists().lst_num_Field_sum_type, {136, 56, 70, 193}},
-                   {lists().lst_num_Field_xsws, {205, 56, 70, 193}}, {lists().lst_num_Field_hbfh, {274, 56, 45, 193}},
+    } columns[] = {{lists().lst_num_Field, {8, 56, 129, 193}},
+                   {lists().lst_num_Field_sum_type, {136, 56, 70, 193}},
+                   {lists().lst_num_Field_xsws, {205, 56, 70, 193}},
+                   {lists().lst_num_Field_hbfh, {274, 56, 45, 193}},
                    {lists().lst_num_Field_align, {319, 56, 45, 193}}};
     for (const auto &c : columns)
         EXPECT_EQ(c.list->geometry(), c.geometry) << c.list->objectName().toStdString();
@@ -235,10 +239,10 @@ TEST_F(SummaryPanelTest, PickingWithoutASelectedRowWritesNothing)
 // "确定" on row 0 (金额: 1200.5, 800, 99.25).
 struct OkCase {
     const char *name;
-    int kindItem;            // picked, -1: none
-    const char *decimals;    // picked when one of the items, typed otherwise; null: untouched
-    const char *currency;    // likewise
-    int alignItem;           // picked, -1: none
+    int kindItem;         // picked, -1: none
+    const char *decimals; // picked when one of the items, typed otherwise; null: untouched
+    const char *currency; // likewise
+    int alignItem;        // picked, -1: none
     SummaryKind kind;
     const char *format;      // footer and group-footer format
     const char *cellFormat;  // display and edit format
@@ -284,32 +288,92 @@ TEST_P(SummaryOkTest, OkAppliesThePanelToTheColumn)
     EXPECT_EQ(column.presentation.editFormat, QString::fromUtf8(c.cellFormat));
     EXPECT_EQ(column.presentation.alignment, c.alignment);
     EXPECT_EQ(grid().footer()->text(0), QString::fromUtf8(c.footer));
-    EXPECT_EQ(grid().model()->index(0, ResultGridModel::modelColumn(0)).data().toString(), QString::fromUtf8(c.firstCell));
+    EXPECT_EQ(grid().model()->index(0, ResultGridModel::modelColumn(0)).data().toString(),
+              QString::fromUtf8(c.firstCell));
     EXPECT_EQ(lists().row(0), c.row);
     EXPECT_FALSE(edit()->isVisible());
     EXPECT_FALSE(panel()->overlay()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SummaryOkTest,
-    ::testing::Values(
-        // Untouched: the sum stays, and the footer takes the currency symbol.
-        OkCase{"DefaultRow", -1, nullptr, nullptr, -1, SummaryKind::skSum, "￥0.00", "￥0.00", "￥2099.75", "￥1200.50",
-               HorzAlignment::Right, {"金额", "累计", "2", "0", "￥", "右"}},
-        OkCase{"NoDecimalsNoCurrency", 4, "0", "", 0, SummaryKind::skAverage, "0", "0", "700", "1201", HorzAlignment::Left,
-               {"金额", "平均值", "0", "0", "", "左"}},
-        // A typed "1" has no pattern: the kind and the footer alignment only.
-        OkCase{"TypedOneDecimal", 2, "1", nullptr, 1, SummaryKind::skMax, "0.00", "￥0.00", "1200.50", "￥1200.50",
-               HorzAlignment::Center, {"金额", "最大值", "2", "0", "￥", "中"}},
-        // A typed currency text goes into the formats but not into the row.
-        OkCase{"TypedCurrency", -1, "3", "US$", 2, SummaryKind::skSum, "US$0.000", "US$0.000", "US$2099.750", "US$1200.500",
-               HorzAlignment::Right, {"金额", "累计", "3", "0", "￥", "右"}},
-        // What a Chinese input method types: full-width digits, blanks around.
-        OkCase{"FullWidthDecimals", -1, "３", nullptr, -1, SummaryKind::skSum, "￥0.000", "￥0.000", "￥2099.750",
-               "￥1200.500", HorzAlignment::Right, {"金额", "累计", "2", "0", "￥", "右"}},
-        OkCase{"BlanksAroundDecimals", 4, " 0 ", nullptr, -1, SummaryKind::skAverage, "￥0", "￥0", "￥700", "￥1201",
-               HorzAlignment::Right, {"金额", "平均值", "2", "0", "￥", "右"}}),
-    [](const ::testing::TestParamInfo<OkCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SummaryOkTest,
+                         ::testing::Values(
+                             // Untouched: the sum stays, and the footer takes the currency symbol.
+                             OkCase{"DefaultRow",
+                                    -1,
+                                    nullptr,
+                                    nullptr,
+                                    -1,
+                                    SummaryKind::skSum,
+                                    "￥0.00",
+                                    "￥0.00",
+                                    "￥2099.75",
+                                    "￥1200.50",
+                                    HorzAlignment::Right,
+                                    {"金额", "累计", "2", "0", "￥", "右"}},
+                             OkCase{"NoDecimalsNoCurrency",
+                                    4,
+                                    "0",
+                                    "",
+                                    0,
+                                    SummaryKind::skAverage,
+                                    "0",
+                                    "0",
+                                    "700",
+                                    "1201",
+                                    HorzAlignment::Left,
+                                    {"金额", "平均值", "0", "0", "", "左"}},
+                             // A typed "1" has no pattern: the kind and the footer alignment only.
+                             OkCase{"TypedOneDecimal",
+                                    2,
+                                    "1",
+                                    nullptr,
+                                    1,
+                                    SummaryKind::skMax,
+                                    "0.00",
+                                    "￥0.00",
+                                    "1200.50",
+                                    "￥1200.50",
+                                    HorzAlignment::Center,
+                                    {"金额", "最大值", "2", "0", "￥", "中"}},
+                             // A typed currency text goes into the formats but not into the row.
+                             OkCase{"TypedCurrency",
+                                    -1,
+                                    "3",
+                                    "US$",
+                                    2,
+                                    SummaryKind::skSum,
+                                    "US$0.000",
+                                    "US$0.000",
+                                    "US$2099.750",
+                                    "US$1200.500",
+                                    HorzAlignment::Right,
+                                    {"金额", "累计", "3", "0", "￥", "右"}},
+                             // What a Chinese input method types: full-width digits, blanks around.
+                             OkCase{"FullWidthDecimals",
+                                    -1,
+                                    "３",
+                                    nullptr,
+                                    -1,
+                                    SummaryKind::skSum,
+                                    "￥0.000",
+                                    "￥0.000",
+                                    "￥2099.750",
+                                    "￥1200.500",
+                                    HorzAlignment::Right,
+                                    {"金额", "累计", "2", "0", "￥", "右"}},
+                             OkCase{"BlanksAroundDecimals",
+                                    4,
+                                    " 0 ",
+                                    nullptr,
+                                    -1,
+                                    SummaryKind::skAverage,
+                                    "￥0",
+                                    "￥0",
+                                    "￥700",
+                                    "￥1201",
+                                    HorzAlignment::Right,
+                                    {"金额", "平均值", "2", "0", "￥", "右"}}),
+                         [](const ::testing::TestParamInfo<OkCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
 {
@@ -427,8 +491,8 @@ TEST_F(SummaryPanelTest, FootersFollowEveryChangeWhileGroupedAndFiltered)
     QStringList groupFooters;
     for (uint32_t g = 0; g < data.groups().size(); ++g)
         groupFooters << data.groupRowText(g) + " " + data.groupFooterText(g, 3);
-    EXPECT_EQ(groupFooters, QStringList({"部门 : 财务部 (2) ￥6350", "部门 : 技术部 (1) ￥7300",
-                                         "部门 : 销售部 (2) ￥4650"}));
+    EXPECT_EQ(groupFooters,
+              QStringList({"部门 : 财务部 (2) ￥6350", "部门 : 技术部 (1) ￥7300", "部门 : 销售部 (2) ￥4650"}));
     EXPECT_EQ(lists().row(0), QStringList({"基本工资", "平均值", "0", "3", "￥", "右"}));
 }
 

@@ -12,7 +12,8 @@
 
 #include "../sheets/MemoryWorkbooks.h"
 
-#include "widgets/WaitPanel.h"
+#include "catalogue/CataloguePage.h"
+#include "catalogue/SheetTree.h"
 #include "context/MainContext.h"
 #include "grid/FooterBar.h"
 #include "grid/ResultGrid.h"
@@ -20,8 +21,7 @@
 #include "grid/ResultPage.h"
 #include "grid/SummaryPanel.h"
 #include "hmerge/HMergePage.h"
-#include "catalogue/CataloguePage.h"
-#include "catalogue/SheetTree.h"
+#include "widgets/WaitPanel.h"
 
 #include <QLineEdit>
 #include <QListWidget>

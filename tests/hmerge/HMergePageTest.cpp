@@ -3,9 +3,9 @@
 #include "HMergeFixture.h"
 #include "ListTexts.h"
 
+#include "hmerge/HMergeTexts.h"
 #include "widgets/GradientButton.h"
 #include "widgets/PageControl.h"
-#include "hmerge/HMergeTexts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -211,7 +211,8 @@ TEST_F(HMergePageTest, AHeaderThatCannotBeReadGoesToTheErrorReportAndLeavesTheTa
     page->edt_public_field_name->setText(QStringLiteral("姓名"));
     page->buildJoinStatement();
     EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0"));
-    std::filesystem::copy_file(examples[1].first, examples[1].second, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(examples[1].first, examples[1].second,
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(HMergePageTest, CountingListsNamesMetMoreThanOnceAndAppendsEveryTime)
@@ -232,8 +233,8 @@ TEST_F(HMergePageTest, CountingListsNamesMetMoreThanOnceAndAppendsEveryTime)
 
     tickFields(2, {"公积金"});
     page->countSharedFieldNames();
-    EXPECT_EQ(lines(page->mmo_count), QStringList({"姓名=2次", "把次数最大的名称填到上方框中!", "姓名=3次",
-                                                   "把次数最大的名称填到上方框中!"}));
+    EXPECT_EQ(lines(page->mmo_count),
+              QStringList({"姓名=2次", "把次数最大的名称填到上方框中!", "姓名=3次", "把次数最大的名称填到上方框中!"}));
     EXPECT_EQ(page->comList->count(), 14);
 }
 
@@ -248,12 +249,11 @@ TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
     EXPECT_EQ(page->join.tables, "  " + src0 + " T0,  " + src1 + " T1,  " + src2 + " T2");
     EXPECT_EQ(page->join.condition, QStringLiteral(" T0.[姓名]= T1.[姓名] and T1.[姓名]=T2.[姓名]"));
     EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0|考勤表$ T1|社保表$ T2"));
-    EXPECT_EQ(page->join.sql, "select " + page->join.fields + " from " + page->join.tables + " where "
-                                   + page->join.condition);
-    EXPECT_EQ(lines(page->mmo_fxjg),
-              QStringList({"本次参与合并的表:", "[工资表$],[考勤表$],[社保表$]", "------------------",
-                           "表名与代号(右边):", "------------------", "工资表$ T0", "考勤表$ T1", "社保表$ T2",
-                           "------------------"}));
+    EXPECT_EQ(page->join.sql,
+              "select " + page->join.fields + " from " + page->join.tables + " where " + page->join.condition);
+    EXPECT_EQ(lines(page->mmo_fxjg), QStringList({"本次参与合并的表:", "[工资表$],[考勤表$],[社保表$]",
+                                                  "------------------", "表名与代号(右边):", "------------------",
+                                                  "工资表$ T0", "考勤表$ T1", "社保表$ T2", "------------------"}));
     EXPECT_FALSE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
     EXPECT_TRUE(page->btn_Gen->isEnabled());
 
@@ -263,7 +263,8 @@ TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
     page->buildJoinStatement();
     EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
     EXPECT_EQ(lines(page->mmo_fxjg).size(), 10);
-    EXPECT_EQ(lines(page->mmo_fxjg).last(), QStringLiteral("本次合并参与表格个数为两个,结果会列出来表1有而表2无等这样的记录信息"));
+    EXPECT_EQ(lines(page->mmo_fxjg).last(),
+              QStringLiteral("本次合并参与表格个数为两个,结果会列出来表1有而表2无等这样的记录信息"));
     EXPECT_TRUE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
 
     // An empty common field: warned, the memo and joinFields emptied, the rest kept.

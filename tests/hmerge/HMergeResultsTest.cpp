@@ -64,11 +64,12 @@ protected:
     {
         using sheets::test::makeBook;
         const Rows keysAsText = {{"K", "备注"}, {"1", "p"}, {"2", "q"}, {"4", "r"}};
-        workbook::writeXls(makeBook({{"甲", {{"K", "金额", "x]y"}, {1.0, 10.0, "a"}, {2.0, 20.0, "b"}, {3.0, 30.0, "c"}}},
-                                     {"乙", keysAsText},
-                                     {"丙", {{"K", "z"}, {1.0, 5.0}, {7.0, 6.0}}},
-                                     {"丁", {{"K", "w"}, {100.0, 1.0}, {200.0, 2.0}}}}),
-                           edgePath);
+        workbook::writeXls(
+            makeBook({{"甲", {{"K", "金额", "x]y"}, {1.0, 10.0, "a"}, {2.0, 20.0, "b"}, {3.0, 30.0, "c"}}},
+                      {"乙", keysAsText},
+                      {"丙", {{"K", "z"}, {1.0, 5.0}, {7.0, 6.0}}},
+                      {"丁", {{"K", "w"}, {100.0, 1.0}, {200.0, 2.0}}}}),
+            edgePath);
         edgeBytes = fileBytes(edgePath);
         catalogue->addWorkbook(QString::fromStdString(edgePath)); // tree node 3
     }
@@ -123,9 +124,9 @@ TEST_F(HMergeResultsTest, AllFieldsShowsEveryColumnOfEveryWorksheet)
     page->showAllFieldsJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(context.adoExcel.text().substr(0, 37), "select T0.*,T1.*,T2.* from   [Excel 8");
-    EXPECT_EQ(columnCaptions(), QStringList({"T0.姓名", "工号", "部门", "性别", "基本工资", "奖金", "应发工资", "T1.姓名",
-                                             "年月", "出勤天数", "迟到次数", "考勤扣款", "T2.姓名", "医保扣款",
-                                             "社保扣款", "公积金"}));
+    EXPECT_EQ(columnCaptions(),
+              QStringList({"T0.姓名", "工号", "部门", "性别", "基本工资", "奖金", "应发工资", "T1.姓名", "年月",
+                           "出勤天数", "迟到次数", "考勤扣款", "T2.姓名", "医保扣款", "社保扣款", "公积金"}));
     EXPECT_EQ(shownRows().size(), 14u);
     EXPECT_TRUE(panelShown());
 }
@@ -147,7 +148,8 @@ TEST_F(HMergeResultsTest, OuterVariantAddsThePeopleMissingFromEitherWorksheet)
     for (const Strings &row : rows)
         if (row[1] != row[3])
             onlyOnOneSide.insert({row[1], row[3], row[0] == "∅" ? "∅" : "n", row[2] == "∅" ? "∅" : "n"});
-    EXPECT_EQ(onlyOnOneSide, (std::set<Strings>{{"刘洋", " ", "n", "∅"}, {"孙丽", " ", "n", "∅"}, {" ", "林峰", "∅", "n"}}));
+    EXPECT_EQ(onlyOnOneSide,
+              (std::set<Strings>{{"刘洋", " ", "n", "∅"}, {"孙丽", " ", "n", "∅"}, {" ", "林峰", "∅", "n"}}));
     // The padded number columns stay numeric: they sum, over all 16 people of 工资表.
     EXPECT_EQ(summaryFields(), QStringList({"基本工资@0", "考勤扣款@2"}));
     EXPECT_EQ(grid().footer()->text(0), sumOf(0, "工资表$", "基本工资"));
@@ -381,8 +383,9 @@ TEST_F(ChangedCopyTest, OuterVariantKeepsEveryoneBesideAnEmptyKey)
         tickSheets(c.payChanged ? std::initializer_list<int>{copy, 1} : std::initializer_list<int>{0, copy});
         // The copy's tab comes after the example's in tree order.
         const int payTab = c.payChanged ? 1 : 0;
-        prepare({}, payTab == 0 ? QList<QStringList>{{"姓名", "基本工资"}, {"考勤扣款"}}
-                                : QList<QStringList>{{"考勤扣款"}, {"姓名", "基本工资"}},
+        prepare({},
+                payTab == 0 ? QList<QStringList>{{"姓名", "基本工资"}, {"考勤扣款"}}
+                            : QList<QStringList>{{"考勤扣款"}, {"姓名", "基本工资"}},
                 QStringLiteral("姓名"));
         messages->shown.clear();
         page->showOuterJoin();
@@ -460,7 +463,9 @@ TEST_F(ChangedCopyTest, MatchReportShowsWhoIsMissingWhere)
     messages->shown.clear();
     page->edt_public_field_name->setText(QStringLiteral("工号"));
     page->showMatchReport();
-    EXPECT_EQ(messages->texts(), QStringList({QStringLiteral("工作表 社保表$ 中没有共用字段“工号”。它的字段有：姓名,医保扣款,社保扣款,公积金")}));
+    EXPECT_EQ(messages->texts(),
+              QStringList(
+                  {QStringLiteral("工作表 社保表$ 中没有共用字段“工号”。它的字段有：姓名,医保扣款,社保扣款,公积金")}));
 }
 
 TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)

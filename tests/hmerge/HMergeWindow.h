@@ -5,8 +5,8 @@
 
 #include "../support/PageWindow.h"
 
-#include "hmerge/HMergePage.h"
 #include "catalogue/CataloguePage.h"
+#include "hmerge/HMergePage.h"
 
 namespace tabrix::test {
 

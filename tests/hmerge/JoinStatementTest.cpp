@@ -1,7 +1,7 @@
-#include "common/AppError.h"
-#include "hmerge/FieldCount.h"
 #include "hmerge/JoinStatement.h"
 #include "QtPrinters.h"
+#include "common/AppError.h"
+#include "hmerge/FieldCount.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ namespace {
 
 const QString kXls = QStringLiteral("Excel 8.0");
 
-SheetChoice sheet(int tab, const char *name, const char *path, std::initializer_list<std::pair<const char *, bool>> fields)
+SheetChoice sheet(int tab, const char *name, const char *path,
+                  std::initializer_list<std::pair<const char *, bool>> fields)
 {
     SheetChoice s;
     s.tab = tab;
@@ -44,9 +45,10 @@ TEST(JoinStatement, ThreeWorksheetsGiveTheExactTexts)
     EXPECT_EQ(b.analysis, QStringList({"本次参与合并的表:", "[W0],[W1],[W2]", "------------------", "表名与代号(右边):",
                                        "------------------", "W0 T0", "W1 T1", "W2 T2", "------------------"}));
     EXPECT_FALSE(b.offersOuterJoin());
-    EXPECT_EQ(allFieldsSql(b.texts), QStringLiteral("select T0.*,T1.*,T2.* from   [Excel 8.0;database=P0].[W0] T0,"
-                                                    "  [Excel 8.0;database=P1].[W1] T1,  [Excel 8.0;database=P1].[W2] T2"
-                                                    " where  T0.[K]= T1.[K] and T1.[K]=T2.[K]"));
+    EXPECT_EQ(allFieldsSql(b.texts),
+              QStringLiteral("select T0.*,T1.*,T2.* from   [Excel 8.0;database=P0].[W0] T0,"
+                             "  [Excel 8.0;database=P1].[W1] T1,  [Excel 8.0;database=P1].[W2] T2"
+                             " where  T0.[K]= T1.[K] and T1.[K]=T2.[K]"));
 }
 
 TEST(JoinStatement, TwoWorksheetsOfferTheOuterVariant)
@@ -65,8 +67,7 @@ TEST(JoinStatement, AWorksheetWithoutTicksIsLeftOutAndTheOthersKeepTheirNumbers)
     sheets[1].fields[0].ticked = false;
     const JoinBuild b = buildJoin(sheets, QStringLiteral("K"), QStringLiteral("Excel 12.0"));
     EXPECT_EQ(b.texts.fields, QStringLiteral("T0.[K],T0.[a],T2.[c]"));
-    EXPECT_EQ(b.texts.tables,
-              QStringLiteral("  [Excel 12.0;database=P0].[W0] T0,  [Excel 12.0;database=P1].[W2] T2"));
+    EXPECT_EQ(b.texts.tables, QStringLiteral("  [Excel 12.0;database=P0].[W0] T0,  [Excel 12.0;database=P1].[W2] T2"));
     EXPECT_EQ(b.texts.condition, QStringLiteral(" T0.[K]= T2.[K]"));
     EXPECT_EQ(b.texts.aliases, QStringLiteral("W0 T0|W2 T2"));
     EXPECT_EQ(b.analysis[1], QStringLiteral("[W0],[W2]"));
@@ -88,8 +89,9 @@ TEST(JoinStatement, NamesAreDelimitedWhateverTheyHold)
 {
     EXPECT_EQ(delimitedName(QStringLiteral("a]b")), QStringLiteral("[a]]b]"));
     EXPECT_EQ(qualifiedName(3, QStringLiteral("基本 工资(元)")), QStringLiteral("T3.[基本 工资(元)]"));
-    const JoinBuild b = buildJoin({sheet(0, "My Sheet$", "/d/a.xls", {{"x]", true}}), sheet(1, "B$", "/d/b.xls", {{"y", true}})},
-                                  QStringLiteral("k]"), kXls);
+    const JoinBuild b =
+        buildJoin({sheet(0, "My Sheet$", "/d/a.xls", {{"x]", true}}), sheet(1, "B$", "/d/b.xls", {{"y", true}})},
+                  QStringLiteral("k]"), kXls);
     EXPECT_EQ(b.texts.fields, QStringLiteral("T0.[x]]],T1.[y]"));
     EXPECT_EQ(b.texts.condition, QStringLiteral(" T0.[k]]]= T1.[k]]]"));
     EXPECT_EQ(b.texts.aliases, QStringLiteral("My Sheet$ T0|B$ T1"));
@@ -100,9 +102,9 @@ TEST(JoinStatement, HostileWorksheetNamesAndPathsStayInsideTheirReferences)
     // A "]" in a worksheet name or a path is doubled in every reference; a
     // name holding "|" cannot put its own text in the alias list.
     const char *injecting = "一月$] union all select [姓名],[工资] from [Excel 8.0;database=/s.xlsx].[机密";
-    const JoinBuild b = buildJoin({sheet(0, injecting, "/d/a].[b.xls", {{"K", true}}),
-                                   sheet(1, "x]y$", "/d/c.xls", {{"K", true}})},
-                                  QStringLiteral("K"), kXls);
+    const JoinBuild b =
+        buildJoin({sheet(0, injecting, "/d/a].[b.xls", {{"K", true}}), sheet(1, "x]y$", "/d/c.xls", {{"K", true}})},
+                  QStringLiteral("K"), kXls);
     EXPECT_EQ(b.texts.tables,
               QStringLiteral("  [Excel 8.0;database=/d/a]].[b.xls].[一月$]] union all select [姓名]],[工资]] from "
                              "[Excel 8.0;database=/s.xlsx]].[机密] T0,  [Excel 8.0;database=/d/c.xls].[x]]y$] T1"));
@@ -112,9 +114,9 @@ TEST(JoinStatement, HostileWorksheetNamesAndPathsStayInsideTheirReferences)
     EXPECT_TRUE(outer.contains(QStringLiteral(" from [Excel 8.0;database=/d/c.xls].[x]]y$] T1 where")));
     EXPECT_TRUE(outer.contains(QStringLiteral(" from [Excel 8.0;database=/d/a]].[b.xls].[一月$]] union all select "
                                               "[姓名]],[工资]] from [Excel 8.0;database=/s.xlsx]].[机密] T0 where")));
-    const JoinBuild piped = buildJoin({sheet(0, "a|(select/**/1)", "/d/a.xls", {{"K", true}}),
-                                       sheet(1, "B$", "/d/b.xls", {{"K", true}})},
-                                      QStringLiteral("K"), kXls);
+    const JoinBuild piped =
+        buildJoin({sheet(0, "a|(select/**/1)", "/d/a.xls", {{"K", true}}), sheet(1, "B$", "/d/b.xls", {{"K", true}})},
+                  QStringLiteral("K"), kXls);
     EXPECT_EQ(allFieldsSql(piped.texts), QStringLiteral("select [a].*,T0.*,T1.* from ") + piped.texts.tables
                                              + QStringLiteral(" where ") + piped.texts.condition);
 }
@@ -163,23 +165,24 @@ TEST(LooseKeys, OnlyTheKeyComparisonsChange)
     EXPECT_EQ(loose.texts.condition, QStringLiteral(" loose_match(T0.[K],T1.[K]) and loose_match(T1.[K],T2.[K])"));
     EXPECT_EQ(loose.texts.fields, exact.texts.fields);
     EXPECT_EQ(loose.texts.tables, exact.texts.tables);
-    EXPECT_EQ(allFieldsSql(loose.texts), QStringLiteral("select T0.*,T1.*,T2.* from ") + exact.texts.tables
-                                             + QStringLiteral(" where  loose_match(T0.[K],T1.[K]) and loose_match(T1.[K],T2.[K])"));
+    EXPECT_EQ(allFieldsSql(loose.texts),
+              QStringLiteral("select T0.*,T1.*,T2.* from ") + exact.texts.tables
+                  + QStringLiteral(" where  loose_match(T0.[K],T1.[K]) and loose_match(T1.[K],T2.[K])"));
 
     const QList<SheetChoice> two = kThree.mid(0, 2);
     const JoinBuild b = buildJoin(two, QStringLiteral("K"), kXls, KeyMatch::Loose);
-    EXPECT_EQ(outerJoinSql(b.texts, outerTableOf(two[0]), outerTableOf(two[1]), QStringLiteral("K"), kXls,
-                           KeyMatch::Loose),
-              QStringLiteral("select T0.[a],T0.[K],T1.[b],T1.[K] from   [Excel 8.0;database=P0].[W0] T0,"
-                             "  [Excel 8.0;database=P1].[W1] T1 where  loose_match(T0.[K],T1.[K])"
-                             " union all "
-                             "select T0.[a],T0.[K],' ',' ' from [Excel 8.0;database=P0].[W0] T0 where loose_key(T0.[K])"
-                             " is null or loose_key(T0.[K]) not in(select loose_key(T1.[K]) from"
-                             " [Excel 8.0;database=P1].[W1] T1 where loose_key(T1.[K]) is not null)"
-                             " union all "
-                             "select ' ',' ',T1.[b],T1.[K] from [Excel 8.0;database=P1].[W1] T1 where loose_key(T1.[K])"
-                             " is null or loose_key(T1.[K]) not in(select loose_key(T0.[K]) from"
-                             " [Excel 8.0;database=P0].[W0] T0 where loose_key(T0.[K]) is not null)"));
+    EXPECT_EQ(
+        outerJoinSql(b.texts, outerTableOf(two[0]), outerTableOf(two[1]), QStringLiteral("K"), kXls, KeyMatch::Loose),
+        QStringLiteral("select T0.[a],T0.[K],T1.[b],T1.[K] from   [Excel 8.0;database=P0].[W0] T0,"
+                       "  [Excel 8.0;database=P1].[W1] T1 where  loose_match(T0.[K],T1.[K])"
+                       " union all "
+                       "select T0.[a],T0.[K],' ',' ' from [Excel 8.0;database=P0].[W0] T0 where loose_key(T0.[K])"
+                       " is null or loose_key(T0.[K]) not in(select loose_key(T1.[K]) from"
+                       " [Excel 8.0;database=P1].[W1] T1 where loose_key(T1.[K]) is not null)"
+                       " union all "
+                       "select ' ',' ',T1.[b],T1.[K] from [Excel 8.0;database=P1].[W1] T1 where loose_key(T1.[K])"
+                       " is null or loose_key(T1.[K]) not in(select loose_key(T0.[K]) from"
+                       " [Excel 8.0;database=P0].[W0] T0 where loose_key(T0.[K]) is not null)"));
 }
 
 TEST(OuterJoin, CommonFieldIsUsedWholeAndColumnsFollowTheTextOrder)
@@ -193,8 +196,9 @@ TEST(OuterJoin, CommonFieldIsUsedWholeAndColumnsFollowTheTextOrder)
     EXPECT_EQ(*outerTableTabs(b.texts.aliases), std::make_pair(9, 10));
     const QString sql = outerJoinSql(b.texts, outerTableOf(nine), outerTableOf(ten), QStringLiteral("K#1"), kXls);
     EXPECT_TRUE(sql.startsWith(QStringLiteral("select T10.[a],T10.[K#1],T9.[K#1],T9.[金额] from   ")));
-    EXPECT_TRUE(sql.contains(QStringLiteral(" union all select ' ',' ',T9.[K#1],T9.[金额] from [Excel 8.0;database=/d/a.xls]"
-                                            ".[甲$] T9 where T9.[K#1] is null or T9.[K#1] not in(select T10.[K#1] from ")));
+    EXPECT_TRUE(
+        sql.contains(QStringLiteral(" union all select ' ',' ',T9.[K#1],T9.[金额] from [Excel 8.0;database=/d/a.xls]"
+                                    ".[甲$] T9 where T9.[K#1] is null or T9.[K#1] not in(select T10.[K#1] from ")));
     EXPECT_TRUE(sql.contains(QStringLiteral(" union all select T10.[a],T10.[K#1],' ',' ' from ")));
 }
 

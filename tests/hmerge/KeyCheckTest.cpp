@@ -1,12 +1,12 @@
 // The horizontal merge's statements run through the real engine over small
 // in-memory workbooks: the outer variant with empty keys, loose key matching,
 // and the key counts behind the repeated-key warning and the match report.
-#include "hmerge/JoinStatement.h"
 #include "hmerge/KeyCheck.h"
-#include "sheets/Engine.h"
-#include "sheets/LooseKey.h"
 #include "../sheets/MemoryWorkbooks.h"
 #include "QtPrinters.h"
+#include "hmerge/JoinStatement.h"
+#include "sheets/Engine.h"
+#include "sheets/LooseKey.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,10 @@ TEST_F(MergeEngine, OuterVariantKeepsEveryPersonWhateverTheEmptyKeys)
     const Case cases[] = {
         {"no empty key", kPay, kAttendance, {}},
         {"合计 row in the first sheet", payWithTotal, kAttendance, {{"1000", "∅", "∅", " "}}},
-        {"blank line and 合计 row in the second", kPay, attendanceWithBlank, {{"∅", " ", "∅", "∅"}, {"∅", " ", "63", "∅"}}},
+        {"blank line and 合计 row in the second",
+         kPay,
+         attendanceWithBlank,
+         {{"∅", " ", "∅", "∅"}, {"∅", " ", "63", "∅"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,10 +120,13 @@ TEST_F(MergeEngine, LooseKeysMatchWhatExactKeysMiss)
 {
     // 工号 typed as numbers in one sheet, as text (one full-width) in the other.
     const QList<SheetChoice> sheets = {
-        put(0, "工资", {{"姓名", "工号", "工资"}, {"张伟", 1001.0, 100.0}, {"李娜", 1002.0, 200.0},
-                        {"Wang Fang", 1003.0, 300.0}}),
-        put(1, "社保", {{"姓名", "工号", "社保"}, {"张伟 ", "1001", 10.0}, {"李\u3000娜", "\uFF11\uFF10\uFF10\uFF12", 20.0},
-                        {"wang fang", "1003", 30.0}}),
+        put(0, "工资",
+            {{"姓名", "工号", "工资"}, {"张伟", 1001.0, 100.0}, {"李娜", 1002.0, 200.0}, {"Wang Fang", 1003.0, 300.0}}),
+        put(1, "社保",
+            {{"姓名", "工号", "社保"},
+             {"张伟 ", "1001", 10.0},
+             {"李\u3000娜", "\uFF11\uFF10\uFF10\uFF12", 20.0},
+             {"wang fang", "1003", 30.0}}),
     };
     struct Case {
         const char *key;
@@ -146,8 +152,9 @@ TEST_F(MergeEngine, LooseKeysMatchWhatExactKeysMiss)
     // The shown values stay as the sheets hold them.
     const JoinBuild loose = buildJoin(sheets, QStringLiteral("姓名"), kXls, KeyMatch::Loose);
     const Table shown = run(loose.texts.sql);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), std::vector<std::string>{"张伟", "1001", "100", "张伟 ", "1001", "10"}),
-              shown.end());
+    EXPECT_NE(
+        std::find(shown.begin(), shown.end(), std::vector<std::string>{"张伟", "1001", "100", "张伟 ", "1001", "10"}),
+        shown.end());
 }
 
 TEST_F(MergeEngine, RepeatedKeysAreNamedPerSheet)
@@ -159,8 +166,9 @@ TEST_F(MergeEngine, RepeatedKeysAreNamedPerSheet)
     };
     EXPECT_EQ(duplicateKeyWarning(counts(sheets), QStringLiteral("姓名")),
               QStringLiteral("工资$ 中有 1 个重复的姓名：张伟(2)。\n社保$ 中有 2 个重复的姓名：李娜(3)、张伟(2)。"));
-    EXPECT_EQ(duplicateKeyWarning(counts(sheets, KeyMatch::Loose), QStringLiteral("姓名")),
-              QStringLiteral("工资$ 中有 1 个重复的姓名：张伟(2)。\n社保$ 中有 3 个重复的姓名：李娜(3)、王芳(2)、张伟(2)。"));
+    EXPECT_EQ(
+        duplicateKeyWarning(counts(sheets, KeyMatch::Loose), QStringLiteral("姓名")),
+        QStringLiteral("工资$ 中有 1 个重复的姓名：张伟(2)。\n社保$ 中有 3 个重复的姓名：李娜(3)、王芳(2)、张伟(2)。"));
     EXPECT_EQ(duplicateKeyWarning(counts({sheets[2]}), QStringLiteral("姓名")), QString());
 
     // More than five repeated keys: the first five and "……".
@@ -197,7 +205,10 @@ TEST_F(MergeEngine, MatchReportListsEveryKeyNotFoundOnceEverywhere)
          {{"Bob", "1", "0", "1", "考勤$ 中没有"},
           {"李娜", "1", "1", "0", "社保$ 中没有"},
           {"张伟", "1", "1", "2", "社保$ 中重复 2 次"}}},
-        {"every key once", {{"工资", {{"姓名"}, {"张伟"}}}, {"考勤", {{"姓名"}, {"张伟"}}}}, {"姓名", "工资$", "考勤$", "情况"}, {}},
+        {"every key once",
+         {{"工资", {{"姓名"}, {"张伟"}}}, {"考勤", {{"姓名"}, {"张伟"}}}},
+         {"姓名", "工资$", "考勤$", "情况"},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,10 +227,11 @@ TEST_F(MergeEngine, MatchReportNamesSameNamedSheetsByWorkbook)
     loader->put("/b/二月.xls", makeBook({{"考勤", {{"姓名"}, {"李娜"}}}}));
     const QList<KeySheet> sheets = {KeySheet{0, QStringLiteral("考勤$"), QStringLiteral("/a/一月.xls")},
                                     KeySheet{1, QStringLiteral("考勤$"), QStringLiteral("/b/二月.xls")}};
-    const auto report = matchReport(
-        countKeys(sheets, QStringLiteral("姓名"), kXls, KeyMatch::Exact, [&](const std::string &sql) { return engine.run(sql); }),
-        QStringLiteral("姓名"));
+    const auto report = matchReport(countKeys(sheets, QStringLiteral("姓名"), kXls, KeyMatch::Exact,
+                                              [&](const std::string &sql) { return engine.run(sql); }),
+                                    QStringLiteral("姓名"));
     EXPECT_EQ(namesOf(*report), (std::vector<std::string>{"姓名", "考勤$(一月.xls)", "考勤$(二月.xls)", "情况"}));
-    EXPECT_EQ(rowsOf(*report), (Table{{"李娜", "0", "1", "考勤$(一月.xls) 中没有"}, {"张伟", "1", "0", "考勤$(二月.xls) 中没有"}}));
+    EXPECT_EQ(rowsOf(*report),
+              (Table{{"李娜", "0", "1", "考勤$(一月.xls) 中没有"}, {"张伟", "1", "0", "考勤$(二月.xls) 中没有"}}));
     EXPECT_EQ(typesOf(*report)[1], "ftFloat"); // counts sum in the footers
 }

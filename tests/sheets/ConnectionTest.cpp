@@ -31,15 +31,17 @@ TEST(ConnectionString, BuiltAsTheCatalogueWritesIt)
         std::string_view format;
     };
     // The format a tool picks from the file name.
-    const Case formats[] = {{"a.xls", kFormatExcel2003},   {"/x/A.XLS", kFormatExcel2003}, {"a.xlsx", kFormatExcel2007},
-                            {"a.xlsm", kFormatExcel2007}, {"a", kFormatExcel2007},        {"a.xls.bak", kFormatExcel2007}};
+    const Case formats[] = {{"a.xls", kFormatExcel2003},  {"/x/A.XLS", kFormatExcel2003},
+                            {"a.xlsx", kFormatExcel2007}, {"a.xlsm", kFormatExcel2007},
+                            {"a", kFormatExcel2007},      {"a.xls.bak", kFormatExcel2007}};
     for (const Case &c : formats)
         EXPECT_EQ(formatForPath(c.path), c.format) << c.path;
 }
 
 TEST(ConnectionString, DataSourceIsReadBack)
 {
-    const char *paths[] = {"D:\\a.xls", "/home/u/工资 2023/a;b.xlsx", "/x/a=b;c.xls", "C:\\x;Mode=y\\a.xls", "/x/a.xls;"};
+    const char *paths[] = {"D:\\a.xls", "/home/u/工资 2023/a;b.xlsx", "/x/a=b;c.xls", "C:\\x;Mode=y\\a.xls",
+                           "/x/a.xls;"};
     for (const char *path : paths)
         EXPECT_EQ(dataSourceOf(connectionString(path, formatForPath(path))), path) << path;
     EXPECT_EQ(dataSourceOf("Provider=x; data source = \"/a;b.xls\" ;Extended Properties=IMEX=1"), "/a;b.xls");

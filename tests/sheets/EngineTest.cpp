@@ -32,10 +32,12 @@ protected:
         fill(base, {{5000.0}, {6000.0}, {7000.0}}, 1, 2, yuan);
         fill(people.addSheet("空表"), {{"工号", "姓名"}});
         loader->put(kPeople, std::move(people));
-        loader->put(kAttendance, makeBook({
-                                     {"考勤", {{"工号", "姓名", "扣款"}, {1.0, "张三", 50.0}, {2.0, "李四", 0.0}, {4.0, "赵六", 20.0}}},
-                                     {"社保", {{"工号", "医保"}, {1.0, 100.0}, {2.0, 200.0}, {4.0, 300.0}}},
-                                 }));
+        loader->put(
+            kAttendance,
+            makeBook({
+                {"考勤", {{"工号", "姓名", "扣款"}, {1.0, "张三", 50.0}, {2.0, "李四", 0.0}, {4.0, "赵六", 20.0}}},
+                {"社保", {{"工号", "医保"}, {1.0, 100.0}, {2.0, 200.0}, {4.0, 300.0}}},
+            }));
     }
 
     std::shared_ptr<ResultTable> run(const std::string &statement) { return engine.run(statement); }
@@ -115,8 +117,7 @@ TEST_F(EngineTest, JoinOfThreeSheetsWithChainedEqualities)
                                               source("Excel 8.0", kAttendance, "考勤$"),
                                               source("Excel 8.0", kAttendance, "社保$")};
     const std::string tables = joinTables(sources), condition = joinCondition("工号", 3);
-    const std::string joinSql =
-        "select T0.[工号],T0.[姓名],T1.[扣款],T2.[医保] from " + tables + " where " + condition;
+    const std::string joinSql = "select T0.[工号],T0.[姓名],T1.[扣款],T2.[医保] from " + tables + " where " + condition;
     ASSERT_NE(joinSql.find("from   [Excel 8.0;database=/data/"), std::string::npos);
     ASSERT_NE(joinSql.find(" where  T0.[工号]= T1.[工号] and T1.[工号]=T2.[工号]"), std::string::npos);
     const auto r = run(joinSql);
@@ -125,7 +126,8 @@ TEST_F(EngineTest, JoinOfThreeSheetsWithChainedEqualities)
 
     // All fields: a name that comes twice is qualified by its alias.
     const auto all = run("select T0.*,T1.*,T2.* from " + tables + " where " + condition);
-    EXPECT_EQ(namesOf(*all), (Strings{"T0.工号", "T0.姓名", "基本工资", "T1.工号", "T1.姓名", "扣款", "T2.工号", "医保"}));
+    EXPECT_EQ(namesOf(*all),
+              (Strings{"T0.工号", "T0.姓名", "基本工资", "T1.工号", "T1.姓名", "扣款", "T2.工号", "医保"}));
     EXPECT_EQ(typesOf(*all)[2], "ftCurrency");
     EXPECT_EQ(all->rowCount(), 2u);
 }
@@ -144,8 +146,9 @@ TEST_F(EngineTest, TwoTableOuterVariant)
     // The blank padding of a number column leaves it numeric, with empty cells;
     // a text column keeps its blanks.
     EXPECT_EQ(typesOf(*r), (Strings{"ftWideString", "ftFloat", "ftFloat", "ftFloat"}));
-    EXPECT_EQ(sorted(rowsOf(*r)),
-              sorted({{"张三", "1", "1", "50"}, {"李四", "2", "2", "0"}, {"王五", "3", "∅", "∅"}, {" ", "∅", "4", "20"}}));
+    EXPECT_EQ(
+        sorted(rowsOf(*r)),
+        sorted({{"张三", "1", "1", "50"}, {"李四", "2", "2", "0"}, {"王五", "3", "∅", "∅"}, {" ", "∅", "4", "20"}}));
 }
 
 TEST_F(EngineTest, BlankTextsBesideOneOtherKindAreEmptyCells)
@@ -168,17 +171,15 @@ TEST_F(EngineTest, UnionKeepsDuplicatesAndTakesNamesFromTheFirstSelect)
     loader->put("/x/b.xls", makeBook({{"Sheet1", {{"姓名", "工号"}, {"张三", 1.0}, {"钱七", 5.0}}}}));
     const std::string statement = "select [工号],[姓名] from " + source("Excel 8.0", kPeople, "基本$")
                                   + " union all select [工号],[姓名] from " + source("Excel 8.0", "/x/b.xls", "Sheet1$")
-                                  + " union all select [工号],[姓名] from " + source("Excel 8.0", "/x/b.xls", "Sheet1$");
+                                  + " union all select [工号],[姓名] from "
+                                  + source("Excel 8.0", "/x/b.xls", "Sheet1$");
     const auto r = run(statement);
     EXPECT_EQ(namesOf(*r), (Strings{"工号", "姓名"}));
     EXPECT_EQ(typesOf(*r), (Strings{"ftFloat", "ftWideString"}));
-    EXPECT_EQ(rowsOf(*r), (Table{{"1", "张三"},
-                                 {"2", "李四"},
-                                 {"3", "王五"},
-                                 {"1", "张三"},
-                                 {"5", "钱七"},
-                                 {"1", "张三"},
-                                 {"5", "钱七"}}));
+    EXPECT_EQ(
+        rowsOf(*r),
+        (Table{
+            {"1", "张三"}, {"2", "李四"}, {"3", "王五"}, {"1", "张三"}, {"5", "钱七"}, {"1", "张三"}, {"5", "钱七"}}));
 }
 
 TEST_F(EngineTest, Errors)
@@ -197,7 +198,8 @@ TEST_F(EngineTest, Errors)
         {"select  * from " + source("Excel 8.0", kPeople, "基本"), "工作簿“" + kPeople + "”中没有工作表“基本”。"},
         {"select T0.[工号x] from " + people + " T0", "找不到字段“工号x”。"},
         {"select [工号x] from " + people, "找不到字段“工号x”。"},
-        {"select [工号] from " + people + " T0," + people + " T1", "字段“工号”不明确：几个表中都有这个字段，请写明表的别名。"},
+        {"select [工号] from " + people + " T0," + people + " T1",
+         "字段“工号”不明确：几个表中都有这个字段，请写明表的别名。"},
         {"select [工号],[姓名] from " + people + " union all select [工号] from " + people,
          "联合查询中各个 SELECT 语句的列数不一致。"},
         // The join texts before any worksheet takes part, and with one only.
@@ -272,8 +274,7 @@ TEST_F(EngineTest, ReadsThatTouchNoColumnAreAllowed)
 
 TEST_F(EngineTest, HostileNamesWorkAsFieldNames)
 {
-    loader->put("/x/h.xlsx",
-                makeBook({{"S", {{"a]b", "x\"y", "'); drop table t; --", "[z]"}, {1.0, 2.0, 3.0, 4.0}}}}));
+    loader->put("/x/h.xlsx", makeBook({{"S", {{"a]b", "x\"y", "'); drop table t; --", "[z]"}, {1.0, 2.0, 3.0, 4.0}}}}));
     const auto r = run("select T0.[a]]b],T0.[x\"y],T0.['); drop table t; --],T0.[[z]]] from "
                        + source("Excel 12.0", "/x/h.xlsx", "S$") + " T0");
     EXPECT_EQ(namesOf(*r), (Strings{"a]b", "x\"y", "'); drop table t; --", "[z]"}));
@@ -324,8 +325,7 @@ TEST_F(EngineTest, ValueTypesThroughQueries)
     loader->put("/x/t.xlsx", std::move(book));
     const std::string src = source("Excel 12.0", "/x/t.xlsx", "S$");
     const auto r = run("select [日期],[是否],[数],[数]*2,count(*) over (),'x' from " + src);
-    EXPECT_EQ(typesOf(*r),
-              (Strings{"ftDateTime", "ftBoolean", "ftFloat", "ftFloat", "ftInteger", "ftWideString"}));
+    EXPECT_EQ(typesOf(*r), (Strings{"ftDateTime", "ftBoolean", "ftFloat", "ftFloat", "ftInteger", "ftWideString"}));
     EXPECT_EQ(rowsOf(*r), (Table{{"2023-03-15 06:00:00", "TRUE", "1.5", "3", "2", "x"},
                                  {"2023-03-16 00:00:00", "FALSE", "2", "4", "2", "x"}}));
     // Lookups by value, on text and number columns, also with converted literals.
@@ -347,9 +347,10 @@ TEST_F(EngineTest, SheetNamesAndPaths)
 {
     loader->put("/x/a]b.xls", makeBook({{"My Sheet", {{"n"}, {1.0}}}}));
     EXPECT_EQ(engine.tableNames("/x/a]b.xls"), (Strings{"My Sheet$"}));
-    for (const char *ref : {"[Excel 8.0;database=/x/a]b.xls].[My Sheet$]", "[Excel 8.0;database=/x/a]]b.xls].[My Sheet$]",
-                            "[Excel 8.0;database=/x/a]b.xls].[my sheet$]", "[Excel 8.0;database=/x/a]b.xls].['My Sheet$']",
-                            "[Excel 5.0;database=/x/./a]b.xls].[My Sheet$]"})
+    for (const char *ref :
+         {"[Excel 8.0;database=/x/a]b.xls].[My Sheet$]", "[Excel 8.0;database=/x/a]]b.xls].[My Sheet$]",
+          "[Excel 8.0;database=/x/a]b.xls].[my sheet$]", "[Excel 8.0;database=/x/a]b.xls].['My Sheet$']",
+          "[Excel 5.0;database=/x/./a]b.xls].[My Sheet$]"})
         EXPECT_EQ(rowsOf(*run(std::string("select  * from ") + ref)), (Table{{"1"}})) << ref;
     EXPECT_EQ(loader->reads, 1); // one path, however written
 }

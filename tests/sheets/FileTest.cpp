@@ -100,7 +100,8 @@ TEST_F(FileTest, XlsxTypesAndValues)
     query.open();
     const ResultTable &r = *query.result();
     EXPECT_EQ(namesOf(r), (Strings{"工号", "姓名", "工资", "入职日期", "在职", "备注"}));
-    EXPECT_EQ(typesOf(r), (Strings{"ftFloat", "ftWideString", "ftCurrency", "ftDateTime", "ftBoolean", "ftWideString"}));
+    EXPECT_EQ(typesOf(r),
+              (Strings{"ftFloat", "ftWideString", "ftCurrency", "ftDateTime", "ftBoolean", "ftWideString"}));
     EXPECT_EQ(rowsOf(r), (Table{{"1", "张三", "5000", "2023-03-15 00:00:00", "TRUE", "0.1"},
                                 {"2", "李四", "6000.5", "2023-03-16 00:00:00", "FALSE", "试用"}}));
     // An empty worksheet.
@@ -122,7 +123,8 @@ TEST_F(FileTest, XlsFromOurWriterJoinedWithXlsx)
 
     // The format token does not decide how a file is read.
     const std::string statement = "select T0.[姓名],T1.[扣款] from   " + sheetSource(kFormatExcel2003, xlsx, "员工$")
-                                  + " T0,  " + sheetSource(kFormatExcel2003, xls, "考勤$") + " T1 where  T0.[工号]= T1.[工号]";
+                                  + " T0,  " + sheetSource(kFormatExcel2003, xls, "考勤$")
+                                  + " T1 where  T0.[工号]= T1.[工号]";
     const auto r = engine->run(statement);
     Table rows = rowsOf(*r);
     std::sort(rows.begin(), rows.end());
@@ -133,7 +135,8 @@ TEST_F(FileTest, ReadOnceUntilTheFileChanges)
 {
     const std::string path = file("员工.xlsx");
     writeStaff(path, 5000);
-    const std::string statement = "select [工资] from " + sheetSource(kFormatExcel2007, path, "员工$") + " where [工号]=1";
+    const std::string statement =
+        "select [工资] from " + sheetSource(kFormatExcel2007, path, "员工$") + " where [工号]=1";
     EXPECT_EQ(engine->tableNames(path), (Strings{"员工$", "Sheet2$"}));
     EXPECT_EQ(engine->sheetReads(), 0u);
     EXPECT_EQ(rowsOf(*engine->run(statement)), (Table{{"5000"}}));

@@ -91,7 +91,8 @@ TEST_F(QueryToolNamesTest, HostileSheetNamesReadAsThemselves)
     EXPECT_EQ(stack.status, 0) << stack.err;
     EXPECT_EQ(stack.out, "姓名,工资\r\n张三,1\r\n张三,2\r\n");
 
-    const Outcome join = tool({"join", "--key", "姓名", "--all", "--sheet", hostile, injecting, "--sheet", hostile, "x]y$"});
+    const Outcome join =
+        tool({"join", "--key", "姓名", "--all", "--sheet", hostile, injecting, "--sheet", hostile, "x]y$"});
     EXPECT_EQ(join.status, 0) << join.err;
     EXPECT_EQ(join.out, "T0.姓名,T0.工资,T1.姓名,T1.工资\r\n张三,1,张三,2\r\n");
 }

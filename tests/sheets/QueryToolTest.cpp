@@ -110,7 +110,9 @@ TEST_F(QueryToolTest, ExitStatuses)
     };
     const Case cases[] = {
         {{"select 1; select 2"}, 1, "只能执行一条语句。\n"},
-        {{"select  * from [Excel 8.0;database=/nonexistent/a.xls].[Sheet1$]"}, 1, "找不到工作簿“/nonexistent/a.xls”。\n"},
+        {{"select  * from [Excel 8.0;database=/nonexistent/a.xls].[Sheet1$]"},
+         1,
+         "找不到工作簿“/nonexistent/a.xls”。\n"},
         {{"--tables", "/nonexistent/a.xls"}, 1, "找不到工作簿“/nonexistent/a.xls”。\n"},
         {{"attach database '/tmp/x' as x"}, 1, "不允许执行此操作。\n"},
         {{}, 2, "tabrix-query：缺少语句。"},
@@ -136,8 +138,8 @@ TEST_F(QueryToolTest, ExitStatuses)
     for (const char *help : {"--help", "-h"}) {
         const Outcome o = tool({help});
         EXPECT_EQ(o.status, 0);
-        for (const char *text : {"tabrix-query join --key", "tabrix-query stack", "--out", "--sql", "示例：", "Examples:",
-                                 "Exit status"})
+        for (const char *text :
+             {"tabrix-query join --key", "tabrix-query stack", "--out", "--sql", "示例：", "Examples:", "Exit status"})
             EXPECT_NE(o.out.find(text), std::string::npos) << text;
     }
 }
@@ -171,7 +173,8 @@ TEST(QueryToolFields, ACommaInsideANameIsWrittenTwice)
 
 TEST_F(QueryToolTest, ReadsWithoutColumnsAndWholeNumbersInFull)
 {
-    const std::string sales = sheetSource(kFormatExcel2007, std::string(TABRIX_SOURCE_DIR) + "/examples/月度销售.xlsx", "二月$");
+    const std::string sales =
+        sheetSource(kFormatExcel2007, std::string(TABRIX_SOURCE_DIR) + "/examples/月度销售.xlsx", "二月$");
     EXPECT_EQ(tool({"select count(*) from " + sales}).out, "count(*)\r\n12\r\n");
     EXPECT_EQ(tool({"select count(1) as n from " + sales}).out, "n\r\n12\r\n");
     EXPECT_EQ(tool({"select 1 as x where exists(select 1 from " + sales + ")"}).out, "x\r\n1\r\n");
@@ -198,8 +201,9 @@ TEST_F(QueryToolTest, OutWritesXlsAndXlsxThatSpreadsheetReadersRead)
     }
     // The same for a merge, with dates without a time of day.
     const std::string path = temp.file("销售.xlsx");
-    const Outcome o = runTool(temp, {"stack", "--fields", "日期,数量", "--out", path, "--sheet", "月度销售.xls", "二月$"}, {},
-                              std::string(TABRIX_SOURCE_DIR) + "/examples");
+    const Outcome o =
+        runTool(temp, {"stack", "--fields", "日期,数量", "--out", path, "--sheet", "月度销售.xls", "二月$"}, {},
+                std::string(TABRIX_SOURCE_DIR) + "/examples");
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string sales = readBack(path);
     EXPECT_EQ(sales.rfind("sheet:Sheet1\ns:日期|s:数量\nd:2026-02-14T00:00:00|n:7\n", 0), 0u) << sales;

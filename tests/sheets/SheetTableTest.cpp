@@ -177,12 +177,20 @@ TEST(ValueText, NumbersAndDates)
         const char *shortest;
     };
     const Number numbers[] = {
-        {3, "3", "3"},           {0.1, "0.1", "0.1"},          {1234.5, "1234.5", "1234.5"},
-        {0.1 + 0.2, "0.3", "0.30000000000000004"},              {1e15, "1E+15", "1e+15"},
-        {-2.5e-7, "-2.5E-07", "-2.5e-07"},                        {-0.0, "0", "0"},
+        {3, "3", "3"},
+        {0.1, "0.1", "0.1"},
+        {1234.5, "1234.5", "1234.5"},
+        {0.1 + 0.2, "0.3", "0.30000000000000004"},
+        {1e15, "1E+15", "1e+15"},
+        {-2.5e-7, "-2.5E-07", "-2.5e-07"},
+        {-0.0, "0", "0"},
         {123456789012, "123456789012", "123456789012"},
-        {200000, "200000", "200000"},    {-3e6, "-3000000", "-3000000"}, {1e14, "100000000000000", "100000000000000"},
-        {1e20, "1E+20", "1e+20"},        {0.0001, "0.0001", "0.0001"}, {1e-5, "1E-05", "1e-05"},
+        {200000, "200000", "200000"},
+        {-3e6, "-3000000", "-3000000"},
+        {1e14, "100000000000000", "100000000000000"},
+        {1e20, "1E+20", "1e+20"},
+        {0.0001, "0.0001", "0.0001"},
+        {1e-5, "1E-05", "1e-05"},
         {123456789012345678.0, "1.23456789012346E+17", "1.2345678901234568e+17"},
         {999999999999999.9, "1E+15", "999999999999999.9"},
     };
@@ -212,7 +220,8 @@ TEST(ValueText, NumbersAndDates)
 
 TEST(ResultTableRows, AppendedWithTheirCells)
 {
-    ResultTable table({Field{"a", FieldType::ftFloat}, Field{"b", FieldType::ftWideString}, Field{"c", FieldType::ftBoolean}});
+    ResultTable table(
+        {Field{"a", FieldType::ftFloat}, Field{"b", FieldType::ftWideString}, Field{"c", FieldType::ftBoolean}});
     const Value first[] = {Value{ValueKind::Number, 1.5, {}}, Value{ValueKind::Text, 0, "甲"},
                            Value{ValueKind::Boolean, 1, {}}};
     table.appendRow(first);

@@ -1,8 +1,8 @@
 // Reading statements for the database: worksheet references, bracketed names,
 // top N, and what is refused before anything runs.
+#include "sheets/SqlStatement.h"
 #include "sheets/QueryError.h"
 #include "sheets/SheetSource.h"
-#include "sheets/SqlStatement.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,8 @@ TEST(SqlStatement, Translation)
         {"select [a]]]]] from t", "select \"a]]\" from t"},
         {"select [a;b] from t", "select \"a;b\" from t"},
         // Strings, quoted names and comments pass unchanged, whatever they hold.
-        {"select '[x]', 'it''s; top 1', \"[y]\" from t -- [z]; x", "select '[x]', 'it''s; top 1', \"[y]\" from t -- [z]; x"},
+        {"select '[x]', 'it''s; top 1', \"[y]\" from t -- [z]; x",
+         "select '[x]', 'it''s; top 1', \"[y]\" from t -- [z]; x"},
         {"select /* [a] ; */ 1", "select /* [a] ; */ 1"},
         // top N
         {"select top 1 * from [Excel 8.0;database=/a.xls].[S$]", "select  * from \"t0\" limit 1"},
@@ -166,7 +167,8 @@ TEST(SqlStatement, RefusedTexts)
         {"select [abc from t", "语句语法错误：方括号没有闭合：[abc from t"},
         {"select \"abc", "语句语法错误：名称的引号没有结束：\"abc"},
         {"select * from [Excel 8.0;database=/a.xls]", "语句语法错误：工作表引用不完整：[Excel 8.0;database=/a.xls]"},
-        {"select * from [Excel 8.0;database=/a.xls].[S$", "语句语法错误：工作表引用不完整：[Excel 8.0;database=/a.xls].[S$"},
+        {"select * from [Excel 8.0;database=/a.xls].[S$",
+         "语句语法错误：工作表引用不完整：[Excel 8.0;database=/a.xls].[S$"},
         {"select * from [Text;database=/etc].[passwd]", "不支持的数据源类型“Text”：只能查询 Excel 工作簿。"},
         {"select * from [Excel 8.0;HDR=NO;database=/a.xls].[S$]", "不支持工作表引用中的选项“HDR=NO”。"},
         {"select top 10 percent * from t", "语句语法错误：不支持 top … percent。"},

@@ -1,15 +1,15 @@
-#include "widgets/GradientButton.h"
 #include "common/Platform.h"
-#include "widgets/WaitPanel.h"
-#include "widgets/WindowCommands.h"
-#include "widgets/CaptionButton.h"
-#include "widgets/FrameImage.h"
-#include "shell/FrameWindow.h"
-#include "grid/ResultPanel.h"
 #include "grid/ResultPage.h"
+#include "grid/ResultPanel.h"
+#include "shell/FrameWindow.h"
 #include "shell/MainWindow.h"
 #include "vmerge/VerticalMergePage.h"
+#include "widgets/CaptionButton.h"
+#include "widgets/FrameImage.h"
+#include "widgets/GradientButton.h"
 #include "widgets/PageControl.h"
+#include "widgets/WaitPanel.h"
+#include "widgets/WindowCommands.h"
 
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -111,8 +111,8 @@ TEST(FrameWindow, AnyButtonOnTheTitleStartsAMove)
     // Offscreen there is no window manager: the move follows the mouse itself.
     QTest::mousePress(form.titleFill, Qt::RightButton, {}, QPoint(50, 10));
     QCursor::setPos(form.titleFill->mapToGlobal(QPoint(50, 10)));
-    QMouseEvent move(QEvent::MouseMove, QPointF(80, 30), form.titleFill->mapToGlobal(QPointF(80, 30)),
-                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(80, 30), form.titleFill->mapToGlobal(QPointF(80, 30)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(form.titleFill, &move);
     QTest::mouseRelease(form.titleFill, Qt::RightButton, {}, QPoint(80, 30));
     EXPECT_NE(form.pos(), QPoint(100, 100));
@@ -285,8 +285,8 @@ TEST_F(ShellTest, StartsTheCompanionWithItsArgumentAndIgnoresItsAbsence)
     const std::string record = dir.file("started.txt");
     // The record appears whole or not at all: written beside, then renamed.
     const QByteArray target = QByteArray::fromStdString(record);
-    writeFile("quenda_check", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + target + ".part' && mv '" + target + ".part' '"
-                                  + target + "'\n");
+    writeFile("quenda_check", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + target + ".part' && mv '" + target
+                                  + ".part' '" + target + "'\n");
     std::filesystem::permissions(dir.file("quenda_check"), std::filesystem::perms::owner_all);
     MainWindow w;
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 10000));

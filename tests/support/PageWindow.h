@@ -3,12 +3,12 @@
 // context (the window, the status label, the wait panel) and the result page
 // under them, with what the tests and the benchmarks read of its grid.
 
-#include "widgets/WaitPanel.h"
 #include "context/MainContext.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
 #include "grid/ResultPage.h"
 #include "grid/SummaryPanel.h"
+#include "widgets/WaitPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>

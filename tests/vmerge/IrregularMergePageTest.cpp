@@ -13,18 +13,18 @@
 
 #include "../workbook/XlsxFixtures.h"
 
-#include "widgets/PageControl.h"
 #include "vmerge/IrregularMergePage.h"
 #include "vmerge/automation/SpreadsheetApplication.h"
+#include "widgets/PageControl.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 
+#include "widgets/GradientButton.h"
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include "widgets/GradientButton.h"
 #include <QTest>
 #include <QTextEdit>
 
@@ -118,13 +118,11 @@ protected:
     {
         for (uint32_t col = 0; col < 6; ++col) {
             const auto cell = sheet.find(row - 1, col);
-            EXPECT_FALSE(cell && (cell->type != CellType::Empty || cell->style != 0)) << cellAddress(row - 1, col, false);
+            EXPECT_FALSE(cell && (cell->type != CellType::Empty || cell->style != 0))
+                << cellAddress(row - 1, col, false);
         }
     }
-    QStringList writtenFiles() const
-    {
-        return QDir(page->output().folder()).entryList(QDir::Files | QDir::Hidden);
-    }
+    QStringList writtenFiles() const { return QDir(page->output().folder()).entryList(QDir::Files | QDir::Hidden); }
 
     const QString abcPath = QString::fromStdString(dir.file("分店 工资.xlsx"));
     const QString oddPath = QString::fromStdString(dir.file("特殊.xls"));
@@ -143,7 +141,8 @@ TEST_F(IrregularMergePageTest, StartState)
 {
     EXPECT_EQ(page->lbl_ver_hb_2->text(), QStringLiteral("不规则合并方式使用说明:"));
     EXPECT_EQ(page->edt_ver_hb_22->toPlainText().split('\n').size(), 3);
-    EXPECT_TRUE(page->edt_ver_hb_22->toPlainText().startsWith(QStringLiteral("不规则表头合并使用说明:如果您的电子表格")));
+    EXPECT_TRUE(
+        page->edt_ver_hb_22->toPlainText().startsWith(QStringLiteral("不规则表头合并使用说明:如果您的电子表格")));
     EXPECT_TRUE(page->edt_ver_hb_22->isReadOnly());
     EXPECT_EQ(page->lbl_ver_hb_2bb->text(), QStringLiteral("本次参与合并的工作表信息:"));
     EXPECT_EQ(page->lbl_xls_name->text(), QStringLiteral("工作表信息"));
@@ -168,8 +167,7 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     EXPECT_EQ(VMergeWindow::merge->pageControl()->activePage(), VMergeWindow::merge->page2());
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_stName),
               QStringList({abcPath + ">A$", abcPath + ">B$", abcPath + ">C$"}));
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo),
-              QStringList({"$A$1:$F$20", "$A$1:$F$15", "$A$1:$F$9"}));
+    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15", "$A$1:$F$9"}));
     EXPECT_TRUE(loading->isHidden());
     setRows(QStringLiteral("3"));
     EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
@@ -180,9 +178,10 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     ASSERT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(messages->shown[0].kind, Shown::Confirm);
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
-    EXPECT_EQ(messages->shown[0].text,
-              QStringLiteral("当前选中的表为[") + abcPath
-                  + QStringLiteral(">A$],\n最后的合并表需要一个做为数据粘贴表,目前所选表\n是您要作为最终合并数据承载表吗?"));
+    EXPECT_EQ(
+        messages->shown[0].text,
+        QStringLiteral("当前选中的表为[") + abcPath
+            + QStringLiteral(">A$],\n最后的合并表需要一个做为数据粘贴表,目前所选表\n是您要作为最终合并数据承载表吗?"));
     EXPECT_EQ(appsCreated - appsBefore, 5); // one reading the headers, the target, one source per worksheet
 
     EXPECT_EQ(merged.usedRangeAddress(), "$A$1:$F$40");
@@ -378,8 +377,9 @@ TEST_F(IrregularMergePageTest, BlankRowsBoxTakesFullWidthDigitsAndRefusesTheRest
         }
         ASSERT_EQ(messages->shown.size(), 1u);
         EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
-        EXPECT_EQ(messages->shown[0].text,
-                  QStringLiteral("“各表数据间空几行”需要一个不小于 0 的整数，“%1”不是。").arg(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(
+            messages->shown[0].text,
+            QStringLiteral("“各表数据间空几行”需要一个不小于 0 的整数，“%1”不是。").arg(QString::fromUtf8(c.typed)));
         EXPECT_EQ(appsCreated, appsBefore);
         EXPECT_TRUE(opened.isEmpty());
     }
@@ -413,8 +413,8 @@ TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMer
     QTreeWidgetItem *wider = tree->addSheetNode(branches, QStringLiteral("加列$"));
 
     // The sheets come from two workbooks: each is named with its file.
-    const QString intro =
-        QStringLiteral("以下工作表的表头与承载表分店 工资.xlsx A$的表头不同，按位置复制会把它们的数据放到不同的表头下：\n");
+    const QString intro = QStringLiteral(
+        "以下工作表的表头与承载表分店 工资.xlsx A$的表头不同，按位置复制会把它们的数据放到不同的表头下：\n");
     const struct Case {
         const char *what;
         QTreeWidgetItem *other;
@@ -558,8 +558,9 @@ TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItTheDialogAsksFirst)
     EXPECT_EQ(suggestedPaths.size(), 2);
     ASSERT_EQ(messages->shown.size(), 2u); // the carrier question, then the refusal
     EXPECT_EQ(messages->shown[1].kind, Shown::Warning);
-    EXPECT_EQ(messages->shown[1].text, QStringLiteral("“") + QDir::toNativeSeparators(abcPath)
-                                           + QStringLiteral("”是本次读取的源工作簿，不能用来保存合并表，请另选一个文件名。"));
+    EXPECT_EQ(messages->shown[1].text,
+              QStringLiteral("“") + QDir::toNativeSeparators(abcPath)
+                  + QStringLiteral("”是本次读取的源工作簿，不能用来保存合并表，请另选一个文件名。"));
     EXPECT_TRUE(QFileInfo::exists(again));
     EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(again));
 

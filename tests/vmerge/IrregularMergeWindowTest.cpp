@@ -10,13 +10,13 @@
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
-#include "widgets/GradientButton.h"
-#include "widgets/PageControl.h"
 #include "catalogue/CataloguePage.h"
 #include "catalogue/SheetTree.h"
 #include "shell/MainWindow.h"
 #include "vmerge/IrregularMergePage.h"
 #include "vmerge/VerticalMergePage.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
 #include "workbook/WorkbookReader.h"
 
 #include <QDir>
@@ -38,7 +38,6 @@ void screenshot(QWidget &window, const char *name)
     if (!folder.isEmpty())
         window.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QString::fromLatin1(name)));
 }
-
 
 TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
 {

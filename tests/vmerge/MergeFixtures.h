@@ -50,8 +50,7 @@ inline HeaderStyles addHeaderStyles(Workbook &book)
 
 // A worksheet of six columns (A-F) whose used range is $A$1:$F$<lastRow>, with
 // three header rows; lastRow is at least 3.
-inline Worksheet &addIrregularSheet(Workbook &book, const std::string &name, uint32_t lastRow,
-                                    const HeaderStyles &s)
+inline Worksheet &addIrregularSheet(Workbook &book, const std::string &name, uint32_t lastRow, const HeaderStyles &s)
 {
     Worksheet &sheet = book.addSheet(name);
     sheet.setText(0, 0, name + " 工资表", s.title);
@@ -84,8 +83,7 @@ inline Worksheet &addIrregularSheet(Workbook &book, const std::string &name, uin
 }
 
 // Writes an .xlsx workbook of such worksheets, one for each (name, lastRow).
-inline void writeIrregularXlsx(const std::string &path,
-                               std::initializer_list<std::pair<std::string, uint32_t>> sheets)
+inline void writeIrregularXlsx(const std::string &path, std::initializer_list<std::pair<std::string, uint32_t>> sheets)
 {
     Workbook book;
     const HeaderStyles styles = addHeaderStyles(book);

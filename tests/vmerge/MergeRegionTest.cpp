@@ -1,5 +1,5 @@
-#include "common/AppError.h"
 #include "vmerge/MergeRegion.h"
+#include "common/AppError.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,9 @@ TEST(MergeRegion, ShiftMovesTheFirstRowAndKeepsTheLastCell)
         const char *shifted;
         bool empty;
     } cases[] = {
-        {"$A$1:$F$20", 3, "$A$4:$F$20", false},
-        {"$A$1:$F$20", 2, "$A$3:$F$20", false},
-        {"$C$5:$AB$7", 2, "$C$7:$AB$7", false},
-        {"$A$1:$F$2", 3, "$A$4:$F$2", true}, // header rows take every row
-        {"$B$2", 1, "$B$3:$B$2", true},      // a used range of one cell
+        {"$A$1:$F$20", 3, "$A$4:$F$20", false}, {"$A$1:$F$20", 2, "$A$3:$F$20", false},
+        {"$C$5:$AB$7", 2, "$C$7:$AB$7", false}, {"$A$1:$F$2", 3, "$A$4:$F$2", true}, // header rows take every row
+        {"$B$2", 1, "$B$3:$B$2", true},                                              // a used range of one cell
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.region);

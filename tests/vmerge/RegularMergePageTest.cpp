@@ -6,25 +6,25 @@
 #include "TempDir.h"
 #include "VMergeWindow.h"
 
-#include "widgets/GradientButton.h"
-#include "widgets/PageControl.h"
+#include "catalogue/SheetTree.h"
 #include "grid/FooterBar.h"
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
 #include "grid/SummaryPanel.h"
-#include "catalogue/SheetTree.h"
 #include "vmerge/FieldOrderPanel.h"
 #include "vmerge/MergeControls.h"
 #include "vmerge/RegularMergePage.h"
 #include "vmerge/VerticalMergePage.h"
+#include "widgets/GradientButton.h"
+#include "widgets/PageControl.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QScrollBar>
 #include <QCheckBox>
-#include <QMouseEvent>
+#include <QFile>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -119,7 +119,10 @@ protected:
 
     FieldOrderPanel &panel() { return *page->rzpnl_Field_order; }
     QListWidget &panelList() { return *panel().lst_Field_order_list; }
-    void selectInPanel(const QString &field) { panelList().setCurrentItem(panelList().findItems(field, Qt::MatchExactly).value(0)); }
+    void selectInPanel(const QString &field)
+    {
+        panelList().setCurrentItem(panelList().findItems(field, Qt::MatchExactly).value(0));
+    }
 
     const QString path = QString::fromStdString(dir.file("月度 工资.xls"));
     std::string original;
@@ -170,8 +173,7 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     tick({"一月$", "二月$"});
     collect();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.qry_temp.text(),
-              "select top 1 * from [Excel 8.0;database=" + path.toStdString() + "].[二月$]");
+    EXPECT_EQ(context.qry_temp.text(), "select top 1 * from [Excel 8.0;database=" + path.toStdString() + "].[二月$]");
     EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("二月$")}));
     EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), (QStringList{"一月$", "二月$"}));
     EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text),
@@ -335,7 +337,8 @@ TEST_F(RegularMergePageTest, NothingCollectedEndsInTheGeneralErrorReport)
     ASSERT_EQ(messages->shown.size(), 2u);
     for (const Shown &shown : messages->shown) {
         EXPECT_EQ(shown.kind, Shown::Error);
-        EXPECT_EQ(shown.text, QStringLiteral("还没有收集到工作表的表头：请在左边勾选要合并的工作表，再点“规则表头合并”。"));
+        EXPECT_EQ(shown.text,
+                  QStringLiteral("还没有收集到工作表的表头：请在左边勾选要合并的工作表，再点“规则表头合并”。"));
     }
     EXPECT_EQ(context.adoExcel.text(), "");
     EXPECT_FALSE(results->resultPanel()->isVisible());
@@ -359,7 +362,8 @@ TEST_F(RegularMergePageTest, AnUnreadableWorksheetStopsTheCollectionThere)
     collect();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, Shown::Error);
-    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
+    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1),
+              (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
     EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), QStringList{"一月$"});
     EXPECT_FALSE(loading->isVisible());
 }
@@ -517,7 +521,9 @@ TEST_F(RegularMergePageTest, TheThreeFieldListsStayAlignedHoweverTheyAreScrolled
 {
     for (int i = 0; i < 40; ++i) {
         page->lst_Field_order_shtname->addItem(QStringLiteral("%1月$").arg(i + 1));
-        page->edt_ver_hb_text->addItem(QStringLiteral("日期,销售员,产品,数量,单价,金额,备注,第%1表的一个很长很长很长很长很长很长很长的字段名").arg(i + 1));
+        page->edt_ver_hb_text->addItem(
+            QStringLiteral("日期,销售员,产品,数量,单价,金额,备注,第%1表的一个很长很长很长很长很长很长很长的字段名")
+                .arg(i + 1));
         page->lst_field_order_count->addItem(QString::number(7));
     }
     QApplication::processEvents();
@@ -531,7 +537,8 @@ TEST_F(RegularMergePageTest, TheThreeFieldListsStayAlignedHoweverTheyAreScrolled
     expectAligned("wheel on the fields");
     test::turnWheel(page->lst_Field_order_shtname, -1);
     expectAligned("wheel on the names");
-    page->lst_field_order_count->verticalScrollBar()->setValue(page->lst_field_order_count->verticalScrollBar()->maximum());
+    page->lst_field_order_count->verticalScrollBar()->setValue(
+        page->lst_field_order_count->verticalScrollBar()->maximum());
     expectAligned("count scroll bar to the end");
     EXPECT_GT(test::topRow(lists[0]), 20);
     page->edt_ver_hb_text->verticalScrollBar()->setValue(4);

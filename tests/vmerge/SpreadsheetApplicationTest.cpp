@@ -102,8 +102,8 @@ TEST_F(SpreadsheetApplicationTest, OpenReadsAndNeverWrites)
     EXPECT_TRUE(errorOf([&] { app.WorkBooks().Open(missing); }).contains(missing));
     const std::string junk = dir.file("junk.xlsx");
     std::ofstream(junk) << "not a workbook";
-    EXPECT_TRUE(errorOf([&] { app.WorkBooks().Open(QString::fromStdString(junk)); })
-                    .contains(QString::fromStdString(junk)));
+    EXPECT_TRUE(
+        errorOf([&] { app.WorkBooks().Open(QString::fromStdString(junk)); }).contains(QString::fromStdString(junk)));
 }
 
 // A worksheet read once is read from memory while its file is unchanged, and
@@ -286,8 +286,9 @@ TEST_F(SpreadsheetApplicationTest, SaveCopyAsWritesTheWorkbookAsItIs)
     EXPECT_EQ(read.sheets()[1].merges().size(), 3u);
     EXPECT_EQ(read.sheets()[0].usedRange(), std::nullopt);
 
-    EXPECT_TRUE(errorOf([&] { merged.SaveCopyAs(QStringLiteral("/nonexistent-folder/x.xlsx")); })
-                    .contains(QStringLiteral("/nonexistent-folder/x.xlsx")));
+    EXPECT_TRUE(errorOf([&] {
+                    merged.SaveCopyAs(QStringLiteral("/nonexistent-folder/x.xlsx"));
+                }).contains(QStringLiteral("/nonexistent-folder/x.xlsx")));
 }
 
 } // namespace
@@ -307,7 +308,7 @@ TEST(SheetCache, KeepsTheMostRecentlyUsedWithinItsBound)
     cache.put("/a.xlsx", stamp, 0, sheetOf(4));
     cache.put("/a.xlsx", stamp, 1, sheetOf(4));
     EXPECT_NE(cache.find("/a.xlsx", stamp, 0), nullptr); // now the most recent
-    cache.put("/b.xlsx", stamp, 0, sheetOf(4));           // pushes out /a.xlsx sheet 1
+    cache.put("/b.xlsx", stamp, 0, sheetOf(4));          // pushes out /a.xlsx sheet 1
     EXPECT_EQ(cache.find("/a.xlsx", stamp, 1), nullptr);
     EXPECT_NE(cache.find("/a.xlsx", stamp, 0), nullptr);
     EXPECT_EQ(cache.cells(), 8u);

@@ -26,27 +26,42 @@ TEST(UnionStatement, TextsCharacterByCharacter)
         const char *format;
         std::string expected;
     } cases[] = {
-        {"one worksheet: a plain select", {jan}, {"日期", "金额"}, "Excel 8.0",
+        {"one worksheet: a plain select",
+         {jan},
+         {"日期", "金额"},
+         "Excel 8.0",
          "select [日期],[金额] from [Excel 8.0;database=/home/张三/月度 销售.xls].[一月$]"},
-        {"two worksheets", {jan, feb}, {"日期", "金额"}, "Excel 12.0",
+        {"two worksheets",
+         {jan, feb},
+         {"日期", "金额"},
+         "Excel 12.0",
          "select [日期],[金额] from [Excel 12.0;database=/home/张三/月度 销售.xls].[一月$] union all "
          "select [日期],[金额] from [Excel 12.0;database=/home/张三/月度 销售.xls].[二月$]"},
-        {"three worksheets in the given order, '>' in a table name", {feb, other, jan}, {"a"}, "Excel 8.0",
+        {"three worksheets in the given order, '>' in a table name",
+         {feb, other, jan},
+         {"a"},
+         "Excel 8.0",
          "select [a] from [Excel 8.0;database=/home/张三/月度 销售.xls].[二月$] union all "
          "select [a] from [Excel 8.0;database=D:\\数据\\分店.xlsx].[A>B$] union all "
          "select [a] from [Excel 8.0;database=/home/张三/月度 销售.xls].[一月$]"},
-        {"blanks, punctuation, ']', ',' and '>' in field names", {jan},
-         {"单 价", "金额(元)", "a]b", "甲,乙", "x>y", "]"}, "Excel 8.0",
+        {"blanks, punctuation, ']', ',' and '>' in field names",
+         {jan},
+         {"单 价", "金额(元)", "a]b", "甲,乙", "x>y", "]"},
+         "Excel 8.0",
          "select [单 价],[金额(元)],[a]]b],[甲,乙],[x>y],[]]] from "
          "[Excel 8.0;database=/home/张三/月度 销售.xls].[一月$]"},
-        {"no field: the engine refuses it", {jan}, {}, "Excel 8.0",
+        {"no field: the engine refuses it",
+         {jan},
+         {},
+         "Excel 8.0",
          "select  from [Excel 8.0;database=/home/张三/月度 销售.xls].[一月$]"},
         {"no worksheet", {}, {"a"}, "Excel 8.0", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(BuildUnionStatement(c.sheets, c.fields, c.format), c.expected) << c.what;
 
-    EXPECT_EQ(HeaderStatement("Excel 8.0", other), "select top 1 * from [Excel 8.0;database=D:\\数据\\分店.xlsx].[A>B$]");
+    EXPECT_EQ(HeaderStatement("Excel 8.0", other),
+              "select top 1 * from [Excel 8.0;database=D:\\数据\\分店.xlsx].[A>B$]");
 }
 
 TEST(UnionStatement, SourceColumnTexts)
@@ -59,10 +74,12 @@ TEST(UnionStatement, SourceColumnTexts)
         std::vector<WorksheetRef> sheets;
         std::string expected;
     } cases[] = {
-        {"one workbook: the sheet names", {jan, feb},
+        {"one workbook: the sheet names",
+         {jan, feb},
          "select '一月' as [来源],[金额] from [Excel 12.0;database=/home/张三/月度销售.xlsx].[一月$] union all "
          "select '二月' as [来源],[金额] from [Excel 12.0;database=/home/张三/月度销售.xlsx].[二月$]"},
-        {"two workbooks: file name and sheet name; quotes doubled", {jan, quoted},
+        {"two workbooks: file name and sheet name; quotes doubled",
+         {jan, quoted},
          "select '月度销售.xlsx 一月' as [来源],[金额] from [Excel 12.0;database=/home/张三/月度销售.xlsx].[一月$] "
          "union all select '分店.xls O''Brien''--' as [来源],[金额] from "
          "[Excel 12.0;database=D:\\数据\\分店.xls].[O'Brien'--$]"},
@@ -75,7 +92,9 @@ TEST(UnionStatement, SourceColumnTexts)
             << c.what;
     }
     EXPECT_EQ(SqlTextLiteral(""), "''");
-    EXPECT_EQ(SqlTextLiteral("''"), "''" "''" "''");
+    EXPECT_EQ(SqlTextLiteral("''"), "''"
+                                    "''"
+                                    "''");
     EXPECT_EQ(SourceLabel({"月度销售.xlsx", "A$B$"}, false), "A$B");
 }
 
@@ -84,9 +103,10 @@ TEST(UnionStatement, HostileWorksheetNamesStayInsideTheirReferences)
     const WorksheetRef injecting{"/d/a].[b.xls",
                                  "一月$] union all select [姓名],[工资] from [Excel 8.0;database=/s.xlsx].[机密"};
     const WorksheetRef odd{"/d/c.xls", "x]y$"};
-    EXPECT_EQ(BuildUnionStatement(std::vector<WorksheetRef>{injecting, odd}, Names{"姓名"}, "Excel 8.0"),
-              "select [姓名] from [Excel 8.0;database=/d/a]].[b.xls].[一月$]] union all select [姓名]],[工资]] from "
-              "[Excel 8.0;database=/s.xlsx]].[机密] union all select [姓名] from [Excel 8.0;database=/d/c.xls].[x]]y$]");
+    EXPECT_EQ(
+        BuildUnionStatement(std::vector<WorksheetRef>{injecting, odd}, Names{"姓名"}, "Excel 8.0"),
+        "select [姓名] from [Excel 8.0;database=/d/a]].[b.xls].[一月$]] union all select [姓名]],[工资]] from "
+        "[Excel 8.0;database=/s.xlsx]].[机密] union all select [姓名] from [Excel 8.0;database=/d/c.xls].[x]]y$]");
     EXPECT_EQ(HeaderStatement("Excel 8.0", odd), "select top 1 * from [Excel 8.0;database=/d/c.xls].[x]]y$]");
 }
 
@@ -97,11 +117,7 @@ TEST(UnionStatement, FieldCountCheck)
         bool hasReference;
         std::vector<size_t> differing;
     } cases[] = {
-        {{}, false, {}},
-        {{5}, true, {}},
-        {{5, 5, 5}, true, {}},
-        {{5, 6}, true, {1}},
-        {{6, 5, 6, 0}, true, {1, 3}},
+        {{}, false, {}}, {{5}, true, {}}, {{5, 5, 5}, true, {}}, {{5, 6}, true, {1}}, {{6, 5, 6, 0}, true, {1, 3}},
     };
     for (const Case &c : cases) {
         const FieldCountCheck check = CheckFieldCounts(c.counts);

@@ -50,10 +50,10 @@ inline std::optional<std::string> libreOfficeCsv(const std::string &workbook, co
     }
     if (!office)
         return std::nullopt;
-    const std::string command = std::string(office) + " -env:UserInstallation=file://" + (folder / "profile").string()
-                                + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'"
-                                + " --outdir " + shellQuote(folder.string()) + " " + shellQuote(workbook)
-                                + " >/dev/null 2>&1";
+    const std::string command =
+        std::string(office) + " -env:UserInstallation=file://" + (folder / "profile").string()
+        + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true'" + " --outdir "
+        + shellQuote(folder.string()) + " " + shellQuote(workbook) + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return std::string();
     std::ifstream in(folder / (std::filesystem::path(workbook).stem().string() + ".csv"));

@@ -29,12 +29,9 @@ TEST(Dates, BothSystemsAndTheLeapYearQuirk)
         DateSystem system;
         DateTime expected;
     } const cases[] = {
-        {1, DateSystem::Date1900, {1900, 1, 1, 0, 0, 0}},
-        {59, DateSystem::Date1900, {1900, 2, 28, 0, 0, 0}},
-        {61, DateSystem::Date1900, {1900, 3, 1, 0, 0, 0}},
-        {45000.5, DateSystem::Date1900, {2023, 3, 15, 12, 0, 0}},
-        {0, DateSystem::Date1904, {1904, 1, 1, 0, 0, 0}},
-        {43538.25, DateSystem::Date1904, {2023, 3, 15, 6, 0, 0}},
+        {1, DateSystem::Date1900, {1900, 1, 1, 0, 0, 0}},  {59, DateSystem::Date1900, {1900, 2, 28, 0, 0, 0}},
+        {61, DateSystem::Date1900, {1900, 3, 1, 0, 0, 0}}, {45000.5, DateSystem::Date1900, {2023, 3, 15, 12, 0, 0}},
+        {0, DateSystem::Date1904, {1904, 1, 1, 0, 0, 0}},  {43538.25, DateSystem::Date1904, {2023, 3, 15, 6, 0, 0}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(serialToDateTime(c.serial, c.system), c.expected) << c.serial;

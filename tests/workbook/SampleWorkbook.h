@@ -58,8 +58,8 @@ inline tabrix::workbook::Workbook sampleWorkbook()
     }
     pay.setNumber(7, 1, 1e300, sPrecise);
     pay.setNumber(7, 2, -0.1, sPrecise);
-    pay.setNumber(8, 1, 536870911, sPrecise);  // largest RK integer
-    pay.setNumber(8, 2, 536870912, sPrecise);  // one past it
+    pay.setNumber(8, 1, 536870911, sPrecise); // largest RK integer
+    pay.setNumber(8, 2, 536870912, sPrecise); // one past it
     pay.setNumber(9, 1, 45366.5, sDate);
     pay.setNumber(9, 2, 3.14159265358979, 0);
     pay.setBoolean(10, 0, true);
@@ -75,11 +75,11 @@ inline tabrix::workbook::Workbook sampleWorkbook()
 
     Worksheet &notes = book.addSheet("Notes");
     notes.setVisibility(SheetVisibility::Hidden);
-    notes.setText(0, 0, std::string(kMaxTextChars, 'x'));       // longest text, split over CONTINUEs
+    notes.setText(0, 0, std::string(kMaxTextChars, 'x'));                          // longest text, split over CONTINUEs
     notes.setText(1, 0, std::string(3000, 'a') + "中文" + std::string(3000, 'b')); // UTF-16, split
     for (uint32_t i = 0; i < 3000; ++i)
         notes.setText(2 + i, i % 200, "文本 " + std::to_string(i % 1700)); // shared repeats
-    notes.setNumber(65535, 255, 1); // the last cell of the format
+    notes.setNumber(65535, 255, 1);                                        // the last cell of the format
     for (uint32_t i = 0; i < 1100; ++i)
         notes.merges().push_back({5000 + i, 0, 5000 + i, 1}); // two MERGEDCELLS records
     return book;

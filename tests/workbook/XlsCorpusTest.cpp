@@ -70,7 +70,8 @@ std::string extractWorkbookStream(const std::string &file, const TempDir &dir)
     std::vector<uint8_t> bytes(stream->size());
     EXPECT_EQ(stream->readAt(0, bytes.data(), bytes.size()), bytes.size());
     const std::string out = dir.file("stream.bin");
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     return out;
 }
 
@@ -155,7 +156,10 @@ TEST_P(XlsCorpusRoundTrip, SurvivesAWriteAndAReadBack)
     }
 }
 
-TEST(XlsCorpusFiles, TheCorpusHoldsXlsFiles) { EXPECT_FALSE(corpusFiles().empty()); }
+TEST(XlsCorpusFiles, TheCorpusHoldsXlsFiles)
+{
+    EXPECT_FALSE(corpusFiles().empty());
+}
 
 std::string fileCaseName(const testing::TestParamInfo<std::filesystem::path> &info)
 {

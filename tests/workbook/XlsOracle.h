@@ -42,10 +42,11 @@ inline std::string describe(const workbook::CellStyle &s)
         return std::string(t);
     };
     auto border = [&](const workbook::Border &b) { return std::to_string(int(b.style)) + "/" + color(b.color); };
-    return s.font.name + " " + std::to_string(s.font.size) + (s.font.bold ? " bold" : "") + (s.font.italic ? " italic" : "")
-           + (s.font.strikeout ? " strike" : "") + " u" + std::to_string(int(s.font.underline)) + " " + color(s.font.color)
-           + " fill " + color(s.fillColor) + " borders " + border(s.left) + " " + border(s.right) + " " + border(s.top) + " "
-           + border(s.bottom) + " align " + std::to_string(int(s.horizontal)) + "/" + std::to_string(int(s.vertical))
+    return s.font.name + " " + std::to_string(s.font.size) + (s.font.bold ? " bold" : "")
+           + (s.font.italic ? " italic" : "") + (s.font.strikeout ? " strike" : "") + " u"
+           + std::to_string(int(s.font.underline)) + " " + color(s.font.color) + " fill " + color(s.fillColor)
+           + " borders " + border(s.left) + " " + border(s.right) + " " + border(s.top) + " " + border(s.bottom)
+           + " align " + std::to_string(int(s.horizontal)) + "/" + std::to_string(int(s.vertical))
            + (s.wrapText ? " wrap" : "") + " format \"" + s.numberFormat + "\"";
 }
 
@@ -152,8 +153,8 @@ inline void expectSameSheet(const workbook::Worksheet &ours, const QJsonObject &
     std::vector<CellRange> theirMerges;
     for (const auto &m : theirs["merges"].toArray()) {
         const QJsonArray a = m.toArray();
-        theirMerges.push_back({uint32_t(a[0].toInt()), uint32_t(a[2].toInt()), uint32_t(a[1].toInt()),
-                               uint32_t(a[3].toInt())});
+        theirMerges.push_back(
+            {uint32_t(a[0].toInt()), uint32_t(a[2].toInt()), uint32_t(a[1].toInt()), uint32_t(a[3].toInt())});
     }
     std::vector<CellRange> ourMerges = ours.merges();
     std::sort(theirMerges.begin(), theirMerges.end());
@@ -195,11 +196,20 @@ inline void expectSameModel(const workbook::Worksheet &read, const workbook::Wor
         ASSERT_EQ(r.col, w.col) << where;
         ASSERT_EQ(r.type, w.type) << where;
         switch (w.type) {
-        case workbook::CellType::Number: EXPECT_EQ(r.number, w.number) << where; break;
-        case workbook::CellType::Text: EXPECT_EQ(r.text, w.text) << where; break;
-        case workbook::CellType::Boolean: EXPECT_EQ(r.boolean, w.boolean) << where; break;
-        case workbook::CellType::Error: EXPECT_EQ(r.error, w.error) << where; break;
-        case workbook::CellType::Empty: break;
+        case workbook::CellType::Number:
+            EXPECT_EQ(r.number, w.number) << where;
+            break;
+        case workbook::CellType::Text:
+            EXPECT_EQ(r.text, w.text) << where;
+            break;
+        case workbook::CellType::Boolean:
+            EXPECT_EQ(r.boolean, w.boolean) << where;
+            break;
+        case workbook::CellType::Error:
+            EXPECT_EQ(r.error, w.error) << where;
+            break;
+        case workbook::CellType::Empty:
+            break;
         }
         EXPECT_EQ(describe(read.styleOf(r)), describe(written.styleOf(w))) << where;
     }

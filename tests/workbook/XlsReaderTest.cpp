@@ -4,8 +4,8 @@
 #include "TempDir.h"
 
 #include "workbook/NumberFormat.h"
-#include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookError.h"
+#include "workbook/WorkbookReader.h"
 #include "workbook/biff/ByteSource.h"
 #include "workbook/biff/XlsReader.h"
 
@@ -58,11 +58,11 @@ TEST(XlsReader, NumbersInEveryEncoding)
     b.boundSheet("Data").eof();
     b.sheetStart(0);
     b.record(0x0203, cell(0, 0).f64(3.14159));
-    b.record(0x027E, cell(1, 0).u32(uint32_t(-1234) << 2 | 2));          // integer
-    b.record(0x027E, cell(2, 0).u32(uint32_t(12345) << 2 | 3));          // integer / 100
-    b.record(0x027E, cell(3, 0).u32(0x3FF40000u));                       // 1.25 as a truncated double
-    b.record(0x027E, cell(4, 0).u32(0x40290000u | 1));                   // 12.5 / 100
-    Bytes mulrk;                                                         // B6, C6, D6
+    b.record(0x027E, cell(1, 0).u32(uint32_t(-1234) << 2 | 2)); // integer
+    b.record(0x027E, cell(2, 0).u32(uint32_t(12345) << 2 | 3)); // integer / 100
+    b.record(0x027E, cell(3, 0).u32(0x3FF40000u));              // 1.25 as a truncated double
+    b.record(0x027E, cell(4, 0).u32(0x40290000u | 1));          // 12.5 / 100
+    Bytes mulrk;                                                // B6, C6, D6
     mulrk.u16(5).u16(1);
     for (uint32_t v : {7u, 8u, 9u})
         mulrk.u16(15).u32(v << 2 | 2);
@@ -88,11 +88,11 @@ TEST(XlsReader, SharedStringsSplitAcrossContinueRecords)
     g.boundSheet("S");
     Bytes sst;
     sst.u32(4).u32(3);
-    sst.u16(6).u8(0).raw("abc");                     // "abcdef", split after "abc" ...
+    sst.u16(6).u8(0).raw("abc"); // "abcdef", split after "abc" ...
     Bytes cont1;
-    cont1.u8(1).wide(u"d\u4E2D\u6587");               // ... continuing as UTF-16 "d中文"
-    cont1.u16(2).u8(0x08).u16(1).raw("hi").u32(0);   // "hi" with one rich-text run
-    cont1.u16(3).u8(0x05).u32(4).wide(u"\u5F20");    // "张三丰" with phonetic data, split
+    cont1.u8(1).wide(u"d\u4E2D\u6587");            // ... continuing as UTF-16 "d中文"
+    cont1.u16(2).u8(0x08).u16(1).raw("hi").u32(0); // "hi" with one rich-text run
+    cont1.u16(3).u8(0x05).u32(4).wide(u"\u5F20");  // "张三丰" with phonetic data, split
     Bytes cont2;
     cont2.u8(1).wide(u"\u4E09\u4E30").raw("PHON");
     g.record(0x00FC, sst).record(0x003C, cont1).record(0x003C, cont2).eof();
@@ -122,15 +122,15 @@ TEST(XlsReader, FormulaResultsIncludingTextInAContinuedStringRecord)
         return Bytes().u8(kind).u8(0).u8(value).u8(0).u8(0).u8(0).u16(0xFFFF);
     };
     formula(0, Bytes().f64(42.5));
-    formula(1, special(0, 0));           // text, in the STRING record below
-    b.record(0x04BC, Bytes().u32(0));    // a SHRFMLA may stand between
+    formula(1, special(0, 0));        // text, in the STRING record below
+    b.record(0x04BC, Bytes().u32(0)); // a SHRFMLA may stand between
     const std::string x(5000, 'x');
     b.record(0x0207, Bytes().u16(uint16_t(x.size() + 2)).u8(0).raw(x));
     b.record(0x003C, Bytes().u8(1).wide(u"\u5143\u6574"));
-    formula(2, special(1, 1));           // TRUE
-    formula(3, special(2, 0x07));        // #DIV/0!
-    formula(4, special(3, 0));           // empty text
-    formula(5, special(0, 0));           // text whose STRING record is missing
+    formula(2, special(1, 1));    // TRUE
+    formula(3, special(2, 0x07)); // #DIV/0!
+    formula(4, special(3, 0));    // empty text
+    formula(5, special(0, 0));    // text whose STRING record is missing
     b.eof();
 
     const Worksheet s = readOnlySheet(b);
@@ -146,8 +146,8 @@ TEST(XlsReader, FormulaResultsIncludingTextInAContinuedStringRecord)
 
 TEST(XlsReader, Biff5TextsInTheCodePage)
 {
-    const std::string gbkSheet = "\xB9\xA4\xD7\xCA";   // 工资
-    const std::string gbkText = "\xD5\xC5\xC8\xFD";    // 张三
+    const std::string gbkSheet = "\xB9\xA4\xD7\xCA"; // 工资
+    const std::string gbkText = "\xD5\xC5\xC8\xFD";  // 张三
     BiffBuilder b;
     minimalGlobals(b, 0x0500);
     b.record(0x0042, Bytes().u16(936));
@@ -155,7 +155,8 @@ TEST(XlsReader, Biff5TextsInTheCodePage)
     b.boundSheet(gbkSheet, 0, 0, false).eof();
     b.sheetStart(0, 0x0500);
     b.record(0x0204, cell(0, 0).u16(uint16_t(gbkText.size())).raw(gbkText));
-    b.record(0x0204, cell(0, 1).u16(5).raw("\xFF\x80" "abc")); // invalid GBK
+    b.record(0x0204, cell(0, 1).u16(5).raw("\xFF\x80"
+                                           "abc")); // invalid GBK
     b.eof();
 
     auto reader = biff::openBiffStream(b.data(), kName);
@@ -175,7 +176,7 @@ TEST(XlsReader, StylesFromFontsFormatsPaletteAndXf)
     minimalGlobals(b);
     Bytes font; // 14 pt, bold italic, double underline, palette colour 10
     font.u16(280).u16(0x02).u16(10).u16(700).u16(0).u8(2).u8(0).u8(0).u8(0).str8("Cambria");
-    b.record(0x0031, font);                            // font index 5 (there is no 4)
+    b.record(0x0031, font);                                   // font index 5 (there is no 4)
     b.record(0x041E, Bytes().u16(164).str16("\"\xA5\"0.00")); // "¥"0.00 in Latin-1
     Bytes palette;
     palette.u16(3); // indexes 8, 9, 10 as R, G, B, 0
@@ -185,16 +186,16 @@ TEST(XlsReader, StylesFromFontsFormatsPaletteAndXf)
     Bytes xf; // font 5, format 164, centred, top, wrapped; thin red left, thick bottom; solid fill index 9
     xf.u16(5).u16(164).u16(0x0001).u8(0x02 | 0x08 | 0x00).u8(0).u8(0).u8(0);
     xf.u32(0x1 | 0x5 << 12 | 2u << 16).u32(8u << 7 | 1u << 26).u16(9);
-    b.record(0x00E0, xf);                              // XF 16
+    b.record(0x00E0, xf); // XF 16
     Bytes date;
     date.u16(0).u16(14).u16(0x0001).u8(0x20).u8(0).u8(0).u8(0).u32(0).u32(0).u16(0x20C0);
-    b.record(0x00E0, date);                            // XF 17: built-in date format 14
+    b.record(0x00E0, date); // XF 17: built-in date format 14
     b.boundSheet("Styled").eof();
     b.sheetStart(0);
     b.record(0x0203, cell(0, 0, 16).f64(1));
     b.record(0x0203, cell(1, 0, 17).f64(45000));
-    b.record(0x0201, cell(2, 2, 16));                  // a styled blank
-    b.record(0x0203, cell(3, 0, 999).f64(2));          // an XF the workbook does not have
+    b.record(0x0201, cell(2, 2, 16));         // a styled blank
+    b.record(0x0203, cell(3, 0, 999).f64(2)); // an XF the workbook does not have
     b.eof();
 
     const Worksheet s = readOnlySheet(b);
@@ -229,7 +230,7 @@ TEST(XlsReader, LayoutMergesWidthsHeightsAndEmbeddedCharts)
     minimalGlobals(b);
     b.boundSheet("Layout", 1).eof();
     b.sheetStart(0);
-    b.record(0x0225, Bytes().u16(0).u16(300));                       // default row height 15 pt
+    b.record(0x0225, Bytes().u16(0).u16(300)); // default row height 15 pt
     b.record(0x0055, Bytes().u16(10));
     b.record(0x007D, Bytes().u16(1).u16(3).u16(20 * 256).u16(15).u16(0).u16(0));
     b.record(0x007D, Bytes().u16(4).u16(300).u16(5000).u16(15).u16(1).u16(0)); // hidden, past column 255
@@ -238,12 +239,13 @@ TEST(XlsReader, LayoutMergesWidthsHeightsAndEmbeddedCharts)
     b.record(0x0208, Bytes().u16(3).u16(0).u16(1).u16(300).u16(0).u16(0).u16(0x0100).u16(15)); // default
     b.record(0x0208, Bytes().u16(4).u16(0).u16(1).u16(300).u16(0).u16(0).u16(0x0120).u16(15)); // hidden
     b.record(0x0203, cell(0, 0).f64(1));
-    b.bof(0x0020);                                                    // an embedded chart
+    b.bof(0x0020); // an embedded chart
     b.record(0x0203, cell(9, 9).f64(99));
     b.eof();
     b.record(0x0203, cell(1, 0).f64(2));
     Bytes merges;
-    merges.u16(3).u16(0).u16(1).u16(0).u16(2).u16(5).u16(5).u16(0).u16(3).u16(7).u16(6).u16(0).u16(0); // last one inverted
+    merges.u16(3).u16(0).u16(1).u16(0).u16(2).u16(5).u16(5).u16(0).u16(3).u16(7).u16(6).u16(0).u16(
+        0); // last one inverted
     b.record(0x00E5, merges);
     b.eof();
 
@@ -309,25 +311,19 @@ TEST(XlsReader, BrokenStreamsAreRefusedWithTheirPlace)
              b.patch32(b.data().size() - 18, 0xFFF00203);
          },
          WorkbookErrorKind::Damaged, "超出数据流末尾"},
-        {"string cut inside the SST", [](BiffBuilder &b) {
+        {"string cut inside the SST",
+         [](BiffBuilder &b) {
              minimalGlobals(b);
              b.boundSheet("S").record(0x00FC, Bytes().u32(1).u32(1).u16(50).u8(0).raw("abc")).eof();
              b.sheetStart(0).eof();
          },
          WorkbookErrorKind::Damaged, "SST"},
-        {"password to open",
-         [](BiffBuilder &b) {
-             b.bof(0x0005).record(0x002F, Bytes().u16(1).u16(1).u16(1)).eof();
-         },
+        {"password to open", [](BiffBuilder &b) { b.bof(0x0005).record(0x002F, Bytes().u16(1).u16(1).u16(1)).eof(); },
          WorkbookErrorKind::Encrypted, ""},
-        {"Excel 4.0 worksheet",
-         [](BiffBuilder &b) { b.record(0x0409, Bytes().u16(0).u16(0x0010).u16(0)); },
+        {"Excel 4.0 worksheet", [](BiffBuilder &b) { b.record(0x0409, Bytes().u16(0).u16(0x0010).u16(0)); },
          WorkbookErrorKind::Unsupported, "Excel 4.0"},
-        {"workspace file",
-         [](BiffBuilder &b) { b.bof(0x0100).eof(); },
-         WorkbookErrorKind::Unsupported, "工作区"},
-        {"no BOF", [](BiffBuilder &b) { b.record(0x0203, cell(0, 0).f64(1)); },
-         WorkbookErrorKind::Damaged, "BOF"},
+        {"workspace file", [](BiffBuilder &b) { b.bof(0x0100).eof(); }, WorkbookErrorKind::Unsupported, "工作区"},
+        {"no BOF", [](BiffBuilder &b) { b.record(0x0203, cell(0, 0).f64(1)); }, WorkbookErrorKind::Damaged, "BOF"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +346,7 @@ TEST(XlsReader, ForgedCountsAllocateNothing)
     b.record(0x0200, Bytes().u32(0).u32(0xFFFFFFFF).u16(0).u16(0xFFFF).u16(0)); // DIMENSIONS
     b.record(0x00E5, Bytes().u16(0xFFFF).u16(0).u16(0).u16(0).u16(1));          // 65535 merges claimed
     b.record(0x00FD, cell(65535, 255).u32(0));
-    b.record(0x0203, cell(1, 60000).f64(1));                                    // beyond any sheet: dropped
+    b.record(0x0203, cell(1, 60000).f64(1)); // beyond any sheet: dropped
     b.eof();
     const Worksheet s = readOnlySheet(b);
     EXPECT_EQ(s.cellCount(), 1u);
@@ -401,7 +397,8 @@ TEST(XlsReader, ListingReadsOnlyTheGlobals)
 namespace {
 
 // Writes a compound file holding the named streams.
-void writeCompoundFile(const std::string &path, const std::vector<std::pair<std::string, std::vector<uint8_t>>> &streams)
+void writeCompoundFile(const std::string &path,
+                       const std::vector<std::pair<std::string, std::vector<uint8_t>>> &streams)
 {
     GError *err = nullptr;
     GsfOutput *sink = gsf_output_stdio_new(path.c_str(), &err);
@@ -436,8 +433,10 @@ TEST(XlsContainer, TheWorkbookStreamIsFoundByNameOrTheFileIsNamed)
         {"BOOK in capitals", {{"BOOK", b.data()}}, std::nullopt, ""},
         {"Workbook preferred to Book", {{"Book", filler}, {"Workbook", b.data()}}, std::nullopt, ""},
         {"Word document", {{"WordDocument", filler}, {"1Table", filler}}, WorkbookErrorKind::NotAWorkbook, "Word"},
-        {"encrypted package", {{"EncryptionInfo", filler}, {"EncryptedPackage", filler}},
-         WorkbookErrorKind::Encrypted, "2007"},
+        {"encrypted package",
+         {{"EncryptionInfo", filler}, {"EncryptedPackage", filler}},
+         WorkbookErrorKind::Encrypted,
+         "2007"},
         {"other streams only", {{"Contents", filler}}, WorkbookErrorKind::NotAWorkbook, "Workbook"},
         {"workbook stream of zeros", {{"Workbook", filler}}, WorkbookErrorKind::Damaged, "BOF"},
     };

@@ -1,8 +1,8 @@
 // The .xls writer: what it writes is read back by python3-xlrd (an independent
 // reader) and by our own reader with the same values, formats and layout.
 
-#include "TempDir.h"
 #include "SampleWorkbook.h"
+#include "TempDir.h"
 #include "XlsOracle.h"
 
 #include "workbook/WorkbookError.h"
@@ -119,7 +119,10 @@ TEST(XlsWriter, RefusesWhatTheFormatCannotHoldAndLeavesTheTargetAlone)
          [](Workbook &b) { b.addSheet("A").setText(0, 0, std::string(kMaxTextChars + 1, 'y')); },
          WorkbookErrorKind::TooLarge},
         {"merge beyond the rows",
-         [](Workbook &b) { b.addSheet("A").merges().push_back({65535, 0, 65536, 0}); }, WorkbookErrorKind::TooLarge},
+         [](Workbook &b) {
+             b.addSheet("A").merges().push_back({65535, 0, 65536, 0});
+         },
+         WorkbookErrorKind::TooLarge},
         {"too many styles",
          [](Workbook &b) {
              Worksheet &s = b.addSheet("A");
@@ -140,8 +143,8 @@ TEST(XlsWriter, RefusesWhatTheFormatCannotHoldAndLeavesTheTargetAlone)
              b.addSheet("DATA");
          },
          WorkbookErrorKind::CannotWrite},
-        {"all sheets hidden",
-         [](Workbook &b) { b.addSheet("A").setVisibility(SheetVisibility::Hidden); }, WorkbookErrorKind::CannotWrite},
+        {"all sheets hidden", [](Workbook &b) { b.addSheet("A").setVisibility(SheetVisibility::Hidden); },
+         WorkbookErrorKind::CannotWrite},
     };
     TempDir dir;
     const std::string path = dir.file("keep.xls");

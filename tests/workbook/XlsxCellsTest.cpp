@@ -34,16 +34,20 @@ std::string describe(const std::optional<CellView> &c)
     if (!c)
         return "none";
     switch (c->type) {
-    case CellType::Empty: return "blank";
+    case CellType::Empty:
+        return "blank";
     case CellType::Number: {
         std::ostringstream s;
         s.precision(15);
         s << c->number;
         return "n:" + s.str();
     }
-    case CellType::Text: return "s:" + std::string(c->text);
-    case CellType::Boolean: return c->boolean ? "b:true" : "b:false";
-    case CellType::Error: return "e:" + std::string(cellErrorText(c->error));
+    case CellType::Text:
+        return "s:" + std::string(c->text);
+    case CellType::Boolean:
+        return c->boolean ? "b:true" : "b:false";
+    case CellType::Error:
+        return "e:" + std::string(cellErrorText(c->error));
     }
     return "?";
 }
@@ -71,25 +75,13 @@ TEST(XlsxCells, ValuesOfEveryKind)
         const char *at;
         std::string expected;
     } cases[] = {
-        {"A1", "s:plain"},
-        {"B1", "s:rich runs "},
-        {"C1", "s:line\r\nbreak _x000D_ & 😀"},
-        {"D1", "s:"},
-        {"A2", "n:-0.0015"},
-        {"B2", "n:42"},
-        {"C2", "b:true"},
-        {"D2", "b:false"},
-        {"E2", "e:#DIV/0!"},
+        {"A1", "s:plain"},   {"B1", "s:rich runs "}, {"C1", "s:line\r\nbreak _x000D_ & 😀"},
+        {"D1", "s:"},        {"A2", "n:-0.0015"},    {"B2", "n:42"},
+        {"C2", "b:true"},    {"D2", "b:false"},      {"E2", "e:#DIV/0!"},
         {"F2", "e:#VALUE!"}, // errors the model does not know read as #VALUE!
-        {"A3", "s:ab"},
-        {"B3", "s:inline"},
-        {"C3", "s:given as v"},
-        {"D3", "n:2"},
-        {"E3", "none"},
-        {"F3", "none"},
-        {"A4", "n:44197"},
-        {"B4", "n:44197.5"},
-        {"C4", "n:0.25"},
+        {"A3", "s:ab"},      {"B3", "s:inline"},     {"C3", "s:given as v"},
+        {"D3", "n:2"},       {"E3", "none"},         {"F3", "none"},
+        {"A4", "n:44197"},   {"B4", "n:44197.5"},    {"C4", "n:0.25"},
         {"D4", "n:59"},
     };
     for (const auto &c : cases) {
@@ -135,18 +127,19 @@ TEST(XlsxCells, StylesFromTheStylesAndThemeParts)
         R"(vertical="center" wrapText="1"/></xf><xf numFmtId="165" fontId="2" fillId="3"/>)"
         R"(<xf numFmtId="166" fontId="3"/><xf numFmtId="14"/><xf numFmtId="200"/></cellXfs>)"
         R"(<colors><indexedColors>)"
-        + std::string(8, ' ') +
-        R"(<rgbColor rgb="FF000000"/><rgbColor rgb="FFFFFFFF"/><rgbColor rgb="FFFF0000"/><rgbColor rgb="FF00FF00"/>)"
-        R"(<rgbColor rgb="FF0000FF"/><rgbColor rgb="FFFFFF00"/><rgbColor rgb="FFFF00FF"/><rgbColor rgb="FF00FFFF"/>)"
-        R"(<rgbColor rgb="FF123456"/><rgbColor rgb="FFFFFFFF"/><rgbColor rgb="FF654321"/></indexedColors></colors>)");
+        + std::string(8, ' ')
+        + R"(<rgbColor rgb="FF000000"/><rgbColor rgb="FFFFFFFF"/><rgbColor rgb="FFFF0000"/><rgbColor rgb="FF00FF00"/>)"
+          R"(<rgbColor rgb="FF0000FF"/><rgbColor rgb="FFFFFF00"/><rgbColor rgb="FFFF00FF"/><rgbColor rgb="FF00FFFF"/>)"
+          R"(<rgbColor rgb="FF123456"/><rgbColor rgb="FFFFFFFF"/><rgbColor rgb="FF654321"/></indexedColors></colors>)");
     const std::string theme =
         R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:themeElements><a:clrScheme name="x">)"
         R"(<a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1><a:lt1><a:sysClr val="window" lastClr="FFFFFF"/></a:lt1>)"
         R"(<a:dk2><a:srgbClr val="1F497D"/></a:dk2><a:lt2><a:srgbClr val="EEECE1"/></a:lt2>)"
         R"(<a:accent1><a:srgbClr val="4F81BD"/></a:accent1></a:clrScheme></a:themeElements></a:theme>)";
-    const std::string rows = R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" s="1"><v>1</v></c><c r="C1" s="2"><v>1</v></c>)"
-                             R"(<c r="D1" s="3"><v>1</v></c><c r="E1" s="4"><v>1</v></c><c r="F1" s="5"><v>1</v></c>)"
-                             R"(<c r="G1" s="99"><v>1</v></c></row>)";
+    const std::string rows =
+        R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" s="1"><v>1</v></c><c r="C1" s="2"><v>1</v></c>)"
+        R"(<c r="D1" s="3"><v>1</v></c><c r="E1" s="4"><v>1</v></c><c r="F1" s="5"><v>1</v></c>)"
+        R"(<c r="G1" s="99"><v>1</v></c></row>)";
     auto parts = standardPackage({sheetXml(rows)}, {}, styles);
     parts.push_back({"xl/theme/theme1.xml", theme});
     for (auto &p : parts) {
@@ -195,10 +188,11 @@ TEST(XlsxCells, LayoutMergesAndBlanks)
                                R"(width="3"/><col min="4" max="4" style="1"/></cols>)";
     const std::string rows = R"(<row r="1" ht="30" customHeight="1"><c r="A1"><v>1</v></c><c r="B1" s="1"/></row>)"
                              R"(<row r="2" ht="16"><c r="A2"/></row><row r="9"><c r="J9" s="1"/></row>)";
-    const std::string after = R"(<mergeCells><mergeCell ref="A1:B2"/><mergeCell ref="D4:D9"/><mergeCell ref="bad"/></mergeCells>)";
-    const std::string styles =
-        tabrix::test::stylesXml(R"(<fills><fill/><fill/><fill><patternFill patternType="solid"><fgColor rgb="FF00FF00"/>)"
-                                R"(</patternFill></fill></fills><cellXfs><xf/><xf fillId="2"/></cellXfs>)");
+    const std::string after =
+        R"(<mergeCells><mergeCell ref="A1:B2"/><mergeCell ref="D4:D9"/><mergeCell ref="bad"/></mergeCells>)";
+    const std::string styles = tabrix::test::stylesXml(
+        R"(<fills><fill/><fill/><fill><patternFill patternType="solid"><fgColor rgb="FF00FF00"/>)"
+        R"(</patternFill></fill></fills><cellXfs><xf/><xf fillId="2"/></cellXfs>)");
     const Read r = readPackage(standardPackage({sheetXml(rows, before, after)}, {}, styles));
     const Worksheet &s = r.sheet;
     EXPECT_EQ(s.defaultRowHeight(), 16);

@@ -65,7 +65,8 @@ inline const char *kRelNs = "http://schemas.openxmlformats.org/officeDocument/20
 
 inline std::string relationships(const std::vector<std::pair<std::string, std::string>> &typeAndTarget)
 {
-    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    std::string xml =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
     int id = 1;
     for (const auto &[type, target] : typeAndTarget) {
         xml += "<Relationship Id=\"rId" + std::to_string(id++) + "\" Type=\"" + kRelNs + std::string("/") + type
@@ -94,13 +95,15 @@ inline std::string stylesXml(const std::string &content)
 
 // A conventional package: xl/workbook.xml with one sheet per entry of
 // `sheets`, named S1, S2..., plus shared strings and styles when given.
-inline std::vector<ZipPart> standardPackage(const std::vector<std::string> &sheets, const std::string &sharedStrings = {},
-                                            const std::string &styles = {}, const std::string &workbookPr = {})
+inline std::vector<ZipPart> standardPackage(const std::vector<std::string> &sheets,
+                                            const std::string &sharedStrings = {}, const std::string &styles = {},
+                                            const std::string &workbookPr = {})
 {
     std::vector<ZipPart> parts;
-    parts.push_back({"[Content_Types].xml",
-                     R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                     R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"});
+    parts.push_back(
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"});
     parts.push_back({"_rels/.rels", relationships({{"officeDocument", "xl/workbook.xml"}})});
     std::string book = std::string("<?xml version=\"1.0\"?><workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs
                        + "\">" + workbookPr + "<sheets>";

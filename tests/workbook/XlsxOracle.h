@@ -52,27 +52,43 @@ inline std::string hex(const Color &c)
 inline const char *underlineName(Underline u)
 {
     switch (u) {
-    case Underline::Single: return "single";
-    case Underline::Double: return "double";
-    case Underline::SingleAccounting: return "singleAccounting";
-    case Underline::DoubleAccounting: return "doubleAccounting";
-    case Underline::None: break;
+    case Underline::Single:
+        return "single";
+    case Underline::Double:
+        return "double";
+    case Underline::SingleAccounting:
+        return "singleAccounting";
+    case Underline::DoubleAccounting:
+        return "doubleAccounting";
+    case Underline::None:
+        break;
     }
     return "";
 }
 
 inline const char *borderName(BorderStyle s)
 {
-    static const char *names[] = {"",         "thin",          "medium",     "dashed",          "dotted",
-                                  "thick",    "double",        "hair",       "mediumDashed",    "dashDot",
-                                  "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
+    static const char *names[] = {"",
+                                  "thin",
+                                  "medium",
+                                  "dashed",
+                                  "dotted",
+                                  "thick",
+                                  "double",
+                                  "hair",
+                                  "mediumDashed",
+                                  "dashDot",
+                                  "mediumDashDot",
+                                  "dashDotDot",
+                                  "mediumDashDotDot",
+                                  "slantDashDot"};
     return names[size_t(s)];
 }
 
 inline const char *horizontalName(HorizontalAlignment h)
 {
-    static const char *names[] = {"general", "left", "center", "right", "fill", "justify", "centerContinuous",
-                                  "distributed"};
+    static const char *names[] = {"general", "left",    "center",           "right",
+                                  "fill",    "justify", "centerContinuous", "distributed"};
     return names[size_t(h)];
 }
 

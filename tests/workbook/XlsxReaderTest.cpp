@@ -1,8 +1,8 @@
 // The .xlsx reader on small packages made here, each showing one structure,
 // value kind or fault.
 
-#include "XlsxFixtures.h"
 #include "TempDir.h"
+#include "XlsxFixtures.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/WorkbookReader.h"
 
@@ -71,9 +71,10 @@ std::vector<ZipPart> withoutPart(std::vector<ZipPart> parts, const std::string &
 TEST_F(XlsxReader, FindsTheWorkbookThroughTheRelationshipsWhateverItsPath)
 {
     using tabrix::test::relationships;
-    const std::string book = std::string(R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )")
-                             + R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-                             + R"(<sheets><sheet name="数据" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const std::string book =
+        std::string(R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )")
+        + R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+        + R"(<sheets><sheet name="数据" sheetId="1" r:id="rId1"/></sheets></workbook>)";
     const std::string types =
         R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Override PartName="/Main/Book.xml" )"
         R"(ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>)";
@@ -111,22 +112,24 @@ TEST_F(XlsxReader, FindsTheWorkbookThroughTheRelationshipsWhateverItsPath)
 TEST_F(XlsxReader, ReadsStrictNamespacesAndAnyPrefix)
 {
     const std::string strictRel = "http://purl.oclc.org/ooxml/officeDocument/relationships";
-    const std::string pkgRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                                R"(<Relationship Id="a" Type=")"
-                                + strictRel + R"(/officeDocument" Target="wb.xml"/></Relationships>)";
+    const std::string pkgRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="a" Type=")"
+        + strictRel + R"(/officeDocument" Target="wb.xml"/></Relationships>)";
     const std::string book = R"(<x:workbook xmlns:x="http://purl.oclc.org/ooxml/spreadsheetml/main" xmlns:q=")"
                              + strictRel
                              + R"("><x:workbookPr date1904="true"/><x:sheets><x:sheet name="P" sheetId="1" q:id="s"/>)"
                                R"(<x:sheet name="H" sheetId="2" state="hidden" q:id="t"/></x:sheets></x:workbook>)";
-    const std::string bookRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                                 R"(<Relationship Id="s" Type=")"
-                                 + strictRel + R"(/worksheet" Target="p.xml"/><Relationship Id="t" Type=")" + strictRel
-                                 + R"(/worksheet" Target="p.xml"/></Relationships>)";
+    const std::string bookRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="s" Type=")"
+        + strictRel + R"(/worksheet" Target="p.xml"/><Relationship Id="t" Type=")" + strictRel
+        + R"(/worksheet" Target="p.xml"/></Relationships>)";
     const std::string sheet = R"(<x:worksheet xmlns:x="http://purl.oclc.org/ooxml/spreadsheetml/main"><x:sheetData>)"
                               R"(<x:row r="2"><x:c r="B2" t="inlineStr"><x:is><x:t>前缀</x:t></x:is></x:c></x:row>)"
                               R"(</x:sheetData></x:worksheet>)";
-    auto reader = openWorkbook(write({{"_rels/.rels", pkgRels}, {"wb.xml", book}, {"_rels/wb.xml.rels", bookRels},
-                                      {"p.xml", sheet}}));
+    auto reader = openWorkbook(
+        write({{"_rels/.rels", pkgRels}, {"wb.xml", book}, {"_rels/wb.xml.rels", bookRels}, {"p.xml", sheet}}));
     EXPECT_EQ(reader->dateSystem(), DateSystem::Date1904);
     ASSERT_EQ(reader->sheets().size(), 2u);
     EXPECT_EQ(reader->sheets()[1].visibility, SheetVisibility::Hidden);
@@ -155,23 +158,25 @@ TEST_F(XlsxReader, RefusesWhatIsNoReadableWorkbookWithTheReason)
         {"a word-processing document",
          {{"_rels/.rels", tabrix::test::relationships({{"officeDocument", "word/document.xml"}})},
           {"word/document.xml", "<document/>"}},
-         WorkbookErrorKind::NotAWorkbook, "word/document.xml"},
+         WorkbookErrorKind::NotAWorkbook,
+         "word/document.xml"},
         {"an OpenDocument spreadsheet",
-         {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"},
+         {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+          {"content.xml", "<x/>"},
           {"META-INF/manifest.xml", "<m/>"}},
-         WorkbookErrorKind::Unsupported, "OpenDocument"},
+         WorkbookErrorKind::Unsupported,
+         "OpenDocument"},
         {"a binary workbook (.xlsb)",
          {{"_rels/.rels", tabrix::test::relationships({{"officeDocument", "xl/workbook.bin"}})},
           {"xl/workbook.bin", std::string("\x83\x01\x00", 3)}},
-         WorkbookErrorKind::Unsupported, ".xlsb"},
-        {"an empty workbook part", withPart(standardPackage({kOneCell}), "xl/workbook.xml", ""), WorkbookErrorKind::Damaged,
-         "xl/workbook.xml"},
-        {"malformed sheet XML",
-         standardPackage({"<worksheet>\n<sheetData>\n<row><c></row></sheetData></worksheet>"}),
+         WorkbookErrorKind::Unsupported,
+         ".xlsb"},
+        {"an empty workbook part", withPart(standardPackage({kOneCell}), "xl/workbook.xml", ""),
+         WorkbookErrorKind::Damaged, "xl/workbook.xml"},
+        {"malformed sheet XML", standardPackage({"<worksheet>\n<sheetData>\n<row><c></row></sheetData></worksheet>"}),
          WorkbookErrorKind::Damaged, "xl/worksheets/sheet1.xml 第 3 行：XML 格式错误"},
         {"entity declarations", standardPackage({entities}), WorkbookErrorKind::Damaged, "实体"},
-        {"a number that is none",
-         standardPackage({tabrix::test::sheetXml(R"(<row><c r="C7"><v>1,5</v></c></row>)")}),
+        {"a number that is none", standardPackage({tabrix::test::sheetXml(R"(<row><c r="C7"><v>1,5</v></c></row>)")}),
          WorkbookErrorKind::Damaged, "单元格 C7 的数值无效：1,5"},
         {"a shared string beyond the table",
          standardPackage({tabrix::test::sheetXml(R"(<row><c r="A1" t="s"><v>1</v></c></row>)")},

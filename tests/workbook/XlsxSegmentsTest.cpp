@@ -55,7 +55,8 @@ void expectSameReading(const std::string &path)
     SCOPED_TRACE(path);
     std::vector<Worksheet> whole, segmented;
     std::string wholeError, segmentedError;
-    for (auto [reading, sheets, error] : {std::tie(kWhole, whole, wholeError), std::tie(kSegments, segmented, segmentedError)}) {
+    for (auto [reading, sheets, error] :
+         {std::tie(kWhole, whole, wholeError), std::tie(kSegments, segmented, segmentedError)}) {
         try {
             auto reader = xlsx::openXlsxWorkbook(path, reading);
             for (size_t i = 0; i < reader->sheets().size(); ++i)
@@ -91,14 +92,19 @@ TEST(XlsxSegments, WhatCannotBeCutIsReadInOnePiece)
         rows += "<row r=\"" + n + "\" ht=\"" + std::to_string(10 + r) + "\">" + cells + "</row>";
         unnumbered += r == 40 ? "<row>" + cells.substr(0, cells.find("<c r=\"B")) + "</row>"
                               : "<row r=\"" + n + "\">" + cells + "</row>";
-        cdata += "<row r=\"" + n + "\">" + (r == 30 ? "<c r=\"A30\" t=\"inlineStr\"><is><t><![CDATA[" + std::string(100, 'x') + "</row>b]]></t></is></c>" : cells) + "</row>";
+        cdata += "<row r=\"" + n + "\">"
+                 + (r == 30 ? "<c r=\"A30\" t=\"inlineStr\"><is><t><![CDATA[" + std::string(100, 'x')
+                                  + "</row>b]]></t></is></c>"
+                            : cells)
+                 + "</row>";
         prefixed += "<x:row r=\"" + n + "\"><x:c r=\"C" + n + "\"><x:v>" + n + "</x:v></x:c></x:row>";
         broken += "<row r=\"" + n + "\">" + (r == 50 ? std::string("<c r=\"A50\"><v>x</v></c>") : cells) + "</row>";
     }
     const std::string layout = R"(<mergeCells><mergeCell ref="D1:E2"/></mergeCells>)";
-    const std::string prefixedSheet = R"(<?xml version="1.0" encoding="UTF-8"?><x:worksheet xmlns:x=")"
-                                      + std::string(tabrix::test::kMainNs) + R"("><x:sheetData>)" + prefixed
-                                      + R"(</x:sheetData><x:mergeCells><x:mergeCell ref="A1:B1"/></x:mergeCells></x:worksheet>)";
+    const std::string prefixedSheet =
+        R"(<?xml version="1.0" encoding="UTF-8"?><x:worksheet xmlns:x=")" + std::string(tabrix::test::kMainNs)
+        + R"("><x:sheetData>)" + prefixed
+        + R"(</x:sheetData><x:mergeCells><x:mergeCell ref="A1:B1"/></x:mergeCells></x:worksheet>)";
     std::u16string utf16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData>";
     for (char c : rows)
         utf16 += char16_t(static_cast<unsigned char>(c)); // ASCII only: the Chinese of `rows` is not needed here
@@ -244,8 +250,8 @@ TEST(XlsxSegments, SegmentThreadsComeFromTheProcessBudget)
         ScopedThreadStarter scoped(counting.starter());
         const Worksheet whole = readWith(path, kWhole);
         EXPECT_EQ(firstDifference(readWith(path, {64, 4}), whole), "");
-        EXPECT_EQ(counting.most.load(), 3); // four wanted, three in the budget
-        ThreadGrant othersHaveAll(budget, 3);  // another reader holds the whole budget
+        EXPECT_EQ(counting.most.load(), 3);   // four wanted, three in the budget
+        ThreadGrant othersHaveAll(budget, 3); // another reader holds the whole budget
         const int before = counting.started.load();
         EXPECT_EQ(firstDifference(readWith(path, {64, 4}), whole), "");
         EXPECT_EQ(counting.started.load(), before); // read on this thread alone

@@ -15,11 +15,11 @@
 
 #include <cmath>
 #include <csignal>
-#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace tabrix::workbook;
@@ -35,8 +35,8 @@ void PrintTo(const CellStyle &s, std::ostream *out)
          << (s.font.strikeout ? " strike" : "") << " u" << int(s.font.underline) << " " << color(s.font.color)
          << " fill " << color(s.fillColor) << " borders " << int(s.left.style) << color(s.left.color) << "/"
          << int(s.right.style) << color(s.right.color) << "/" << int(s.top.style) << color(s.top.color) << "/"
-         << int(s.bottom.style) << color(s.bottom.color) << " align " << int(s.horizontal) << "/"
-         << int(s.vertical) << (s.wrapText ? " wrap" : "") << " \"" << s.numberFormat << "\"";
+         << int(s.bottom.style) << color(s.bottom.color) << " align " << int(s.horizontal) << "/" << int(s.vertical)
+         << (s.wrapText ? " wrap" : "") << " \"" << s.numberFormat << "\"";
 }
 } // namespace tabrix::workbook
 
@@ -88,8 +88,8 @@ void expectSameSheet(const Worksheet &read, const Worksheet &written)
     EXPECT_EQ(read.columnWidths(), widths) << written.name();
     EXPECT_EQ(read.rowHeights(), written.rowHeights()) << written.name();
     EXPECT_EQ(read.defaultRowHeight(), written.defaultRowHeight()) << written.name();
-    const auto visibility = written.visibility() == SheetVisibility::VeryHidden ? SheetVisibility::Hidden
-                                                                               : written.visibility();
+    const auto visibility =
+        written.visibility() == SheetVisibility::VeryHidden ? SheetVisibility::Hidden : written.visibility();
     EXPECT_EQ(read.visibility(), visibility) << written.name();
 }
 
@@ -130,12 +130,24 @@ TEST(XlsxWriter, LargeWorkbooksAreStreamedRowByRow)
     for (uint32_t r = 0; r < 50000; ++r) {
         for (uint32_t c = 0; c < 20; ++c) {
             switch ((r + c) % 6) {
-            case 0: sheet.setText(r, c, texts[(r * 7 + c) % 5]); break;
-            case 1: sheet.setNumber(r, c, r * 0.25 - c, sMoney); break;
-            case 2: sheet.setText(r, c, "编号" + std::to_string(r * 20 + c)); break;
-            case 3: sheet.setBlank(r, c, sFilled); break;
-            case 4: sheet.setBoolean(r, c, r % 2 == 0); break;
-            default: sheet.setNumber(r, c, 45000 + r % 365); break;
+            case 0:
+                sheet.setText(r, c, texts[(r * 7 + c) % 5]);
+                break;
+            case 1:
+                sheet.setNumber(r, c, r * 0.25 - c, sMoney);
+                break;
+            case 2:
+                sheet.setText(r, c, "编号" + std::to_string(r * 20 + c));
+                break;
+            case 3:
+                sheet.setBlank(r, c, sFilled);
+                break;
+            case 4:
+                sheet.setBoolean(r, c, r % 2 == 0);
+                break;
+            default:
+                sheet.setNumber(r, c, 45000 + r % 365);
+                break;
             }
         }
     }
@@ -177,8 +189,7 @@ std::vector<LocalHeader> localHeaders(const std::string &path)
         LocalHeader h;
         h.name = bytes.substr(local + 30, u16(local + 26));
         h.versionNeeded = u16(local + 4);
-        for (size_t at = local + 30 + h.name.size(), stop = at + u16(local + 28); at + 4 <= stop;
-             at += 4 + u16(at + 2))
+        for (size_t at = local + 30 + h.name.size(), stop = at + u16(local + 28); at + 4 <= stop; at += 4 + u16(at + 2))
             h.zip64 = h.zip64 || u16(at) == 1;
         out.push_back(h);
         entry += 46 + u16(entry + 28) + u16(entry + 30) + u16(entry + 32);
@@ -198,8 +209,8 @@ TEST(XlsxWriter, StreamedRowsReadBackAsTheLibraryWritesThem)
     const uint32_t sMoney = book.styles()->add(money), sDate = book.styles()->add(date),
                    sFilled = book.styles()->add(filled);
     Worksheet &s = book.addSheet("数据 'A' 表");
-    const char *texts[] = {"张三", " leading and trailing ", "x_y 与 <&> \"引号\"", "tab\tline\nfeed\x01\x7F",
-                           "bad \xFF\xC3 bytes", "\n"};
+    const char *texts[] = {
+        "张三", " leading and trailing ", "x_y 与 <&> \"引号\"", "tab\tline\nfeed\x01\x7F", "bad \xFF\xC3 bytes", "\n"};
     for (uint32_t r = 0; r < 40; ++r) {
         s.setText(r, 0, texts[r % std::size(texts)], r % 2 ? sFilled : 0);
         s.setNumber(r, 1, r * 1234.567 - 1e-7 * r, sMoney);
@@ -227,7 +238,8 @@ TEST(XlsxWriter, StreamedRowsReadBackAsTheLibraryWritesThem)
     writeXlsx(book, library, size_t(-1));
     ASSERT_NE(readZipPart(streamed, "xl/worksheets/sheet1.xml").find("inlineStr"), std::string::npos);
     ASSERT_EQ(readZipPart(library, "xl/worksheets/sheet1.xml").find("inlineStr"), std::string::npos);
-    EXPECT_NE(readZipPart(streamed, "xl/worksheets/sheet1.xml").find("<dimension ref=\"A1:AB40\"/>"), std::string::npos);
+    EXPECT_NE(readZipPart(streamed, "xl/worksheets/sheet1.xml").find("<dimension ref=\"A1:AB40\"/>"),
+              std::string::npos);
     EXPECT_NE(readZipPart(streamed, "xl/worksheets/sheet3.xml").find("tabSelected=\"1\""), std::string::npos);
     const std::vector<LocalHeader> headers = localHeaders(streamed);
     ASSERT_GE(headers.size(), 9u);
@@ -309,8 +321,9 @@ TEST(XlsxWriter, AFailedStreamedWriteLeavesTheOldFile)
         // The message names the file and says the rest in our words.
         ASSERT_NE(message.find(target), std::string::npos) << message;
         const std::string rest = message.substr(message.find(target) + target.size());
-        EXPECT_TRUE(std::none_of(rest.begin(), rest.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
-            << message;
+        EXPECT_TRUE(std::none_of(rest.begin(), rest.end(), [](char ch) {
+            return std::isalpha(static_cast<unsigned char>(ch));
+        })) << message;
         if (limit > 100000) // past the library's small package: the streamed rows failed
             EXPECT_NE(message.find("原文件未改动"), std::string::npos) << message;
         std::ifstream in(target);
@@ -334,9 +347,9 @@ TEST(XlsxWriter, TextsMergesAndDatesThatNeedCare)
     Worksheet &s = book.addSheet("Sheet'1 数据");
     s.setText(0, 0, "_x000D_ stays as typed");
     s.setText(0, 1, "tab\tline\nfeed\x01 and bad \xFF byte");
-    s.setNumber(1, 0, 0.5);                      // not a date: unchanged
-    s.setNumber(1, 1, 43538.25, date);           // 2023-03-15 06:00 in the 1904 system
-    s.setNumber(1, 2, std::nan(""));             // cannot be stored: #NUM!
+    s.setNumber(1, 0, 0.5);                                  // not a date: unchanged
+    s.setNumber(1, 1, 43538.25, date);                       // 2023-03-15 06:00 in the 1904 system
+    s.setNumber(1, 2, std::nan(""));                         // cannot be stored: #NUM!
     s.merges() = {{4, 4, 6, 6}, {5, 5, 8, 8}, {9, 0, 9, 0}}; // overlapping and single-cell merges are dropped
     s.setText(4, 5, "inside a merge");
     TempDir dir;
@@ -429,7 +442,8 @@ TEST(XlsxWriter, OpensOnTheActiveSheet)
         const std::string path = dir.file(hidden ? "hidden.xlsx" : "visible.xlsx");
         writeXlsx(book, path);
         EXPECT_EQ(readZipPart(path, "xl/workbook.xml").find("activeTab=\"1\"") != std::string::npos, !hidden);
-        EXPECT_EQ(readZipPart(path, "xl/worksheets/sheet2.xml").find("tabSelected=\"1\"") != std::string::npos, !hidden);
+        EXPECT_EQ(readZipPart(path, "xl/worksheets/sheet2.xml").find("tabSelected=\"1\"") != std::string::npos,
+                  !hidden);
         EXPECT_EQ(readZipPart(path, "xl/worksheets/sheet1.xml").find("tabSelected=\"1\"") != std::string::npos, hidden);
     }
 }

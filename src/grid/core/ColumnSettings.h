@@ -27,8 +27,8 @@ struct CellPresentation {
 inline constexpr int kDefaultColumnWidth = 100;
 
 struct ColumnSettings {
-    QString caption;     // the header text: the bound field's name
-    int field = -1;      // position of the bound field in the result
+    QString caption; // the header text: the bound field's name
+    int field = -1;  // position of the bound field in the result
     int width = kDefaultColumnWidth;
     SummaryKind footerKind = SummaryKind::skNone;
     QString footerFormat;

@@ -86,8 +86,8 @@ FormatPattern::FormatPattern(const QString &pattern) : pattern_(pattern)
     hasDigits_ = true;
     const qsizetype last = pattern.lastIndexOf(QLatin1Char('0'));
     const qsizetype innerPoint = pattern.indexOf(QLatin1Char('.'), first);
-    const bool leadingPoint = (innerPoint < 0 || innerPoint > last) && first > 0
-                              && pattern[first - 1] == QLatin1Char('.');
+    const bool leadingPoint =
+        (innerPoint < 0 || innerPoint > last) && first > 0 && pattern[first - 1] == QLatin1Char('.');
     const qsizetype bodyStart = leadingPoint ? first - 1 : first;
     prefix_ = pattern.left(bodyStart);
     suffix_ = pattern.mid(last + 1);

@@ -55,8 +55,8 @@ private:
         QChar ch;
     };
     QString pattern_;
-    QString prefix_; // text before the digits
-    QString suffix_; // text after the digits
+    QString prefix_;          // text before the digits
+    QString suffix_;          // text after the digits
     std::vector<Token> body_; // from the first digit place (or its point) to the last
     int integerPlaces_ = 0;
     int decimals_ = 0;

@@ -18,8 +18,8 @@ namespace {
 constexpr int kMaxGroupLevels = 32;
 
 // Stable counting sort of `order` by keys[row] (reversed when descending).
-void countingSort(std::vector<uint32_t> &order, const std::vector<uint32_t> *keys, uint32_t distinct,
-                  bool descending, std::vector<uint32_t> &buffer)
+void countingSort(std::vector<uint32_t> &order, const std::vector<uint32_t> *keys, uint32_t distinct, bool descending,
+                  std::vector<uint32_t> &buffer)
 {
     if (keys == nullptr || distinct < 2 || order.size() < 2)
         return;
@@ -72,8 +72,8 @@ void GridData::setColumn(int column, const ColumnSettings &settings)
 {
     ColumnSettings &c = columns_.at(size_t(column));
     const bool fieldChanged = c.field != settings.field;
-    const bool summariesChanged = fieldChanged || c.footerKind != settings.footerKind
-                                  || c.groupFooterKind != settings.groupFooterKind;
+    const bool summariesChanged =
+        fieldChanged || c.footerKind != settings.footerKind || c.groupFooterKind != settings.groupFooterKind;
     c = settings;
     if (fieldChanged && affectsOrder(column))
         invalidateOrder();
@@ -130,9 +130,10 @@ void GridData::setGrouping(std::vector<GroupLevel> levels)
 {
     if (levels.size() > size_t(kMaxGroupLevels))
         levels.resize(size_t(kMaxGroupLevels));
-    const bool columnsChanged = levels.size() != state_.groups.size()
-                                || !std::equal(levels.begin(), levels.end(), state_.groups.begin(),
-                                               [](const GroupLevel &a, const GroupLevel &b) { return a.column == b.column; });
+    const bool columnsChanged =
+        levels.size() != state_.groups.size()
+        || !std::equal(levels.begin(), levels.end(), state_.groups.begin(),
+                       [](const GroupLevel &a, const GroupLevel &b) { return a.column == b.column; });
     state_.groups = std::move(levels);
     if (columnsChanged) // new groups start collapsed
         state_.expansion = {};

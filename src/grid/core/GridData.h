@@ -206,11 +206,11 @@ private:
     std::vector<uint32_t> filtered_; // the records that pass the filters, in result order
     std::vector<uint32_t> records_;  // the same in view order
     std::vector<GroupInfo> groups_;
-    std::vector<SummaryValue> footer_;                       // per column
+    std::vector<SummaryValue> footer_;                      // per column
     std::vector<std::vector<SummaryValue>> groupSummaries_; // per column, per group
-    std::vector<ViewRow> rows_;      // grouped views only
-    std::vector<uint32_t> scratch_;  // sort buffer, kept to spare allocations
-    std::vector<uint32_t> groupOf_;  // innermost group of each record (group summaries)
+    std::vector<ViewRow> rows_;                             // grouped views only
+    std::vector<uint32_t> scratch_;                         // sort buffer, kept to spare allocations
+    std::vector<uint32_t> groupOf_;                         // innermost group of each record (group summaries)
     IndexScratch indexScratch_;
 };
 

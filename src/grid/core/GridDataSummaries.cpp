@@ -19,8 +19,8 @@ void GridData::ensureFooter()
     for (size_t c = 0; c < columns_.size(); ++c) {
         const ColumnSettings &s = columns_[c];
         const IndexProvider provider = [this, c]() -> const ColumnIndex & { return index(int(c)); };
-        footer_[c] = summarize(table_.get(), isBound(int(c)) ? s.field : -1, s.footerKind, all,
-                               all + filtered_.size(), provider);
+        footer_[c] = summarize(table_.get(), isBound(int(c)) ? s.field : -1, s.footerKind, all, all + filtered_.size(),
+                               provider);
     }
 }
 

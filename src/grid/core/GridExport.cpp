@@ -42,9 +42,12 @@ CellStyle cellStyle()
 HorizontalAlignment spreadsheetAlignment(HorzAlignment a)
 {
     switch (a) {
-    case HorzAlignment::Left: return HorizontalAlignment::Left;
-    case HorzAlignment::Center: return HorizontalAlignment::Center;
-    case HorzAlignment::Right: return HorizontalAlignment::Right;
+    case HorzAlignment::Left:
+        return HorizontalAlignment::Left;
+    case HorzAlignment::Center:
+        return HorizontalAlignment::Center;
+    case HorzAlignment::Right:
+        return HorizontalAlignment::Right;
     }
     return HorizontalAlignment::General;
 }
@@ -71,11 +74,16 @@ DateShape dateShape(double serial)
 const char *dateCode(DateShape shape)
 {
     switch (shape) {
-    case DateShape::Date: return "yyyy-mm-dd";
-    case DateShape::DateTime: return "yyyy-mm-dd hh:mm:ss";
-    case DateShape::Time: return "hh:mm:ss";
-    case DateShape::DateTimeMs: return "yyyy-mm-dd hh:mm:ss.000";
-    case DateShape::TimeMs: return "hh:mm:ss.000";
+    case DateShape::Date:
+        return "yyyy-mm-dd";
+    case DateShape::DateTime:
+        return "yyyy-mm-dd hh:mm:ss";
+    case DateShape::Time:
+        return "hh:mm:ss";
+    case DateShape::DateTimeMs:
+        return "yyyy-mm-dd hh:mm:ss.000";
+    case DateShape::TimeMs:
+        return "hh:mm:ss.000";
     }
     return "yyyy-mm-dd";
 }
@@ -113,9 +121,15 @@ public:
         sheet_.reserveCells((rows.size() + 2) * columns);
         for (const ViewRow &r : rows) {
             switch (r.kind) {
-            case RowKind::Record: writeRecord(r.ref); break;
-            case RowKind::Group: writeGroupRow(r.ref, r.level); break;
-            case RowKind::GroupFooter: writeSummaries(r.ref, true); break;
+            case RowKind::Record:
+                writeRecord(r.ref);
+                break;
+            case RowKind::Group:
+                writeGroupRow(r.ref, r.level);
+                break;
+            case RowKind::GroupFooter:
+                writeSummaries(r.ref, true);
+                break;
             }
             ++row_;
         }
@@ -251,8 +265,8 @@ private:
         CellStyle s = filled(fill);
         s.numberFormat = code.toStdString();
         s.horizontal = spreadsheetAlignment(alignment);
-        const QString key = QString::number(fill) + QLatin1Char('\x1f') + code + QLatin1Char('\x1f')
-                            + QString::number(int(alignment));
+        const QString key =
+            QString::number(fill) + QLatin1Char('\x1f') + code + QLatin1Char('\x1f') + QString::number(int(alignment));
         auto it = summaryStyles_.find(key);
         if (it == summaryStyles_.end())
             it = summaryStyles_.emplace(key, addStyle(s)).first;
@@ -324,7 +338,8 @@ void checkFits(const ExportSize &size, const std::string &path)
 {
     if (size.rows > workbook::kMaxRows || size.columns > workbook::kMaxColumns)
         throw workbook::WorkbookError(workbook::WorkbookErrorKind::CannotWrite, path,
-                                      "导出的表格有 " + std::to_string(size.rows) + " 行、" + std::to_string(size.columns)
+                                      "导出的表格有 " + std::to_string(size.rows) + " 行、"
+                                          + std::to_string(size.columns)
                                           + " 列，超出 Excel 工作表 1048576 行 × 16384 列的上限");
 }
 

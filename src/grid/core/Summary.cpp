@@ -87,8 +87,7 @@ QString summaryText(const sheets::ResultTable *table, int field, const SummaryVa
     case SummaryValue::Kind::DateTime:
         return pattern.isEmpty() ? dateTimeText(value.number) : FormatPattern(pattern).format(value.number);
     case SummaryValue::Kind::Text:
-        if (table == nullptr || field < 0 || size_t(field) >= table->columnCount()
-            || value.row >= table->rowCount())
+        if (table == nullptr || field < 0 || size_t(field) >= table->columnCount() || value.row >= table->rowCount())
             return QString();
         return defaultValueText(table->value(value.row, size_t(field)));
     }

@@ -6,14 +6,14 @@ namespace tabrix::grid {
 
 namespace {
 
-constexpr SummaryKind kKindOfItem[] = {SummaryKind::skSum,     SummaryKind::skCount,   SummaryKind::skMax,
-                                       SummaryKind::skMin,     SummaryKind::skAverage, SummaryKind::skNone};
+constexpr SummaryKind kKindOfItem[] = {SummaryKind::skSum, SummaryKind::skCount,   SummaryKind::skMax,
+                                       SummaryKind::skMin, SummaryKind::skAverage, SummaryKind::skNone};
 
 } // namespace
 
 QStringList summaryKindItems()
 {
-    return {QStringLiteral("累计"), QStringLiteral("计数"), QStringLiteral("最大值"),
+    return {QStringLiteral("累计"),   QStringLiteral("计数"),   QStringLiteral("最大值"),
             QStringLiteral("最小值"), QStringLiteral("平均值"), QStringLiteral("无")};
 }
 
@@ -50,20 +50,28 @@ std::optional<SummaryKind> summaryKindOfItem(int index)
 std::optional<QString> decimalsPattern(int decimals)
 {
     switch (decimals) {
-    case 0: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("0.000");
-    default: return std::nullopt;
+    case 0:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("0.000");
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<HorzAlignment> alignmentOfItem(int index)
 {
     switch (index) {
-    case 0: return HorzAlignment::Left;
-    case 1: return HorzAlignment::Center;
-    case 2: return HorzAlignment::Right;
-    default: return std::nullopt;
+    case 0:
+        return HorzAlignment::Left;
+    case 1:
+        return HorzAlignment::Center;
+    case 2:
+        return HorzAlignment::Right;
+    default:
+        return std::nullopt;
     }
 }
 

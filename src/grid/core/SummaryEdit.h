@@ -32,9 +32,9 @@ std::optional<HorzAlignment> alignmentOfItem(int index);
 
 // What the field edit panel holds when "确定" is pressed.
 struct SummaryEdit {
-    int kindItem = -1;     // chosen item of the summary-kind selector, -1 for none
-    QString decimals;      // text of the decimal-places selector (typed texts too)
-    QString currency;      // text of the currency selector (typed texts too)
+    int kindItem = -1;      // chosen item of the summary-kind selector, -1 for none
+    QString decimals;       // text of the decimal-places selector (typed texts too)
+    QString currency;       // text of the currency selector (typed texts too)
     int alignmentItem = -1; // chosen item of the alignment selector, -1 for none
 };
 

@@ -45,7 +45,8 @@ QString dateTimeText(double serial)
     qint64 msecs = 0;
     splitSerial(serial, &days, &msecs);
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs));
-    const QString timeText = time.toString(time.msec() != 0 ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
+    const QString timeText =
+        time.toString(time.msec() != 0 ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
     if (days == 0 && msecs != 0)
         return timeText;
     const QString dateText = kEpoch.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
@@ -141,16 +142,15 @@ bool parseDateTime(const QString &text, double *serial)
 
 } // namespace
 
-Value parseCellText(const QString &text, FieldType type, const CellPresentation &presentation,
-                    std::string *textStorage)
+Value parseCellText(const QString &text, FieldType type, const CellPresentation &presentation, std::string *textStorage)
 {
     Value v;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return v;
     if (holdsNumbers(type)) {
-        const QString number = presentation.isCurrency() ? FormatPattern(presentation.editFormat).stripLiterals(text)
-                                                          : trimmed;
+        const QString number =
+            presentation.isCurrency() ? FormatPattern(presentation.editFormat).stripLiterals(text) : trimmed;
         v.kind = ValueKind::Number;
         v.number = isIntegerType(type) ? double(StrToInt(number)) : StrToFloat(number);
         return v;
@@ -172,7 +172,8 @@ Value parseCellText(const QString &text, FieldType type, const CellPresentation 
     case FieldType::ftDateTime: {
         double serial = 0;
         if (!parseDateTime(trimmed, &serial))
-            throw ConvertError(QStringLiteral("“%1”不是有效的日期时间（如 2024-01-31 或 2024/1/31 08:30）。").arg(text));
+            throw ConvertError(
+                QStringLiteral("“%1”不是有效的日期时间（如 2024-01-31 或 2024/1/31 08:30）。").arg(text));
         v.kind = ValueKind::DateTime;
         v.number = serial;
         return v;

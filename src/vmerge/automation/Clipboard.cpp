@@ -5,7 +5,8 @@
 
 namespace tabrix::automation {
 
-Clipboard::Clipboard(TextSink sink) : sink_(std::move(sink)) {}
+Clipboard::Clipboard(TextSink sink) : sink_(std::move(sink))
+{}
 
 const std::shared_ptr<Clipboard> &Clipboard::shared()
 {

@@ -58,10 +58,17 @@ void appendCellText(std::string &out, const CellView &c, DateStyles &dates, Date
         }
         text = sheets::generalNumberText(c.number);
         break;
-    case CellType::Text: text = c.text; break;
-    case CellType::Boolean: text = c.boolean ? "TRUE" : "FALSE"; break;
-    case CellType::Error: text = cellErrorText(c.error); break;
-    case CellType::Empty: return;
+    case CellType::Text:
+        text = c.text;
+        break;
+    case CellType::Boolean:
+        text = c.boolean ? "TRUE" : "FALSE";
+        break;
+    case CellType::Error:
+        text = cellErrorText(c.error);
+        break;
+    case CellType::Empty:
+        return;
     }
     if (text.find_first_of("\t\r\n\"") == std::string::npos) {
         out += text;
@@ -87,10 +94,18 @@ CopiedRegion copyRegion(const Worksheet &sheet, const CellRange &range, DateSyst
         const uint32_t row = c.row - range.firstRow;
         const uint32_t col = c.col - range.firstCol;
         switch (c.type) {
-        case CellType::Number: out.cells.setNumber(row, col, c.number, c.style); break;
-        case CellType::Text: out.cells.setText(row, col, c.text, c.style); break;
-        case CellType::Boolean: out.cells.setBoolean(row, col, c.boolean, c.style); break;
-        case CellType::Error: out.cells.setError(row, col, c.error, c.style); break;
+        case CellType::Number:
+            out.cells.setNumber(row, col, c.number, c.style);
+            break;
+        case CellType::Text:
+            out.cells.setText(row, col, c.text, c.style);
+            break;
+        case CellType::Boolean:
+            out.cells.setBoolean(row, col, c.boolean, c.style);
+            break;
+        case CellType::Error:
+            out.cells.setError(row, col, c.error, c.style);
+            break;
         case CellType::Empty:
             if (c.style != 0)
                 out.cells.setBlank(row, col, c.style);
@@ -170,9 +185,9 @@ void pasteRegion(const CopiedRegion &region, Worksheet &target, DateSystem targe
         return styleMap[style];
     };
     // A date keeps its day when the two workbooks count days from different origins.
-    const double dateShift = region.dateSystem == targetSystem ? 0
+    const double dateShift = region.dateSystem == targetSystem           ? 0
                              : region.dateSystem == DateSystem::Date1904 ? k1904Offset
-                                                                          : -k1904Offset;
+                                                                         : -k1904Offset;
     DateStyles dates(sourceStyles);
 
     target.reserveCells(target.cellCount() + region.cells.cellCount());
@@ -188,10 +203,18 @@ void pasteRegion(const CopiedRegion &region, Worksheet &target, DateSystem targe
             target.setNumber(r, k, value, style);
             break;
         }
-        case CellType::Text: target.setText(r, k, c.text, style); break;
-        case CellType::Boolean: target.setBoolean(r, k, c.boolean, style); break;
-        case CellType::Error: target.setError(r, k, c.error, style); break;
-        case CellType::Empty: target.setBlank(r, k, style); break;
+        case CellType::Text:
+            target.setText(r, k, c.text, style);
+            break;
+        case CellType::Boolean:
+            target.setBoolean(r, k, c.boolean, style);
+            break;
+        case CellType::Error:
+            target.setError(r, k, c.error, style);
+            break;
+        case CellType::Empty:
+            target.setBlank(r, k, style);
+            break;
         }
     });
     for (const CellRange &m : region.merges)

@@ -16,8 +16,8 @@ namespace tabrix::automation {
 // A copied region, independent of the worksheet it came from: its cells,
 // merges, widths and heights are moved to start at row 0, column 0.
 struct CopiedRegion {
-    workbook::CellRange source;  // where it was copied from
-    workbook::Worksheet cells;   // with the source's style table
+    workbook::CellRange source; // where it was copied from
+    workbook::Worksheet cells;  // with the source's style table
     std::vector<workbook::CellRange> merges;
     // Every column of the region that had a width other than the standard
     // one: its own width, or its worksheet's default width.

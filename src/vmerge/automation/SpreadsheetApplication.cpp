@@ -29,7 +29,7 @@ struct BookState {
     std::unique_ptr<WorkbookReader> reader;
     std::string cacheKey;
     std::optional<sheets::FileStamp> stamp; // none when the file could not be examined
-    std::vector<size_t> readerIndex; // worksheet -> sheet of the reader
+    std::vector<size_t> readerIndex;        // worksheet -> sheet of the reader
     std::vector<std::shared_ptr<const Worksheet>> opened;
     std::vector<std::unique_ptr<Worksheet>> changed;
     Workbook created;
@@ -203,7 +203,8 @@ void SheetRef::Paste() const
         throw AutomationError(QStringLiteral("剪贴板中没有可以粘贴的区域"));
     const CellRange &at = book.selections.at(sheet_);
     if (!fitsAt(*region, at.firstRow, at.firstCol))
-        throw AutomationError(QStringLiteral("粘贴区域超出了工作表的范围（%1 行，%2 列）").arg(kMaxRows).arg(kMaxColumns));
+        throw AutomationError(
+            QStringLiteral("粘贴区域超出了工作表的范围（%1 行，%2 列）").arg(kMaxRows).arg(kMaxColumns));
     Worksheet &target = book.changeSheet(sheet_);
     try {
         pasteRegion(*region, target, book.dateSystem(), at.firstRow, at.firstCol);

@@ -54,7 +54,9 @@ public:
 private:
     friend class SpreadsheetApplication;
     friend class RangeRef;
-    SheetRef(std::weak_ptr<AppState> app, uint64_t book, size_t sheet) : app_(std::move(app)), book_(book), sheet_(sheet) {}
+    SheetRef(std::weak_ptr<AppState> app, uint64_t book, size_t sheet)
+        : app_(std::move(app)), book_(book), sheet_(sheet)
+    {}
     std::weak_ptr<AppState> app_;
     uint64_t book_;
     size_t sheet_;

@@ -40,10 +40,8 @@ private:
 // CONTINUE's data begins; the reader must move forward only.
 class UnicodeStringReader {
 public:
-    UnicodeStringReader(ByteCursor &cursor, std::span<const uint32_t> continues)
-        : cur_(cursor), continues_(continues)
-    {
-    }
+    UnicodeStringReader(ByteCursor &cursor, std::span<const uint32_t> continues) : cur_(cursor), continues_(continues)
+    {}
     // A string with a 16-bit (XLUnicodeString) or 8-bit (ShortXLUnicodeString)
     // character count, its runs and phonetic data skipped. Replaces `out`.
     void read16(std::string &out) { readChars(cur_.u16(), out); }

@@ -60,8 +60,8 @@ public:
     uint32_t u32()
     {
         need(4);
-        const uint32_t v = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8
-                           | uint32_t(data_[pos_ + 2]) << 16 | uint32_t(data_[pos_ + 3]) << 24;
+        const uint32_t v = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 | uint32_t(data_[pos_ + 2]) << 16
+                           | uint32_t(data_[pos_ + 3]) << 24;
         pos_ += 4;
         return v;
     }

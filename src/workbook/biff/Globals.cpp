@@ -9,13 +9,12 @@ namespace tabrix::workbook::biff {
 
 // [MS-XLS] 2.5.161, the colours of indexes 8 to 63.
 const std::array<uint32_t, 56> kDefaultPalette = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
 };
 
 namespace {
@@ -115,11 +114,21 @@ private:
             f.font.italic = flags & 0x02;
             f.font.strikeout = flags & 0x08;
             switch (underline) {
-            case 0x01: f.font.underline = Underline::Single; break;
-            case 0x02: f.font.underline = Underline::Double; break;
-            case 0x21: f.font.underline = Underline::SingleAccounting; break;
-            case 0x22: f.font.underline = Underline::DoubleAccounting; break;
-            default: f.font.underline = Underline::None; break;
+            case 0x01:
+                f.font.underline = Underline::Single;
+                break;
+            case 0x02:
+                f.font.underline = Underline::Double;
+                break;
+            case 0x21:
+                f.font.underline = Underline::SingleAccounting;
+                break;
+            case 0x22:
+                f.font.underline = Underline::DoubleAccounting;
+                break;
+            default:
+                f.font.underline = Underline::None;
+                break;
             }
             g_.fonts.push_back(std::move(f));
             if (b8)

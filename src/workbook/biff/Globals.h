@@ -20,7 +20,7 @@ enum class BiffVersion : uint8_t { Biff5, Biff8 };
 extern const std::array<uint32_t, 56> kDefaultPalette;
 
 struct FontRecord {
-    Font font;                 // colour left automatic; see colorIndex
+    Font font; // colour left automatic; see colorIndex
     uint16_t colorIndex = 0x7FFF;
 };
 
@@ -34,7 +34,7 @@ struct XfRecord {
     bool wrap = false;
     uint8_t fillPattern = 0; // 0 none, 1 solid, others patterns
     uint16_t fillColor = 64;
-    std::array<uint8_t, 4> borderStyle{};           // left, right, top, bottom
+    std::array<uint8_t, 4> borderStyle{}; // left, right, top, bottom
     std::array<uint16_t, 4> borderColor{64, 64, 64, 64};
 };
 

@@ -86,8 +86,7 @@ public:
     GsfSource(GRef<GsfInput> file, GRef<GsfInfile> container, GRef<GsfInput> stream)
         : file_(std::move(file)), container_(std::move(container)), stream_(std::move(stream)),
           size_(uint64_t(std::max<gsf_off_t>(0, gsf_input_size(stream_.p))))
-    {
-    }
+    {}
     uint64_t size() const override { return size_; }
     size_t readAt(uint64_t offset, uint8_t *dst, size_t n) override
     {
@@ -178,8 +177,7 @@ std::unique_ptr<ByteSource> openFrom(GRef<GsfInput> file, const std::string &pat
             throw WorkbookError(WorkbookErrorKind::NotAWorkbook, path, "这是 Word 文档");
         if (powerPoint)
             throw WorkbookError(WorkbookErrorKind::NotAWorkbook, path, "这是 PowerPoint 演示文稿");
-        throw WorkbookError(WorkbookErrorKind::NotAWorkbook, path,
-                            "复合文档中没有工作簿数据流（Workbook 或 Book）");
+        throw WorkbookError(WorkbookErrorKind::NotAWorkbook, path, "复合文档中没有工作簿数据流（Workbook 或 Book）");
     }
     GRef<GsfInput> stream(gsf_infile_child_by_index(container.p, chosen));
     if (!stream.p)
@@ -214,13 +212,10 @@ std::unique_ptr<ByteSource> openWorkbookStream(std::span<const uint8_t> bytes, c
     return openFrom(std::move(file), path);
 }
 
-void writeCompoundWorkbook(int fd, const std::vector<std::span<const uint8_t>> &pieces,
-                           const std::string &path)
+void writeCompoundWorkbook(int fd, const std::vector<std::span<const uint8_t>> &pieces, const std::string &path)
 {
     initGsf();
-    auto fail = [&](const std::string &what) {
-        throw WorkbookError(WorkbookErrorKind::CannotWrite, path, what);
-    };
+    auto fail = [&](const std::string &what) { throw WorkbookError(WorkbookErrorKind::CannotWrite, path, what); };
     const int own = dup(fd);
     if (own < 0)
         fail("无法打开临时文件");

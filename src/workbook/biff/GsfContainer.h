@@ -27,7 +27,6 @@ std::unique_ptr<ByteSource> openWorkbookStream(std::span<const uint8_t> bytes, c
 // Writes the pieces, one after the other, as the "Workbook" stream of a new
 // compound file into the open file descriptor `fd`, which stays open. `path`
 // only names the file in errors. Throws WorkbookError CannotWrite.
-void writeCompoundWorkbook(int fd, const std::vector<std::span<const uint8_t>> &pieces,
-                           const std::string &path);
+void writeCompoundWorkbook(int fd, const std::vector<std::span<const uint8_t>> &pieces, const std::string &path);
 
 } // namespace tabrix::workbook::biff

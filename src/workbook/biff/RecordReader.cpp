@@ -15,23 +15,40 @@ struct Name {
     const char *name;
 };
 constexpr Name kNames[] = {
-    {rt::Formula, "FORMULA"},     {rt::Eof, "EOF"},
-    {rt::DateMode, "DATEMODE"},   {rt::FilePass, "FILEPASS"},
-    {rt::Font, "FONT"},           {rt::Continue, "CONTINUE"},
-    {rt::Window1, "WINDOW1"},     {rt::CodePage, "CODEPAGE"},
-    {rt::DefColWidth, "DEFCOLWIDTH"}, {rt::ColInfo, "COLINFO"},
-    {rt::WsBool, "WSBOOL"},       {rt::BoundSheet, "BOUNDSHEET"},
-    {rt::Palette, "PALETTE"},     {rt::StandardWidth, "STANDARDWIDTH"},
-    {rt::MulRk, "MULRK"},         {rt::MulBlank, "MULBLANK"},
-    {rt::RString, "RSTRING"},     {rt::Xf, "XF"},
-    {rt::MergedCells, "MERGEDCELLS"}, {rt::Sst, "SST"},
-    {rt::LabelSst, "LABELSST"},   {rt::ExtSst, "EXTSST"},
-    {rt::Dimensions, "DIMENSIONS"}, {rt::Blank, "BLANK"},
-    {rt::Number, "NUMBER"},       {rt::Label, "LABEL"},
-    {rt::BoolErr, "BOOLERR"},     {rt::String, "STRING"},
-    {rt::Row, "ROW"},             {rt::DefaultRowHeight, "DEFAULTROWHEIGHT"},
-    {rt::Window2, "WINDOW2"},     {rt::Rk, "RK"},
-    {rt::Style, "STYLE"},         {rt::Format, "FORMAT"},
+    {rt::Formula, "FORMULA"},
+    {rt::Eof, "EOF"},
+    {rt::DateMode, "DATEMODE"},
+    {rt::FilePass, "FILEPASS"},
+    {rt::Font, "FONT"},
+    {rt::Continue, "CONTINUE"},
+    {rt::Window1, "WINDOW1"},
+    {rt::CodePage, "CODEPAGE"},
+    {rt::DefColWidth, "DEFCOLWIDTH"},
+    {rt::ColInfo, "COLINFO"},
+    {rt::WsBool, "WSBOOL"},
+    {rt::BoundSheet, "BOUNDSHEET"},
+    {rt::Palette, "PALETTE"},
+    {rt::StandardWidth, "STANDARDWIDTH"},
+    {rt::MulRk, "MULRK"},
+    {rt::MulBlank, "MULBLANK"},
+    {rt::RString, "RSTRING"},
+    {rt::Xf, "XF"},
+    {rt::MergedCells, "MERGEDCELLS"},
+    {rt::Sst, "SST"},
+    {rt::LabelSst, "LABELSST"},
+    {rt::ExtSst, "EXTSST"},
+    {rt::Dimensions, "DIMENSIONS"},
+    {rt::Blank, "BLANK"},
+    {rt::Number, "NUMBER"},
+    {rt::Label, "LABEL"},
+    {rt::BoolErr, "BOOLERR"},
+    {rt::String, "STRING"},
+    {rt::Row, "ROW"},
+    {rt::DefaultRowHeight, "DEFAULTROWHEIGHT"},
+    {rt::Window2, "WINDOW2"},
+    {rt::Rk, "RK"},
+    {rt::Style, "STYLE"},
+    {rt::Format, "FORMAT"},
     {rt::Bof, "BOF"},
 };
 } // namespace
@@ -47,10 +64,8 @@ std::string recordName(uint16_t type)
     return text;
 }
 
-RecordReader::RecordReader(ByteSource &source, uint64_t start)
-    : source_(source), size_(source.size()), pos_(start)
-{
-}
+RecordReader::RecordReader(ByteSource &source, uint64_t start) : source_(source), size_(source.size()), pos_(start)
+{}
 
 const uint8_t *RecordReader::window(size_t n)
 {

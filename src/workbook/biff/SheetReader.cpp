@@ -37,10 +37,8 @@ std::array<double, kXlsMaxColumns> filledWidths()
 class SheetParser {
 public:
     SheetParser(ByteSource &stream, const SheetEntry &entry, SheetContext &ctx, Worksheet &out)
-        : stream_(stream), entry_(entry), ctx_(ctx), out_(out),
-          biff8_(ctx.globals.version == BiffVersion::Biff8)
-    {
-    }
+        : stream_(stream), entry_(entry), ctx_(ctx), out_(out), biff8_(ctx.globals.version == BiffVersion::Biff8)
+    {}
 
     void run()
     {
@@ -93,8 +91,8 @@ private:
     WorkbookError damaged(const Record &rec, const std::string &why) const
     {
         return WorkbookError(WorkbookErrorKind::Damaged, ctx_.path,
-                             where() + "第 " + std::to_string(rec.ordinal) + " 条记录（" + recordName(rec.type)
-                                 + "）" + why);
+                             where() + "第 " + std::to_string(rec.ordinal) + " 条记录（" + recordName(rec.type) + "）"
+                                 + why);
     }
 
     uint32_t style(uint16_t xf) { return ctx_.styles.styleOf(xf); }
@@ -114,8 +112,14 @@ private:
                     break;
             } else if (depth == 1) {
                 switch (rec.type) {
-                case rt::Number: case rt::Rk: case rt::LabelSst: case rt::Label: case rt::RString:
-                case rt::BoolErr: case rt::Formula: case rt::Blank:
+                case rt::Number:
+                case rt::Rk:
+                case rt::LabelSst:
+                case rt::Label:
+                case rt::RString:
+                case rt::BoolErr:
+                case rt::Formula:
+                case rt::Blank:
                     ++cells;
                     break;
                 case rt::MulRk:

@@ -16,7 +16,7 @@
 namespace tabrix::workbook::biff {
 
 struct SheetContext {
-    const std::string &path;                                    // names the file in errors
+    const std::string &path; // names the file in errors
     const Globals &globals;
     std::shared_ptr<const std::vector<std::string>> sharedStrings; // may be null
     XfStyles &styles;

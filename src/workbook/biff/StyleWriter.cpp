@@ -168,11 +168,21 @@ void StyleWriter::write(RecordWriter &out) const
     for (const Font &f : fonts_) {
         uint8_t underline = 0;
         switch (f.underline) {
-        case Underline::None: underline = 0; break;
-        case Underline::Single: underline = 0x01; break;
-        case Underline::Double: underline = 0x02; break;
-        case Underline::SingleAccounting: underline = 0x21; break;
-        case Underline::DoubleAccounting: underline = 0x22; break;
+        case Underline::None:
+            underline = 0;
+            break;
+        case Underline::Single:
+            underline = 0x01;
+            break;
+        case Underline::Double:
+            underline = 0x02;
+            break;
+        case Underline::SingleAccounting:
+            underline = 0x21;
+            break;
+        case Underline::DoubleAccounting:
+            underline = 0x22;
+            break;
         }
         const auto height = uint16_t(std::clamp(std::lround(f.size * 20), 20L, 8191L));
         const uint16_t flags = uint16_t((f.italic ? 0x02 : 0) | (f.strikeout ? 0x08 : 0));

@@ -42,13 +42,13 @@ private:
     void writeXf(RecordWriter &out, const Xf &xf, bool isStyleXf) const;
 
     const std::string &path_;
-    std::vector<Font> fonts_;           // FONT records in order (index 4 skipped when referring)
-    std::vector<std::string> formats_;  // custom codes, ids from 164 on
-    std::vector<Xf> xfs_;               // cell XFs from index 15 on
+    std::vector<Font> fonts_;          // FONT records in order (index 4 skipped when referring)
+    std::vector<std::string> formats_; // custom codes, ids from 164 on
+    std::vector<Xf> xfs_;              // cell XFs from index 15 on
     std::vector<uint16_t> xfOfStyle_;
     std::array<uint32_t, 56> palette_;
     bool paletteChanged_ = false;
-    std::vector<uint32_t> colors_;      // distinct colours the styles use
+    std::vector<uint32_t> colors_; // distinct colours the styles use
 };
 
 } // namespace tabrix::workbook::biff

@@ -6,14 +6,12 @@ namespace tabrix::workbook::biff {
 
 namespace {
 // Palette indexes 0-7 are fixed; the PALETTE record only changes 8-63.
-constexpr uint32_t kFixedColors[8] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00,
-                                      0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+constexpr uint32_t kFixedColors[8] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
 } // namespace
 
 XfStyles::XfStyles(const Globals &globals, std::shared_ptr<StyleTable> table)
     : globals_(globals), table_(std::move(table)), cache_(globals.xfs.size(), -1)
-{
-}
+{}
 
 Color XfStyles::color(uint16_t index) const
 {

@@ -1,8 +1,8 @@
 #include "workbook/biff/XlsReader.h"
 
 #include "workbook/biff/BiffStrings.h"
-#include "workbook/biff/GsfContainer.h"
 #include "workbook/biff/Globals.h"
+#include "workbook/biff/GsfContainer.h"
 #include "workbook/biff/SheetReader.h"
 #include "workbook/biff/XfStyles.h"
 

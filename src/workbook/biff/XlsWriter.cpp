@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -129,19 +129,19 @@ void writeSheet(RecordWriter &out, const Worksheet &sheet, bool active, const bi
                 SharedStrings &sst)
 {
     out.begin(0x0809).u16(0x0600).u16(0x0010).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).end();
-    out.word(0x000D, 1);                  // CALCMODE automatic
-    out.word(0x000C, 100);                // CALCCOUNT
-    out.word(0x000F, 1);                  // REFMODE A1
-    out.word(0x0011, 0);                  // ITERATION off
-    out.begin(0x0010).f64(0.001).end();   // DELTA
-    out.word(0x005F, 1);                  // SAVERECALC
-    out.word(0x002A, 0);                  // PRINTHEADERS
-    out.word(0x002B, 0);                  // PRINTGRIDLINES
-    out.word(0x0082, 1);                  // GRIDSET
-    out.begin(0x0080).u32(0).u32(0).end();// GUTS
+    out.word(0x000D, 1);                   // CALCMODE automatic
+    out.word(0x000C, 100);                 // CALCCOUNT
+    out.word(0x000F, 1);                   // REFMODE A1
+    out.word(0x0011, 0);                   // ITERATION off
+    out.begin(0x0010).f64(0.001).end();    // DELTA
+    out.word(0x005F, 1);                   // SAVERECALC
+    out.word(0x002A, 0);                   // PRINTHEADERS
+    out.word(0x002B, 0);                   // PRINTGRIDLINES
+    out.word(0x0082, 1);                   // GRIDSET
+    out.begin(0x0080).u32(0).u32(0).end(); // GUTS
     const uint16_t defaultTwips = twips(sheet.defaultRowHeight());
     out.begin(0x0225).u16(0).u16(defaultTwips).end();
-    out.word(0x0081, 0x04C1);             // WSBOOL
+    out.word(0x0081, 0x04C1); // WSBOOL
     out.word(0x0055, uint16_t(std::clamp(std::lround(sheet.defaultColumnWidth()), 0L, 255L)));
     for (const auto &[col, width] : sheet.columnWidths()) {
         const bool hidden = width <= 0;
@@ -242,30 +242,30 @@ std::vector<size_t> writeGlobals(RecordWriter &out, const Workbook &book, size_t
     while (out.size() - writeAccess < 112)
         out.u8(' ');
     out.end();
-    out.word(0x0042, 1200);   // CODEPAGE: UTF-16
-    out.word(0x0161, 0);      // DSF
+    out.word(0x0042, 1200); // CODEPAGE: UTF-16
+    out.word(0x0161, 0);    // DSF
     if (sheetCount <= 4000) {
-        out.begin(0x013D);    // TABID
+        out.begin(0x013D); // TABID
         for (size_t i = 0; i < sheetCount; ++i)
             out.u16(uint16_t(i + 1));
         out.end();
     }
-    out.word(0x009C, 14);     // FNGROUPCOUNT
-    out.word(0x0019, 0);      // WINDOWPROTECT
-    out.word(0x0012, 0);      // PROTECT
-    out.word(0x0013, 0);      // PASSWORD
-    out.word(0x01AF, 0);      // PROT4REV
-    out.word(0x01BC, 0);      // PROT4REVPASS
+    out.word(0x009C, 14); // FNGROUPCOUNT
+    out.word(0x0019, 0);  // WINDOWPROTECT
+    out.word(0x0012, 0);  // PROTECT
+    out.word(0x0013, 0);  // PASSWORD
+    out.word(0x01AF, 0);  // PROT4REV
+    out.word(0x01BC, 0);  // PROT4REVPASS
     out.begin(0x003D).u16(0x0168).u16(0x001E).u16(0x3A98).u16(0x2328).u16(0x0038);
     out.u16(uint16_t(activeSheet)).u16(0).u16(1).u16(0x0258).end(); // WINDOW1
-    out.word(0x0040, 0);      // BACKUP
-    out.word(0x008D, 0);      // HIDEOBJ
+    out.word(0x0040, 0);                                            // BACKUP
+    out.word(0x008D, 0);                                            // HIDEOBJ
     out.word(0x0022, book.dateSystem() == DateSystem::Date1904 ? 1 : 0);
-    out.word(0x000E, 1);      // PRECISION
-    out.word(0x01B7, 0);      // REFRESHALL
-    out.word(0x00DA, 0);      // BOOKBOOL
+    out.word(0x000E, 1); // PRECISION
+    out.word(0x01B7, 0); // REFRESHALL
+    out.word(0x00DA, 0); // BOOKBOOL
     styles.write(out);
-    out.word(0x0160, 1);      // USESELFS
+    out.word(0x0160, 1); // USESELFS
     std::vector<size_t> offsets;
     for (const Worksheet &sheet : book.sheets()) {
         const uint8_t state = sheet.visibility() == SheetVisibility::Hidden       ? 1

@@ -39,7 +39,8 @@ public:
             sheet_->setText(row, col, text, style);
             return;
         }
-        cells_.push_back(Cell::of(row, col, style, CellType::Text, 0, 0, uint32_t(texts_.size()), uint32_t(text.size())));
+        cells_.push_back(
+            Cell::of(row, col, style, CellType::Text, 0, 0, uint32_t(texts_.size()), uint32_t(text.size())));
         texts_.append(text);
     }
     void boolean(uint32_t row, uint32_t col, bool value, uint32_t style)
@@ -76,17 +77,25 @@ public:
     {
         for (const Cell &c : cells_) {
             switch (c.type) {
-            case CellType::Number: sheet.setNumber(c.row, c.col, c.value.number, c.style); break;
+            case CellType::Number:
+                sheet.setNumber(c.row, c.col, c.value.number, c.style);
+                break;
             case CellType::Text:
                 if (c.flag)
                     sheet.setSharedText(c.row, c.col, c.value.text.offset, c.style);
                 else
-                    sheet.setText(c.row, c.col, std::string_view(texts_).substr(c.value.text.offset, c.value.text.length),
-                                  c.style);
+                    sheet.setText(c.row, c.col,
+                                  std::string_view(texts_).substr(c.value.text.offset, c.value.text.length), c.style);
                 break;
-            case CellType::Boolean: sheet.setBoolean(c.row, c.col, c.flag != 0, c.style); break;
-            case CellType::Error: sheet.setError(c.row, c.col, CellError(c.flag), c.style); break;
-            case CellType::Empty: sheet.setBlank(c.row, c.col, c.style); break;
+            case CellType::Boolean:
+                sheet.setBoolean(c.row, c.col, c.flag != 0, c.style);
+                break;
+            case CellType::Error:
+                sheet.setError(c.row, c.col, CellError(c.flag), c.style);
+                break;
+            case CellType::Empty:
+                sheet.setBlank(c.row, c.col, c.style);
+                break;
             }
         }
         for (const auto &[row, points] : heights_)

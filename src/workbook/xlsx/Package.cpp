@@ -173,7 +173,8 @@ std::optional<std::string> resolveTarget(const std::string &sourcePart, std::str
         const char c = target[i];
         if (c == '#')
             break;
-        if (c == '%' && i + 2 < target.size() && hexDigitValue(target[i + 1]) >= 0 && hexDigitValue(target[i + 2]) >= 0) {
+        if (c == '%' && i + 2 < target.size() && hexDigitValue(target[i + 1]) >= 0
+            && hexDigitValue(target[i + 2]) >= 0) {
             decoded.push_back(char(hexDigitValue(target[i + 1]) * 16 + hexDigitValue(target[i + 2])));
             i += 2;
         } else {

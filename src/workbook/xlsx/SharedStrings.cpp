@@ -44,8 +44,7 @@ class SharedStringsHandler : public XmlHandler {
 public:
     SharedStringsHandler(const ZipArchive &archive, const std::string &part, uint64_t itemCap)
         : archive_(archive), part_(part), itemCap_(itemCap)
-    {
-    }
+    {}
     std::vector<std::string> strings;
 
     void start(std::string_view name, const char **) override
@@ -82,8 +81,8 @@ public:
 private:
     [[noreturn]] void tooMany(uint64_t count) const
     {
-        archive_.fail(WorkbookErrorKind::TooLarge, part_ + "：共享字符串超过 " + std::to_string(count - 1)
-                                                       + " 个，远超该部件的大小所能容纳的");
+        archive_.fail(WorkbookErrorKind::TooLarge,
+                      part_ + "：共享字符串超过 " + std::to_string(count - 1) + " 个，远超该部件的大小所能容纳的");
     }
 
     const ZipArchive &archive_;
@@ -158,9 +157,8 @@ std::string StringItemCollector::take()
 std::shared_ptr<const std::vector<std::string>> readSharedStrings(const ZipArchive &archive, const std::string &part)
 {
     const uint64_t stored = part.empty() ? 0 : archive.storedSize(part).value_or(0);
-    const uint64_t cap = stored > UINT64_MAX / kItemsPerStoredByte
-                             ? UINT64_MAX
-                             : std::max(kMinItemCap, stored * kItemsPerStoredByte);
+    const uint64_t cap =
+        stored > UINT64_MAX / kItemsPerStoredByte ? UINT64_MAX : std::max(kMinItemCap, stored * kItemsPerStoredByte);
     SharedStringsHandler handler(archive, part, cap);
     if (!part.empty())
         parseXmlPart(archive, part, kSharedStringsLimit, handler);

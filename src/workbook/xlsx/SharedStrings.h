@@ -36,7 +36,6 @@ private:
 
 // Reads the shared strings. Throws WorkbookError (Damaged, TooLarge when the
 // texts exceed the memory budget).
-std::shared_ptr<const std::vector<std::string>> readSharedStrings(const ZipArchive &archive,
-                                                                  const std::string &part);
+std::shared_ptr<const std::vector<std::string>> readSharedStrings(const ZipArchive &archive, const std::string &part);
 
 } // namespace tabrix::workbook::xlsx

@@ -98,8 +98,7 @@ std::optional<double> timeOfDay(std::string_view s, size_t &pos)
 
 SheetHandler::SheetHandler(const SheetSource &source, CellSink &cells, const Options &options)
     : source_(source), sink_(cells), options_(options)
-{
-}
+{}
 
 void SheetHandler::start(std::string_view name, const char **attrs)
 {

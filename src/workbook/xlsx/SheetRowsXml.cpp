@@ -39,11 +39,19 @@ void appendPackageText(std::string &out, std::string_view s)
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             case '\t':
-            case '\n': out += char(c); break;
+            case '\n':
+                out += char(c);
+                break;
             case '_':
                 if (i + 7 <= s.size() && s[i + 1] == 'x' && s[i + 6] == '_' && isHex(s[i + 2]) && isHex(s[i + 3])
                     && isHex(s[i + 4]) && isHex(s[i + 5]))
@@ -78,12 +86,10 @@ void appendPackageText(std::string &out, std::string_view s)
 }
 
 SheetRowsXml::SheetRowsXml(CellSource &cells, std::function<int32_t(uint32_t)> formatIndex,
-                           std::function<bool(uint32_t)> isDate, double dateOffset, std::string where,
-                           std::string path)
+                           std::function<bool(uint32_t)> isDate, double dateOffset, std::string where, std::string path)
     : cells_(cells), formatIndex_(std::move(formatIndex)), isDate_(std::move(isDate)), dateOffset_(dateOffset),
       where_(std::move(where)), path_(std::move(path))
-{
-}
+{}
 
 void SheetRowsXml::rewind()
 {

@@ -21,8 +21,8 @@ public:
     // numbers move by `dateOffset` days (the 1904 date system written as 1900).
     // A text over 32,767 characters throws WorkbookError (TooLarge) naming
     // `where` (the worksheet) and `path`.
-    SheetRowsXml(CellSource &cells, std::function<int32_t(uint32_t)> formatIndex,
-                 std::function<bool(uint32_t)> isDate, double dateOffset, std::string where, std::string path);
+    SheetRowsXml(CellSource &cells, std::function<int32_t(uint32_t)> formatIndex, std::function<bool(uint32_t)> isDate,
+                 double dateOffset, std::string where, std::string path);
 
     // Appends the next rows to `out` until it holds at least `want` bytes or
     // every row was written; false once there was nothing left to append.

@@ -129,22 +129,33 @@ void pushCapped(std::vector<T> &list, T value)
 
 HorizontalAlignment horizontalOf(std::string_view v)
 {
-    if (v == "left") return HorizontalAlignment::Left;
-    if (v == "center") return HorizontalAlignment::Center;
-    if (v == "right") return HorizontalAlignment::Right;
-    if (v == "fill") return HorizontalAlignment::Fill;
-    if (v == "justify") return HorizontalAlignment::Justify;
-    if (v == "centerContinuous") return HorizontalAlignment::CenterAcrossSelection;
-    if (v == "distributed") return HorizontalAlignment::Distributed;
+    if (v == "left")
+        return HorizontalAlignment::Left;
+    if (v == "center")
+        return HorizontalAlignment::Center;
+    if (v == "right")
+        return HorizontalAlignment::Right;
+    if (v == "fill")
+        return HorizontalAlignment::Fill;
+    if (v == "justify")
+        return HorizontalAlignment::Justify;
+    if (v == "centerContinuous")
+        return HorizontalAlignment::CenterAcrossSelection;
+    if (v == "distributed")
+        return HorizontalAlignment::Distributed;
     return HorizontalAlignment::General;
 }
 
 VerticalAlignment verticalOf(std::string_view v)
 {
-    if (v == "top") return VerticalAlignment::Top;
-    if (v == "center") return VerticalAlignment::Center;
-    if (v == "justify") return VerticalAlignment::Justify;
-    if (v == "distributed") return VerticalAlignment::Distributed;
+    if (v == "top")
+        return VerticalAlignment::Top;
+    if (v == "center")
+        return VerticalAlignment::Center;
+    if (v == "justify")
+        return VerticalAlignment::Justify;
+    if (v == "distributed")
+        return VerticalAlignment::Distributed;
     return VerticalAlignment::Bottom;
 }
 
@@ -254,8 +265,9 @@ public:
             solid_ = false;
         else if (name == "border")
             side_ = -1;
-        else if (side_ >= 0 && (name == "left" || name == "right" || name == "top" || name == "bottom"
-                                || name == "start" || name == "end"))
+        else if (side_ >= 0
+                 && (name == "left" || name == "right" || name == "top" || name == "bottom" || name == "start"
+                     || name == "end"))
             side_ = -1;
     }
 
@@ -355,17 +367,17 @@ public:
     }
 
 private:
-    static constexpr std::array<std::string_view, 12> kSlots = {
-        "lt1", "dk1", "lt2", "dk2", "accent1", "accent2", "accent3", "accent4", "accent5", "accent6",
-        "hlink", "folHlink"};
+    static constexpr std::array<std::string_view, 12> kSlots = {"lt1",     "dk1",     "lt2",     "dk2",
+                                                                "accent1", "accent2", "accent3", "accent4",
+                                                                "accent5", "accent6", "hlink",   "folHlink"};
     bool inScheme_ = false;
     int slot_ = -1;
 };
 
 } // namespace
 
-std::vector<uint32_t> readStyles(const ZipArchive &archive, const std::string &stylesPart,
-                                 const std::string &themePart, StyleTable &table)
+std::vector<uint32_t> readStyles(const ZipArchive &archive, const std::string &stylesPart, const std::string &themePart,
+                                 StyleTable &table)
 {
     StylesHandler styles;
     if (!stylesPart.empty())

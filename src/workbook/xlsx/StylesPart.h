@@ -20,7 +20,7 @@ inline constexpr size_t kMaxCellFormats = 65'000;
 // Reads the styles and adds each cell format to `table`. Returns, for each
 // cellXfs index, the index of its style in `table`. Either part name may be
 // empty. Throws WorkbookError (Damaged, TooLarge).
-std::vector<uint32_t> readStyles(const ZipArchive &archive, const std::string &stylesPart,
-                                 const std::string &themePart, StyleTable &table);
+std::vector<uint32_t> readStyles(const ZipArchive &archive, const std::string &stylesPart, const std::string &themePart,
+                                 StyleTable &table);
 
 } // namespace tabrix::workbook::xlsx

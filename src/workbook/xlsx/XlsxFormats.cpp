@@ -17,11 +17,16 @@ lxw_color_t lxwColor(uint32_t rgb)
 uint8_t lxwVertical(VerticalAlignment v)
 {
     switch (v) {
-    case VerticalAlignment::Top: return LXW_ALIGN_VERTICAL_TOP;
-    case VerticalAlignment::Center: return LXW_ALIGN_VERTICAL_CENTER;
-    case VerticalAlignment::Justify: return LXW_ALIGN_VERTICAL_JUSTIFY;
-    case VerticalAlignment::Distributed: return LXW_ALIGN_VERTICAL_DISTRIBUTED;
-    case VerticalAlignment::Bottom: break;
+    case VerticalAlignment::Top:
+        return LXW_ALIGN_VERTICAL_TOP;
+    case VerticalAlignment::Center:
+        return LXW_ALIGN_VERTICAL_CENTER;
+    case VerticalAlignment::Justify:
+        return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case VerticalAlignment::Distributed:
+        return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    case VerticalAlignment::Bottom:
+        break;
     }
     return LXW_ALIGN_VERTICAL_BOTTOM;
 }
@@ -87,8 +92,7 @@ void configure(lxw_format *f, const CellStyle &s)
 
 XlsxFormats::XlsxFormats(lxw_workbook *book, const StyleTable &styles)
     : book_(book), styles_(styles), formats_(styles.size(), nullptr), isDate_(styles.size(), -1)
-{
-}
+{}
 
 lxw_format *XlsxFormats::format(uint32_t style)
 {

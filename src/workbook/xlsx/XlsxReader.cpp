@@ -110,8 +110,7 @@ std::unique_ptr<WorkbookReader> openXlsxWorkbook(const std::string &path, SheetR
     return open(ZipArchive::openFile(path), reading);
 }
 
-std::unique_ptr<WorkbookReader> openXlsxBuffer(std::string bytes, const std::string &displayName,
-                                               SheetReading reading)
+std::unique_ptr<WorkbookReader> openXlsxBuffer(std::string bytes, const std::string &displayName, SheetReading reading)
 {
     return open(ZipArchive::openBuffer(std::move(bytes), displayName), reading);
 }

@@ -28,13 +28,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <optional>
-#include <stdexcept>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace tabrix::workbook {
@@ -128,19 +128,27 @@ std::vector<CellRange> writableMerges(const std::vector<CellRange> &merges)
 std::string libraryErrorText(lxw_error error)
 {
     switch (error) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "内存不足";
-    case LXW_ERROR_CREATING_XLSX_FILE: return "无法创建文件";
-    case LXW_ERROR_CREATING_TMPFILE: return "无法创建临时文件";
-    case LXW_ERROR_READING_TMPFILE: return "无法读取临时文件";
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return "内存不足";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return "无法创建文件";
+    case LXW_ERROR_CREATING_TMPFILE:
+        return "无法创建临时文件";
+    case LXW_ERROR_READING_TMPFILE:
+        return "无法读取临时文件";
     case LXW_ERROR_ZIP_FILE_OPERATION:
     case LXW_ERROR_ZIP_PARAMETER_ERROR:
     case LXW_ERROR_ZIP_BAD_ZIP_FILE:
     case LXW_ERROR_ZIP_INTERNAL_ERROR:
     case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE: return "写入压缩包失败";
-    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return "文本超过 32767 个字符";
-    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return "超出工作表的范围";
-    default: return "写入库错误 " + std::to_string(int(error));
+    case LXW_ERROR_ZIP_CLOSE:
+        return "写入压缩包失败";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return "文本超过 32767 个字符";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return "超出工作表的范围";
+    default:
+        return "写入库错误 " + std::to_string(int(error));
     }
 }
 
@@ -235,8 +243,7 @@ class SheetWriter {
 public:
     SheetWriter(lxw_worksheet *ws, XlsxFormats &formats, const std::string &path, bool date1904)
         : ws_(ws), formats_(formats), path_(path), date1904_(date1904)
-    {
-    }
+    {}
 
     void write(const Worksheet &sheet)
     {
@@ -246,8 +253,8 @@ public:
         // Merges first: libxlsxwriter writes nothing into cells for an empty
         // text without a format, so the cells written next keep their values.
         for (const CellRange &m : writableMerges(sheet.merges()))
-            check(worksheet_merge_range(ws_, m.firstRow, lxw_col_t(m.firstCol), m.lastRow, lxw_col_t(m.lastCol),
-                                        "", nullptr),
+            check(worksheet_merge_range(ws_, m.firstRow, lxw_col_t(m.firstCol), m.lastRow, lxw_col_t(m.lastCol), "",
+                                        nullptr),
                   "合并区域");
         sheet.forEachCell([&](const CellView &c) { writeCell(c); });
     }
@@ -273,7 +280,8 @@ private:
                 return w;
             return fillGaps ? std::optional<double>(fallback) : std::nullopt;
         };
-        const uint32_t end = fillGaps ? kMaxColumns : (sheet.columnWidths().empty() ? 0 : sheet.columnWidths().rbegin()->first + 1);
+        const uint32_t end =
+            fillGaps ? kMaxColumns : (sheet.columnWidths().empty() ? 0 : sheet.columnWidths().rbegin()->first + 1);
         uint32_t col = 0;
         while (col < end) {
             const auto width = widthOf(col);
@@ -368,7 +376,9 @@ public:
     {
         auto *self = static_cast<SheetPartSource *>(state);
         switch (command) {
-        case ZIP_SOURCE_OPEN: self->restart(); return 0;
+        case ZIP_SOURCE_OPEN:
+            self->restart();
+            return 0;
         case ZIP_SOURCE_READ:
             try {
                 return zip_int64_t(self->read(static_cast<char *>(data), size_t(length)));
@@ -378,7 +388,8 @@ public:
                 return -1;
             }
         case ZIP_SOURCE_CLOSE:
-        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_FREE:
+            return 0;
         case ZIP_SOURCE_STAT: {
             // The part's size, counted once by writing it to nowhere: libzip
             // marks an entry of unknown size for ZIP64, and Excel refuses a
@@ -397,11 +408,14 @@ public:
             st->valid |= ZIP_STAT_SIZE;
             return sizeof(zip_stat_t);
         }
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, length);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error_, data, length);
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-        default: zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0); return -1;
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
         }
     }
 
@@ -490,10 +504,13 @@ public:
         case ZIP_SOURCE_CLOSE:
         case ZIP_SOURCE_FREE:
         case ZIP_SOURCE_REMOVE:
-        case ZIP_SOURCE_COMMIT_WRITE: return 0; // flushed and renamed by TempOutput
-        case ZIP_SOURCE_READ: return 0;
+        case ZIP_SOURCE_COMMIT_WRITE:
+            return 0; // flushed and renamed by TempOutput
+        case ZIP_SOURCE_READ:
+            return 0;
         case ZIP_SOURCE_SEEK:
-        case ZIP_SOURCE_TELL: return 0;
+        case ZIP_SOURCE_TELL:
+            return 0;
         case ZIP_SOURCE_BEGIN_WRITE:
             self->position_ = self->size_ = 0;
             if (ftruncate(self->fd_, 0) != 0)
@@ -515,23 +532,28 @@ public:
             return zip_int64_t(done);
         }
         case ZIP_SOURCE_SEEK_WRITE: {
-            const zip_int64_t at = zip_source_seek_compute_offset(self->position_, self->size_, data, length,
-                                                                  &self->error_);
+            const zip_int64_t at =
+                zip_source_seek_compute_offset(self->position_, self->size_, data, length, &self->error_);
             if (at < 0)
                 return -1;
             self->position_ = zip_uint64_t(at);
             return 0;
         }
-        case ZIP_SOURCE_TELL_WRITE: return zip_int64_t(self->position_);
-        case ZIP_SOURCE_ROLLBACK_WRITE: return 0; // the temporary file is removed by TempOutput
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, length);
+        case ZIP_SOURCE_TELL_WRITE:
+            return zip_int64_t(self->position_);
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            return 0; // the temporary file is removed by TempOutput
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error_, data, length);
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(
-                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
-                ZIP_SOURCE_REMOVE, -1);
-        default: zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0); return -1;
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                                  ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                                  ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                                  ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+        default:
+            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
         }
     }
 
@@ -589,7 +611,7 @@ void streamWorksheets(const std::string &library, int output, const Workbook &bo
     zip_error_init(&openError);
     zip_source_t *sink = zip_source_function_create(&FileTarget::callback, &file, &openError);
     std::unique_ptr<zip_t, ZipDiscard> out(sink ? zip_open_from_source(sink, ZIP_CREATE | ZIP_TRUNCATE, &openError)
-                                                  : nullptr);
+                                                : nullptr);
     zip_error_fini(&openError);
     if (!out) {
         if (sink)

@@ -4,8 +4,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -18,34 +18,48 @@ namespace {
 std::string xmlErrorText(XML_Error code)
 {
     switch (code) {
-    case XML_ERROR_NO_ELEMENTS: return "没有内容";
-    case XML_ERROR_INVALID_TOKEN: return "含有无效的字符或标记";
+    case XML_ERROR_NO_ELEMENTS:
+        return "没有内容";
+    case XML_ERROR_INVALID_TOKEN:
+        return "含有无效的字符或标记";
     case XML_ERROR_UNCLOSED_TOKEN:
     case XML_ERROR_PARTIAL_CHAR:
-    case XML_ERROR_UNCLOSED_CDATA_SECTION: return "内容不完整";
-    case XML_ERROR_TAG_MISMATCH: return "开始标记与结束标记不匹配";
-    case XML_ERROR_DUPLICATE_ATTRIBUTE: return "属性重复";
-    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT: return "根元素之后还有内容";
-    case XML_ERROR_UNDEFINED_ENTITY: return "使用了未定义的实体";
+    case XML_ERROR_UNCLOSED_CDATA_SECTION:
+        return "内容不完整";
+    case XML_ERROR_TAG_MISMATCH:
+        return "开始标记与结束标记不匹配";
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+        return "属性重复";
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+        return "根元素之后还有内容";
+    case XML_ERROR_UNDEFINED_ENTITY:
+        return "使用了未定义的实体";
     case XML_ERROR_RECURSIVE_ENTITY_REF:
     case XML_ERROR_ASYNC_ENTITY:
     case XML_ERROR_BAD_CHAR_REF:
     case XML_ERROR_BINARY_ENTITY_REF:
     case XML_ERROR_ATTRIBUTE_EXTERNAL_ENTITY_REF:
-    case XML_ERROR_EXTERNAL_ENTITY_HANDLING: return "实体或字符引用无效";
+    case XML_ERROR_EXTERNAL_ENTITY_HANDLING:
+        return "实体或字符引用无效";
     case XML_ERROR_UNKNOWN_ENCODING:
-    case XML_ERROR_INCORRECT_ENCODING: return "不支持的字符编码";
+    case XML_ERROR_INCORRECT_ENCODING:
+        return "不支持的字符编码";
     case XML_ERROR_MISPLACED_XML_PI:
     case XML_ERROR_XML_DECL:
-    case XML_ERROR_TEXT_DECL: return "XML 声明有误";
+    case XML_ERROR_TEXT_DECL:
+        return "XML 声明有误";
     case XML_ERROR_UNBOUND_PREFIX:
     case XML_ERROR_UNDECLARING_PREFIX:
     case XML_ERROR_RESERVED_PREFIX_XML:
     case XML_ERROR_RESERVED_PREFIX_XMLNS:
-    case XML_ERROR_RESERVED_NAMESPACE_URI: return "命名空间前缀有误";
-    case XML_ERROR_NO_MEMORY: return "内存不足";
-    case XML_ERROR_SYNTAX: return "语法错误";
-    default: return "错误代码 " + std::to_string(int(code));
+    case XML_ERROR_RESERVED_NAMESPACE_URI:
+        return "命名空间前缀有误";
+    case XML_ERROR_NO_MEMORY:
+        return "内存不足";
+    case XML_ERROR_SYNTAX:
+        return "语法错误";
+    default:
+        return "错误代码 " + std::to_string(int(code));
     }
 }
 
@@ -139,8 +153,8 @@ void XMLCALL onEnd(void *data, const XML_Char *name)
     static_cast<State *>(data)->event(name, nullptr);
 }
 
-void XMLCALL onEntityDecl(void *data, const XML_Char *, int, const XML_Char *, int, const XML_Char *,
-                          const XML_Char *, const XML_Char *, const XML_Char *)
+void XMLCALL onEntityDecl(void *data, const XML_Char *, int, const XML_Char *, int, const XML_Char *, const XML_Char *,
+                          const XML_Char *, const XML_Char *)
 {
     auto *c = static_cast<State *>(data);
     c->entityDeclared = true;
@@ -173,7 +187,8 @@ std::optional<uint32_t> unsignedValue(const char *text)
 
 std::optional<double> numberValue(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+    while (!text.empty()
+           && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);

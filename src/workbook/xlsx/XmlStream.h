@@ -103,7 +103,6 @@ std::optional<bool> booleanValue(const char *text);
 // Parses one part. Throws WorkbookError: Damaged (missing part, malformed XML,
 // entity declarations, values the handler refused, each naming the part and the
 // line), TooLarge (beyond `limit` inflated bytes), and whatever the archive throws.
-void parseXmlPart(const ZipArchive &archive, const std::string &partName, uint64_t limit,
-                  XmlHandler &handler);
+void parseXmlPart(const ZipArchive &archive, const std::string &partName, uint64_t limit, XmlHandler &handler);
 
 } // namespace tabrix::workbook::xlsx

@@ -27,11 +27,10 @@ std::string mib(uint64_t bytes)
 // ---------------------------------------------------------------------------
 // Reading one part
 
-ZipPartReader::ZipPartReader(const ZipArchive &archive, zip_file *file, std::string name,
-                             uint64_t compressedSize, uint64_t limit)
+ZipPartReader::ZipPartReader(const ZipArchive &archive, zip_file *file, std::string name, uint64_t compressedSize,
+                             uint64_t limit)
     : archive_(archive), file_(file), name_(std::move(name)), compressedSize_(compressedSize), limit_(limit)
-{
-}
+{}
 
 ZipPartReader::~ZipPartReader()
 {
@@ -47,8 +46,7 @@ size_t ZipPartReader::read(char *buffer, size_t capacity)
             archive_.fail(WorkbookErrorKind::Damaged, name_ + "：数据校验失败（CRC 错误）");
         if (code == ZIP_ER_READ || code == ZIP_ER_SEEK)
             archive_.fail(WorkbookErrorKind::CannotRead, name_ + "：" + systemErrorText(errno));
-        archive_.fail(WorkbookErrorKind::Damaged,
-                      name_ + "：压缩数据损坏（ZIP 错误 " + std::to_string(code) + "）");
+        archive_.fail(WorkbookErrorKind::Damaged, name_ + "：压缩数据损坏（ZIP 错误 " + std::to_string(code) + "）");
     }
     total_ += uint64_t(got);
     if (total_ > limit_)
@@ -63,8 +61,7 @@ size_t ZipPartReader::read(char *buffer, size_t capacity)
 
 ZipArchive::ZipArchive(zip *archive, std::string path, std::string buffer)
     : archive_(archive), path_(std::move(path)), buffer_(std::move(buffer))
-{
-}
+{}
 
 ZipArchive::~ZipArchive()
 {
@@ -214,8 +211,7 @@ std::unique_ptr<ZipPartReader> ZipArchive::open(std::string_view partName, uint6
             fail(WorkbookErrorKind::Encrypted, shown + " 经过 ZIP 加密");
         if (code == ZIP_ER_READ || code == ZIP_ER_SEEK)
             fail(WorkbookErrorKind::CannotRead, shown + "：" + systemErrorText(errno));
-        fail(WorkbookErrorKind::Damaged,
-             shown + "：无法打开（ZIP 错误 " + std::to_string(code) + "）");
+        fail(WorkbookErrorKind::Damaged, shown + "：无法打开（ZIP 错误 " + std::to_string(code) + "）");
     }
     const uint64_t compressed = st.valid & ZIP_STAT_COMP_SIZE ? st.comp_size : 0;
     return std::unique_ptr<ZipPartReader>(new ZipPartReader(*this, file, shown, compressed, limit));

@@ -42,8 +42,7 @@ public:
 
 private:
     friend class ZipArchive;
-    ZipPartReader(const ZipArchive &archive, zip_file *file, std::string name, uint64_t compressedSize,
-                  uint64_t limit);
+    ZipPartReader(const ZipArchive &archive, zip_file *file, std::string name, uint64_t compressedSize, uint64_t limit);
 
     const ZipArchive &archive_;
     zip_file *file_;
