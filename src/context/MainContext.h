@@ -1,7 +1,6 @@
 #pragma once
 // What the pages of the main window share: the workbook connection and its
-// queries, the spreadsheet application of the irregular merge, and what one
-// page offers the others as small interfaces (SheetSelection, StatusLine,
+// queries, and what one page offers the others as small interfaces (SheetSelection, StatusLine,
 // WaitIndicator, WorkbookFormatChoice, NumericFormatChoice; the result grid is
 // reached through ResultDisplay). No widget is shared. The main window owns
 // one MainContext and hands it to every page it composes.
@@ -14,18 +13,7 @@
 #include "sheets/Query.h"
 #include "sheets/SheetSource.h"
 
-#include <memory>
-
 namespace tabrix {
-
-// The spreadsheet application that the irregular-header merge drives; it stays
-// open for the user until the main window is destroyed.
-class AutomationApp {
-public:
-    virtual ~AutomationApp() = default;
-    virtual void closeAllWorkbooks() = 0;
-    virtual void quit() = 0;
-};
 
 struct MainContext {
     MainContext() = default;
@@ -45,8 +33,6 @@ struct MainContext {
     StatusLine *statusLine = nullptr;
     // The main window's waiting indicator (set by the main window).
     WaitIndicator *waitIndicator = nullptr;
-    // The spreadsheet application of the irregular-header merge, if one was started.
-    std::unique_ptr<AutomationApp> targetApp;
 
     // The workbook format (set by the catalogue page) and "生成数值专用格式"
     // (set by the horizontal merge).

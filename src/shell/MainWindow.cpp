@@ -6,6 +6,7 @@
 #include "grid/ResultPage.h"
 #include "grid/ResultPanel.h"
 #include "hmerge/HMergePage.h"
+#include "vmerge/IrregularMergePage.h"
 #include "vmerge/VerticalMergePage.h"
 #include "widgets/Anchors.h"
 #include "widgets/FrameImage.h"
@@ -203,17 +204,8 @@ void MainWindow::releaseSpreadsheetApplication()
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (context_.targetApp) {
-        try {
-            context_.targetApp->closeAllWorkbooks();
-        } catch (...) {
-        }
-        try {
-            context_.targetApp->quit();
-        } catch (...) {
-        }
-        context_.targetApp.reset();
-    }
+    if (verticalMerge_ != nullptr)
+        verticalMerge_->irregular()->releaseTargetApplication();
 }
 
 void MainWindow::showStatus(const QString &text)

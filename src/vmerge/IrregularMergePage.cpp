@@ -43,8 +43,8 @@ const QStringList kUsageLines = {
     QStringLiteral("张大表!期间需要您指定表头占用的行数等相信息！"),
 };
 
-// The spreadsheet application of the merge as the main window holds it: the
-// window closes its workbooks and quits it when it is destroyed.
+// The spreadsheet application of the merge as the page holds it: the main
+// window has its workbooks closed and it quit when the window closes.
 class TargetApplication final : public AutomationApp {
 public:
     explicit TargetApplication(std::unique_ptr<SpreadsheetApplication> app) : app_(std::move(app)) {}
@@ -152,8 +152,23 @@ std::unique_ptr<SpreadsheetApplication> IrregularMergePage::createApp() const
 
 SpreadsheetApplication *IrregularMergePage::targetApplication() const
 {
-    const auto *target = dynamic_cast<const TargetApplication *>(context_.targetApp.get());
+    const auto *target = dynamic_cast<const TargetApplication *>(target_.get());
     return target != nullptr ? target->app() : nullptr;
+}
+
+void IrregularMergePage::releaseTargetApplication()
+{
+    if (!target_)
+        return;
+    try {
+        target_->closeAllWorkbooks();
+    } catch (...) {
+    }
+    try {
+        target_->quit();
+    } catch (...) {
+    }
+    target_.reset();
 }
 
 QString IrregularMergePage::carrierQuestion(const QString &sheetKeyText)
@@ -387,7 +402,7 @@ void IrregularMergePage::buildMergedWorkbook()
         WaitGuard wait(context_.waitIndicator);
         auto app = createApp();
         target = app.get();
-        context_.targetApp = std::make_unique<TargetApplication>(std::move(app));
+        target_ = std::make_unique<TargetApplication>(std::move(app));
         target->WorkBooks().Add();
         target->WorkSheets(2).Activate();
         target->setVisible(true);

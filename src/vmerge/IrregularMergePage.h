@@ -39,6 +39,15 @@ class SpreadsheetApplication;
 
 namespace tabrix::vmerge {
 
+// The spreadsheet application that the merge leaves open for the user; the
+// main window closes its workbooks and quits it when it closes.
+class AutomationApp {
+public:
+    virtual ~AutomationApp() = default;
+    virtual void closeAllWorkbooks() = 0;
+    virtual void quit() = 0;
+};
+
 class IrregularMergePage : public QObject {
     Q_OBJECT
 public:
@@ -67,9 +76,15 @@ public:
     // Where the merged workbook is written and how it is opened.
     MergedWorkbookOutput &output() { return output_; }
 
-    // The application holding the merged workbook (the context's targetApp),
-    // or null when there is none.
+    // The application holding the merged workbook, or null when there is none.
     automation::SpreadsheetApplication *targetApplication() const;
+    // The same application as the main window releases it (null when none was
+    // started); tests of the shell put a stand-in in its place.
+    AutomationApp *heldTarget() const { return target_.get(); }
+    void setHeldTarget(std::unique_ptr<AutomationApp> target) { target_ = std::move(target); }
+    // Closes the target's workbooks and quits it, saying nothing when either
+    // fails, and forgets it. Called by the main window when it closes.
+    void releaseTargetApplication();
     // Opens the workbook in a new, hidden application, appends the address of
     // the worksheet's used range to lst_vert_hb2_regioninfo and closes the
     // application. Throws what the application throws once it exists.
@@ -120,7 +135,8 @@ private:
     QWidget *mainWindow_;
     AppFactory createApp_;
     MergedWorkbookOutput output_;
-    int headerRows_ = 0; // the header rows the regions were last set with
+    std::unique_ptr<AutomationApp> target_; // the application left open with the merged workbook
+    int headerRows_ = 0;                    // the header rows the regions were last set with
 };
 
 } // namespace tabrix::vmerge

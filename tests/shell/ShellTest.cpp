@@ -3,6 +3,7 @@
 #include "grid/ResultPanel.h"
 #include "shell/FrameWindow.h"
 #include "shell/MainWindow.h"
+#include "vmerge/IrregularMergePage.h"
 #include "vmerge/VerticalMergePage.h"
 #include "widgets/CaptionButton.h"
 #include "widgets/FrameImage.h"
@@ -197,7 +198,7 @@ TEST_F(ShellTest, ResultPanelCaptionTogglesTheMainWindow)
 }
 
 // A spreadsheet application left open by a merge; it fails while closing.
-class FailingApp : public AutomationApp {
+class FailingApp : public vmerge::AutomationApp {
 public:
     explicit FailingApp(int *calls) : calls_(calls) {}
     void closeAllWorkbooks() override
@@ -221,11 +222,11 @@ TEST_F(ShellTest, ClosingReleasesTheSpreadsheetApplicationQuietly)
     {
         MainWindow w;
         w.show();
-        w.context().targetApp = std::make_unique<FailingApp>(&calls);
+        w.verticalMerge()->irregular()->setHeldTarget(std::make_unique<FailingApp>(&calls));
         QTest::mouseClick(w.closeButton, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(calls, 2);
-        EXPECT_EQ(w.context().targetApp, nullptr);
+        EXPECT_EQ(w.verticalMerge()->irregular()->heldTarget(), nullptr);
     }
     {
         MainWindow w; // never merged: closing says nothing

@@ -345,7 +345,7 @@ TEST_F(IrregularMergePageTest, WithoutASelectionOrOnCancelNothingStarts)
     page->buildMergedWorkbook();
     EXPECT_EQ(messages->shown.back().kind, Shown::Confirm);
     EXPECT_EQ(appsCreated, appsBefore);
-    EXPECT_EQ(context.targetApp, nullptr);
+    EXPECT_EQ(page->heldTarget(), nullptr);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(writtenFiles().isEmpty());
     EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 1);
@@ -583,10 +583,10 @@ TEST_F(IrregularMergePageTest, ClosingTheWindowClosesAndQuitsTheTarget)
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->Visible());
     EXPECT_EQ(target->ActiveSheet().Name(), QStringLiteral("Sheet2"));
-    context.targetApp->closeAllWorkbooks();
+    page->heldTarget()->closeAllWorkbooks();
     EXPECT_EQ(target->WorkBooks().count(), 0);
-    context.targetApp->quit();
-    EXPECT_THROW(context.targetApp->quit(), automation::AutomationError);
+    page->heldTarget()->quit();
+    EXPECT_THROW(page->heldTarget()->quit(), automation::AutomationError);
 }
 
 TEST_F(IrregularMergePageTest, TheTwoListsStayAlignedHoweverTheyAreScrolled)

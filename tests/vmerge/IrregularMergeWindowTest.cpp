@@ -87,7 +87,7 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
             ASSERT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString();
             ASSERT_EQ(opened.size(), 1);
             EXPECT_EQ(w.rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
-            EXPECT_NE(w.context().targetApp, nullptr);
+            EXPECT_NE(page->heldTarget(), nullptr);
         } // closing the window closes the merge's application, quietly
         EXPECT_EQ(messages->shown.size(), 1u);
         EXPECT_EQ(test::fileBytes(path.toStdString()), before);
