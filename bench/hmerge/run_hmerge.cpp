@@ -9,6 +9,7 @@
 
 #include "../../tests/hmerge/HMergeWindow.h"
 #include "../support/FailOnMessage.h"
+#include "../support/HMergeBench.h"
 #include "../support/PageTiming.h"
 #include "catalogue/CataloguePage.h"
 #include "catalogue/SheetTree.h"
@@ -35,24 +36,7 @@ namespace {
 using bench::timed;
 using bench::Timing;
 
-// The page as the tests compose it, on a larger window, shown.
-struct Bench : test::HMergeWindow {
-    Bench() : HMergeWindow({1280, 800})
-    {
-        results->resultPanel()->hide();
-        window.show();
-    }
-
-    // Opens the workbooks, ticks their worksheets and times ①.
-    Timing collect(const std::vector<std::string> &paths)
-    {
-        for (const std::string &path : paths)
-            catalogue->addWorkbook(QString::fromStdString(path));
-        for (int b = 0; b < catalogue->RzCheckTree1->topLevelItemCount(); ++b)
-            catalogue->RzCheckTree1->topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
-        return timed([&] { page->collectSheetFields(); });
-    }
-
+struct Bench : bench::HMergeBench {
     void buildJoin()
     {
         for (int tab = 0; tab < page->rzpg_fields->count(); ++tab) {

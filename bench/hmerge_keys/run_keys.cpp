@@ -10,6 +10,7 @@
 
 #include "../../tests/hmerge/HMergeWindow.h"
 #include "../support/FailOnMessage.h"
+#include "../support/HMergeBench.h"
 #include "../support/PageTiming.h"
 #include "catalogue/CataloguePage.h"
 #include "catalogue/SheetTree.h"
@@ -36,22 +37,7 @@ namespace {
 using bench::timed;
 using bench::Timing;
 
-struct Bench : test::HMergeWindow {
-    Bench() : HMergeWindow({1280, 800})
-    {
-        results->resultPanel()->hide();
-        window.show();
-    }
-
-    Timing collect(const std::vector<std::string> &paths)
-    {
-        for (const std::string &path : paths)
-            catalogue->addWorkbook(QString::fromStdString(path));
-        for (int b = 0; b < catalogue->RzCheckTree1->topLevelItemCount(); ++b)
-            catalogue->RzCheckTree1->topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
-        return timed([&] { page->collectSheetFields(); });
-    }
-
+struct Bench : bench::HMergeBench {
     // Ticks the first two fields of each worksheet, types 工号, presses ③.
     void buildJoin(bool loose)
     {
