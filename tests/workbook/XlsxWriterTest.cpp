@@ -324,8 +324,9 @@ TEST(XlsxWriter, AFailedStreamedWriteLeavesTheOldFile)
         EXPECT_TRUE(std::none_of(rest.begin(), rest.end(), [](char ch) {
             return std::isalpha(static_cast<unsigned char>(ch));
         })) << message;
-        if (limit > 100000) // past the library's small package: the streamed rows failed
+        if (limit > 100000) { // past the library's small package: the streamed rows failed
             EXPECT_NE(message.find("原文件未改动"), std::string::npos) << message;
+        }
         std::ifstream in(target);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the previous file");
         size_t files = 0;
