@@ -31,6 +31,12 @@ void appendUnsigned(std::string &out, uint64_t value)
 
 } // namespace
 
+bool startsEscapeLike(std::string_view s, size_t i)
+{
+    return s[i] == '_' && i + 7 <= s.size() && s[i + 1] == 'x' && s[i + 6] == '_' && isHex(s[i + 2]) && isHex(s[i + 3])
+           && isHex(s[i + 4]) && isHex(s[i + 5]);
+}
+
 void appendPackageText(std::string &out, std::string_view s)
 {
     static const char hex[] = "0123456789ABCDEF";
@@ -53,8 +59,7 @@ void appendPackageText(std::string &out, std::string_view s)
                 out += char(c);
                 break;
             case '_':
-                if (i + 7 <= s.size() && s[i + 1] == 'x' && s[i + 6] == '_' && isHex(s[i + 2]) && isHex(s[i + 3])
-                    && isHex(s[i + 4]) && isHex(s[i + 5]))
+                if (startsEscapeLike(s, i))
                     out += "_x005F";
                 out += '_';
                 break;
@@ -71,11 +76,8 @@ void appendPackageText(std::string &out, std::string_view s)
             ++i;
             continue;
         }
-        const size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool valid = len > 0 && i + len <= s.size();
-        for (size_t k = 1; valid && k < len; ++k)
-            valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (!valid) {
+        const size_t len = utf8SequenceLength(s, i);
+        if (len == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
             continue;

@@ -67,6 +67,10 @@ private:
     Worksheet::CellCursor cursor_;
 };
 
+// Whether `s[i]` is an underscore that starts what reads as a "_xHHHH_"
+// escape, and so must be escaped itself ("_x005F") to stay a plain "_".
+bool startsEscapeLike(std::string_view s, size_t i);
+
 // Appends `s` as the text of an XML element of the package: invalid UTF-8
 // replaced by U+FFFD, control characters other than tab and line feed as
 // "_xHHHH_", an underscore that would start such an escape escaped itself,

@@ -12,6 +12,7 @@
 
 #include "workbook/WorkbookWriter.h"
 
+#include "workbook/Utf8.h"
 #include "workbook/WriteSupport.h"
 #include "workbook/xlsx/SheetRowsXml.h"
 #include "workbook/xlsx/XlsxFormats.h"
@@ -82,19 +83,13 @@ std::string packageText(std::string_view s)
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool valid = len > 0 && i + len <= s.size();
-        for (size_t k = 1; valid && k < len; ++k)
-            valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (!valid) {
+        const size_t len = utf8SequenceLength(s, i);
+        if (len == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
             continue;
         }
-        if (c == '_' && i + 7 <= s.size() && s[i + 1] == 'x' && s[i + 6] == '_'
-            && std::all_of(s.begin() + long(i) + 2, s.begin() + long(i) + 6,
-                           [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); }))
+        if (xlsx::startsEscapeLike(s, i))
             out += "_x005F";
         out.append(s, i, len);
         i += len;
