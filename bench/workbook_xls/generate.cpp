@@ -2,7 +2,7 @@
 // columns of mixed numbers, texts and dates, like a payroll or attendance
 // export. The format follows the name: .xlsx, else .xls. Also used by the
 // .xlsx benchmark (bench/workbook_xlsx).
-// Usage: xls_bench_generate OUT.xls|OUT.xlsx [ROWS]
+// Usage: xls_bench_generate OUT.xls|OUT.xlsx [ROWS [COLUMNS]] (20 columns unless told)
 
 #include "workbook/WorkbookWriter.h"
 
@@ -16,10 +16,11 @@ using namespace tabrix::workbook;
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.xls|OUT.xlsx [ROWS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.xls|OUT.xlsx [ROWS [COLUMNS]]\n", argv[0]);
         return 2;
     }
     const uint32_t rows = argc > 2 ? uint32_t(std::strtoul(argv[2], nullptr, 10)) : 65000;
+    const uint32_t columns = argc > 3 ? uint32_t(std::strtoul(argv[3], nullptr, 10)) : 20;
     Workbook book;
     CellStyle money;
     money.numberFormat = "￥#,##0.00";
@@ -30,15 +31,15 @@ int main(int argc, char **argv)
     const uint32_t sMoney = book.styles()->add(money), sDate = book.styles()->add(date),
                    sHeader = book.styles()->add(header);
     Worksheet &sheet = book.addSheet("数据");
-    sheet.reserveCells(size_t(rows) * 20);
+    sheet.reserveCells(size_t(rows) * columns);
     const char *surnames[] = {"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
     const char *given[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇", "艳", "杰", "涛", "明"};
     const char *departments[] = {"财务部", "人事部", "销售一部", "销售二部", "生产车间", "仓储物流", "研发中心"};
     std::mt19937 random(20240315);
-    for (uint32_t c = 0; c < 20; ++c)
+    for (uint32_t c = 0; c < columns; ++c)
         sheet.setText(0, c, "字段" + std::to_string(c + 1), sHeader);
     for (uint32_t r = 1; r < rows; ++r) {
-        for (uint32_t c = 0; c < 20; ++c) {
+        for (uint32_t c = 0; c < columns; ++c) {
             switch (c % 5) {
             case 0: // an identifier or a name: many distinct texts
                 if (c == 0)
