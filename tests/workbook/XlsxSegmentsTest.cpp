@@ -84,7 +84,7 @@ TEST(XlsxSegments, CorpusPackagesReadTheSameInSegments)
 TEST(XlsxSegments, WhatCannotBeCutIsReadInOnePiece)
 {
     tabrix::test::TempDir dir;
-    std::string rows, unnumbered, cdata, prefixed, broken;
+    std::string rows, unnumbered, cdata, prefixed, broken, commented;
     for (int r = 1; r <= 60; ++r) {
         const std::string n = std::to_string(r);
         const std::string cells = "<c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n
@@ -99,6 +99,7 @@ TEST(XlsxSegments, WhatCannotBeCutIsReadInOnePiece)
                  + "</row>";
         prefixed += "<x:row r=\"" + n + "\"><x:c r=\"C" + n + "\"><x:v>" + n + "</x:v></x:c></x:row>";
         broken += "<row r=\"" + n + "\">" + (r == 50 ? std::string("<c r=\"A50\"><v>x</v></c>") : cells) + "</row>";
+        commented += (r % 20 == 0 ? "<!-- " + n + " -->" : std::string()) + "<row r=\"" + n + "\">" + cells + "</row>";
     }
     const std::string layout = R"(<mergeCells><mergeCell ref="D1:E2"/></mergeCells>)";
     const std::string prefixedSheet =
@@ -114,17 +115,19 @@ TEST(XlsxSegments, WhatCannotBeCutIsReadInOnePiece)
         utf16Bytes.push_back(char(u & 0xFF));
         utf16Bytes.push_back(char(u >> 8));
     }
-    // Whether each was read in segments and whether it was read again in one piece.
+    // Whether each was read in segments, whether a segment was more than
+    // plain XML (read by expat), and whether it was read again in one piece.
     const struct {
         std::string xml;
-        bool segmented, reread;
+        bool segmented, expat, reread;
     } cases[] = {
-        {sheetXml(rows, "", layout), true, false},
-        {prefixedSheet, true, false},
-        {sheetXml(unnumbered), true, true},
-        {sheetXml(cdata), true, true},
-        {sheetXml(broken), true, true},
-        {utf16Bytes, false, false},
+        {sheetXml(rows, "", layout), true, false, false},
+        {prefixedSheet, true, false, false},
+        {sheetXml(commented), true, true, false},
+        {sheetXml(unnumbered), true, false, true},
+        {sheetXml(cdata), true, true, true},
+        {sheetXml(broken), true, false, true},
+        {utf16Bytes, false, false, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string path = dir.file("s" + std::to_string(i) + ".xlsx");
@@ -133,6 +136,7 @@ TEST(XlsxSegments, WhatCannotBeCutIsReadInOnePiece)
         expectSameReading(path);
         const xlsx::SegmentCounts after = xlsx::segmentCounts();
         EXPECT_EQ(after.segmented > before.segmented, cases[i].segmented) << i;
+        EXPECT_EQ(after.expat > before.expat, cases[i].expat) << i;
         EXPECT_EQ(after.reread > before.reread, cases[i].reread) << i;
     }
 }

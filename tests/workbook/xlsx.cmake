@@ -16,6 +16,6 @@ tabrix_add_gtest(workbook_xlsx_writer_tests
   LIBS tabrix_workbook Qt6::Core PkgConfig::LIBZIP
   LABELS oracle slow)
 tabrix_add_gtest(workbook_xlsx_segments_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxSegmentsTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/XlsxSegmentsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PlainXmlScannerTest.cpp
   LIBS tabrix_workbook PkgConfig::LIBZIP
   LABELS unit)

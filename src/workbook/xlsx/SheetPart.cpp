@@ -15,6 +15,7 @@
 #include "workbook/Threads.h"
 
 #include "workbook/xlsx/Package.h"
+#include "workbook/xlsx/PlainXmlScanner.h"
 #include "workbook/xlsx/SheetHandler.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ constexpr size_t kChunk = 256 * 1024;
 // A stretch without a row end longer than this is not cut into segments.
 constexpr size_t kMaxSegmentBytes = 64u << 20;
 
-std::atomic<size_t> segmentedParts{0}, rereadParts{0};
+std::atomic<size_t> segmentedParts{0}, rereadParts{0}, expatSegments{0};
 
 void checkCellCount(const SheetSource &source, size_t cells)
 {
@@ -101,6 +102,16 @@ public:
     // and queues `xml`. False when a segment could not be parsed.
     bool add(std::string xml, Worksheet &sheet, size_t &cells)
     {
+        if (workers_.empty()) { // no other thread: this one parses the segment
+            Segment segment;
+            segment.xml = std::move(xml);
+            if (!parse(segment))
+                return false;
+            cells += segment.cells.keptCells();
+            checkCellCount(source_, cells);
+            segment.cells.appendTo(sheet);
+            return true;
+        }
         std::unique_lock lock(mutex_);
         for (;;) {
             if (!appendFinished(lock, sheet, cells))
@@ -188,12 +199,22 @@ private:
         }
     }
 
+    // Parses a segment: with the plain scanner, and when it meets more than
+    // plain XML, again with expat from a fresh start. False when neither can.
     bool parse(Segment &segment)
     {
         try {
             SheetHandler::Options options;
             options.rowsNeedAddress = true;
             options.defaultRowHeight = defaultRowHeight_;
+            {
+                SheetHandler handler(source_, segment.cells, options);
+                PlainXmlScanner scanner;
+                if (scanner.scan(wrapper_, segment.xml, handler) == PlainXmlScanner::Outcome::Finished)
+                    return true;
+            }
+            ++expatSegments;
+            segment.cells = CellSink();
             SheetHandler handler(source_, segment.cells, options);
             XmlParser parser(source_.archive, source_.part, handler);
             parser.feed(("<" + wrapper_ + ">").c_str(), wrapper_.size() + 2, false);
@@ -264,8 +285,6 @@ bool readInSegments(const SheetSource &source, Worksheet &sheet, unsigned thread
     const std::string rowEnd = "</" + spine.rowName() + ">";
     const double defaultRowHeight = sheet.defaultRowHeight();
     SegmentPool pool(source, threads, spine.sheetDataName(), defaultRowHeight);
-    if (pool.started() == 0)
-        return false; // no thread could be started: read in one piece on this one
     // Chunks are inflated straight into the segment being filled; a cut hands
     // the segment over and starts the next one with what followed the cut.
     pending.reserve(std::max(segmentBytes, pending.size()) + kChunk);
@@ -315,7 +334,7 @@ bool readInSegments(const SheetSource &source, Worksheet &sheet, unsigned thread
 
 SegmentCounts segmentCounts()
 {
-    return {segmentedParts.load(), rereadParts.load()};
+    return {segmentedParts.load(), rereadParts.load(), expatSegments.load()};
 }
 
 void readSheetPart(const SheetSource &source, Worksheet &sheet)

@@ -214,6 +214,8 @@ std::optional<bool> booleanValue(const char *text)
 
 uint64_t XmlHandler::eventEnd() const
 {
+    if (scanning_)
+        return scannedEnd_;
     auto *parser = static_cast<XML_Parser>(parser_);
     return uint64_t(XML_GetCurrentByteIndex(parser) + XML_GetCurrentByteCount(parser));
 }

@@ -16,6 +16,7 @@
 namespace tabrix::workbook::xlsx {
 
 class XmlParser;
+class PlainXmlScanner;
 
 // Thrown by a handler for a value it cannot accept; parseXmlPart turns it into a
 // WorkbookError (Damaged) naming the part and the line.
@@ -44,8 +45,11 @@ protected:
 
 private:
     friend class XmlParser;
+    friend class PlainXmlScanner;
     void *parser_ = nullptr;
     const char *qualifiedName_ = nullptr;
+    bool scanning_ = false;   // events come from a PlainXmlScanner
+    uint64_t scannedEnd_ = 0; // its offset past the tag (in the bytes it scans)
 };
 
 // One expat parser with a handler: no entity declarations, errors named by
