@@ -2,8 +2,6 @@
 
 #include "workbook/Utf8.h"
 
-#include <cstring>
-
 namespace tabrix::workbook::xlsx {
 
 namespace {
@@ -121,8 +119,11 @@ PlainXmlScanner::Outcome PlainXmlScanner::scan(std::string_view wrapper, std::st
     if (handler.done)
         return Outcome::Stopped;
     while (pos_ < in_.size()) {
-        const void *found = std::memchr(in_.data() + pos_, '<', in_.size() - pos_);
-        const size_t lt = found ? size_t(static_cast<const char *>(found) - in_.data()) : in_.size();
+        // Texts between tags are short (a number, a name): a plain loop
+        // finds the next tag sooner than a call to memchr.
+        size_t lt = pos_;
+        while (lt < in_.size() && in_[lt] != '<')
+            ++lt;
         if (lt > pos_ && !text(handler, lt))
             return Outcome::NotPlain;
         if (lt == in_.size())
@@ -249,23 +250,25 @@ bool PlainXmlScanner::startTag(XmlHandler &handler)
         if (pos_ >= in_.size() || (in_[pos_] != '"' && in_[pos_] != '\''))
             return false;
         const char quote = in_[pos_++];
-        const size_t close = in_.find(quote, pos_);
-        if (close == std::string_view::npos)
-            return false;
         // Values with references or line breaks (which XML turns into blanks)
         // are left to the full parser; cell and row attributes have neither.
-        for (size_t i = pos_; i < close;) {
-            const auto c = static_cast<unsigned char>(in_[i]);
+        size_t close = pos_;
+        for (;;) {
+            if (close >= in_.size())
+                return false;
+            const auto c = static_cast<unsigned char>(in_[close]);
+            if (c == static_cast<unsigned char>(quote))
+                break;
             if (c >= 0x80) {
-                const size_t length = xmlCharLength(in_, i);
-                if (length == 0 || i + length > close)
+                const size_t length = xmlCharLength(in_, close);
+                if (length == 0)
                     return false;
-                i += length;
+                close += length;
                 continue;
             }
             if (c < 0x20 || c == '<' || c == '&')
                 return false;
-            ++i;
+            ++close;
         }
         for (std::string_view seen : attributeNames_) {
             if (seen == attributeName)
