@@ -343,24 +343,22 @@ void readSheetPart(const SheetSource &source, Worksheet &sheet)
     if (threads == 0)
         threads = std::min(std::thread::hardware_concurrency(), 4u);
     // The workers come from the process's budget, shared with the other
-    // readers running now; none left: this thread reads the part alone.
+    // readers running now; none left: this thread reads the segments alone.
     ThreadGrant grant(ThreadBudget::process(), threads >= 2 ? threads : 0);
-    if (grant.count() > 0) {
-        // Any failure is left to the reading in one piece, so that the error
-        // reported is the one met first in the part.
-        try {
-            if (readInSegments(source, sheet, grant.count()))
-                return;
-        } catch (const NeedsWholePart &) {
-        } catch (const WorkbookError &) {
-        }
-        ++rereadParts;
-        // Again in one piece, from an empty sheet.
-        Worksheet fresh(sheet.name(), sheet.styles());
-        fresh.setVisibility(sheet.visibility());
-        fresh.setSharedStrings(source.sharedStrings);
-        sheet = std::move(fresh);
+    // Any failure is left to the reading in one piece, so that the error
+    // reported is the one met first in the part.
+    try {
+        if (readInSegments(source, sheet, grant.count()))
+            return;
+    } catch (const NeedsWholePart &) {
+    } catch (const WorkbookError &) {
     }
+    ++rereadParts;
+    // Again in one piece, from an empty sheet.
+    Worksheet fresh(sheet.name(), sheet.styles());
+    fresh.setVisibility(sheet.visibility());
+    fresh.setSharedStrings(source.sharedStrings);
+    sheet = std::move(fresh);
     readWhole(source, sheet);
 }
 
