@@ -252,8 +252,9 @@ bool readInSegments(const SheetSource &source, Worksheet &sheet, unsigned thread
     options.layout = &sheet;
     options.defaultRowHeight = sheet.defaultRowHeight();
     const size_t segmentBytes = std::max<size_t>(source.reading.segmentBytes, 64);
-    // The first piece is shorter, so that the threads start early.
-    options.splitAfter = isUtf8(current) ? std::max<size_t>(segmentBytes / 4, 64) : 0;
+    // The first piece (read with expat, which also reads the layout before the
+    // rows) is short, so that the threads and the plain scanner start early.
+    options.splitAfter = isUtf8(current) ? std::max<size_t>(std::min<size_t>(segmentBytes / 4, 64 << 10), 64) : 0;
     SheetHandler spine(source, direct, options);
     XmlParser parser(source.archive, source.part, spine);
     while (parser.feed(current.data(), current.size(), current.empty())) {
