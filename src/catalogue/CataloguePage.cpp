@@ -128,7 +128,7 @@ const char *CataloguePage::workbookFormat() const
 
 void CataloguePage::addWorkbook(const QString &path)
 {
-    const std::string format = context_.WorkbookFormat();
+    const std::string format = context_.workbookFormat();
     if (!path.isEmpty()) {
         context_.adoc_Excel.close();
         context_.adoc_Excel.setConnectionString(sheets::connectionString(path.toStdString(), format));

@@ -138,7 +138,7 @@ void NewsWindow::placeAboveTaskBar()
 {
     QScreen *current = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (current != nullptr)
-        move(PlaceAboveTaskBar(current->availableGeometry(), frameGeometry().size()));
+        move(positionAboveTaskBar(current->availableGeometry(), frameGeometry().size()));
 }
 
 void NewsWindow::closeEvent(QCloseEvent *event)
@@ -162,7 +162,7 @@ void NewsWindow::stylePage(bool ok)
 {
     // loadFinished comes once the main document and all its frames are complete.
     if (ok)
-        ApplyPageStyle(wb, [this] { emit pageStyled(); });
+        applyPageStyle(wb, [this] { emit pageStyled(); });
 }
 
 // ---------------------------------------------------------------- moving

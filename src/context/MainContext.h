@@ -40,7 +40,7 @@ struct MainContext {
     NumericFormatChoice *numericFormatChoice = nullptr;
 
     // The workbook format token as chosen now ("Excel 8.0" while none is chosen).
-    const char *WorkbookFormat() const
+    const char *workbookFormat() const
     {
         return workbookFormatChoice != nullptr ? workbookFormatChoice->workbookFormat() : sheets::kFormatExcel2003;
     }

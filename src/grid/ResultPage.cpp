@@ -145,7 +145,7 @@ bool ResultPage::numericFormatsOn() const
     return forceNumericFormats_ || context_.numericFormatsChosen();
 }
 
-void ResultPage::BindResultGrid(sheets::Query &query)
+void ResultPage::bindGridToQuery(sheets::Query &query)
 {
     bindResultGrid(*grid(), query.fields(), numericFormatsOn(), summaryLists());
 }
@@ -158,7 +158,7 @@ void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
         clearSummaryLists();
     if (hasRecords) {
         createColumns();
-        BindResultGrid(context_.adoExcel);
+        bindGridToQuery(context_.adoExcel);
         if (context_.statusLine != nullptr)
             context_.statusLine->withdrawStatus(kEmptyResult);
     } else if (context_.statusLine != nullptr) {
@@ -171,7 +171,7 @@ void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
 void ResultPage::openPressedWorksheet()
 {
     guarded(mainWindow_, [&] {
-        const std::string format = context_.WorkbookFormat();
+        const std::string format = context_.workbookFormat();
         QTreeWidgetItem *node = context_.sheetSelection != nullptr ? context_.sheetSelection->pressedNode() : nullptr;
         if (node != nullptr && node->parent() == nullptr) {
             if (context_.statusLine != nullptr)
@@ -195,7 +195,7 @@ void ResultPage::openPressedWorksheet()
 
 // ---------------------------------------------------------------- the panel
 
-void ResultPage::ShowResultPanel()
+void ResultPage::showResultPanel()
 {
     const int width = mainWindow_->width() - 40;
     const int height = mainWindow_->height() - 40;
@@ -208,7 +208,7 @@ void ResultPage::ShowResultPanel()
 void ResultPage::showOpened(bool clearSummariesWhenEmpty)
 {
     bindOpenedResult(clearSummariesWhenEmpty);
-    ShowResultPanel();
+    showResultPanel();
 }
 
 void ResultPage::fitLastColumn()

@@ -9,8 +9,8 @@
 //   1. openResultQuery(statement)   replace the text of adoExcel and open it
 //   2. deleteColumns()
 //   3. clearSummaryLists()          (each producer says when)
-//   4. if adoExcel has records: createColumns(), BindResultGrid(adoExcel)
-//   5. in the merge modes: ShowResultPanel()
+//   4. if adoExcel has records: createColumns(), bindGridToQuery(adoExcel)
+//   5. in the merge modes: showResultPanel()
 // bindOpenedResult() takes steps 2 to 4 after the producer's own step 1. The
 // merges take them through ResultDisplay (context/ResultDisplay.h), which this
 // page provides.
@@ -90,11 +90,11 @@ public:
     // Gives the columns of a freshly opened result their width (100), the first
     // column's count footer and, while "生成数值专用格式" is ticked, sums,
     // currency formats and one summary row for every numeric column.
-    void BindResultGrid(sheets::Query &query);
+    void bindGridToQuery(sheets::Query &query);
 
     // Steps 2 to 4 once openResultQuery() has succeeded: deleteColumns(), then,
     // when adoExcel has records, clearSummaryLists(), createColumns() and
-    // BindResultGrid(adoExcel). With `clearSummariesWhenEmpty` the summary lists
+    // bindGridToQuery(adoExcel). With `clearSummariesWhenEmpty` the summary lists
     // are emptied also for a result without records. A result without records
     // says so in the status bar (kEmptyResult), whoever produced it.
     void bindOpenedResult(bool clearSummariesWhenEmpty = false);
@@ -113,7 +113,7 @@ public slots:
     // last press, or shows a workbook's path in the status bar.
     void openPressedWorksheet();
     // Sizes the result panel to the main window less 40, centres and shows it.
-    void ShowResultPanel();
+    void showResultPanel();
 
     // Frame of the result panel.
     void closeResultPanel();
@@ -140,7 +140,7 @@ public slots:
     void closeSummaryPanel();
     void startSummaryPanelMove();
     // Selects row `index` in all six summary lists; -1 clears the selection.
-    void SelectSummaryRow(int index);
+    void selectSummaryRow(int index);
     void selectRowOfFieldNameList();
     void selectRowOfKindList();
     void selectRowOfDecimalsList();

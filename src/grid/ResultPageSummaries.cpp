@@ -83,7 +83,7 @@ void ResultPage::startSummaryPanelMove()
     startPanelDrag(summaryPanel(), ScMove);
 }
 
-void ResultPage::SelectSummaryRow(int index)
+void ResultPage::selectSummaryRow(int index)
 {
     // Each list reports its own change of row; those reports come back here and are ignored.
     if (selectingRow_)
@@ -95,27 +95,27 @@ void ResultPage::SelectSummaryRow(int index)
 
 void ResultPage::selectRowOfFieldNameList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field->currentRow());
+    selectSummaryRow(summaryLists().lst_num_Field->currentRow());
 }
 
 void ResultPage::selectRowOfKindList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field_sum_type->currentRow());
+    selectSummaryRow(summaryLists().lst_num_Field_sum_type->currentRow());
 }
 
 void ResultPage::selectRowOfDecimalsList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field_xsws->currentRow());
+    selectSummaryRow(summaryLists().lst_num_Field_xsws->currentRow());
 }
 
 void ResultPage::selectRowOfCurrencyList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field_hbfh->currentRow());
+    selectSummaryRow(summaryLists().lst_num_Field_hbfh->currentRow());
 }
 
 void ResultPage::selectRowOfAlignmentList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field_align->currentRow());
+    selectSummaryRow(summaryLists().lst_num_Field_align->currentRow());
 }
 
 void ResultPage::openFieldEditPanel()
@@ -170,7 +170,7 @@ void ResultPage::applyFieldEdit()
 {
     guarded(mainWindow_, [&] {
         const SummaryLists &l = summaryLists();
-        const int n = StrToInt(SummaryLists::selectedText(l.lst_num_Field_id));
+        const int n = parseInteger(SummaryLists::selectedText(l.lst_num_Field_id));
         ColumnSettings column = grid()->column(n);
         const FieldEditPanel *e = fieldEditPanel();
         const SummaryEdit edit = e->edit();
@@ -210,7 +210,7 @@ void ResultPage::generateSummaries()
         else
             forceNumericFormats_ = true;
         clearSummaryLists();
-        BindResultGrid(context_.adoExcel);
+        bindGridToQuery(context_.adoExcel);
     });
 }
 

@@ -78,7 +78,7 @@ QString HMergePage::tabCaption(int tab) const
 
 QTreeWidgetItem *HMergePage::sheetNodeOfTab(int tab) const
 {
-    CheckListIndex(tab, fieldTabs.size());
+    checkListIndex(tab, fieldTabs.size());
     const QWidget *fieldTab = fieldTabs[tab];
     const SheetSelection *tree = context_.sheetSelection;
     QTreeWidgetItem *node = fieldTab && tree ? tree->nodeAtAbsoluteIndex(fieldTab->property(kTag).toInt()) : nullptr;
@@ -118,7 +118,7 @@ void HMergePage::collectSheetFields()
         btn_set_public_field->setEnabled(true);
         rzpg_fenxi->show();
         rzpg_fenxi->setActivePage(rztbsht_public_select_field_1);
-        const std::string format = context_.WorkbookFormat();
+        const std::string format = context_.workbookFormat();
 
         const SheetSelection *tree = context_.sheetSelection;
         const QList<QTreeWidgetItem *> nodes = tree ? tree->tickedSheetNodes() : QList<QTreeWidgetItem *>();
@@ -154,8 +154,8 @@ void HMergePage::setAllTicks(bool ticked)
 {
     if (rzpg_fields->count() == 0)
         return;
-    const int tab = StrToInt(rzpg_fields->currentWidget()->property(kHint).toString());
-    CheckListIndex(tab, fieldLists.size());
+    const int tab = parseInteger(rzpg_fields->currentWidget()->property(kHint).toString());
+    checkListIndex(tab, fieldLists.size());
     if (QListWidget *list = fieldLists[tab])
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
@@ -203,10 +203,10 @@ void HMergePage::buildJoinStatement()
         rzpg_fenxi->setActivePage(rztbsht_public_test_result);
         mmo_fxjg->clear();
         join.fields.clear();
-        const QString format = QString::fromLatin1(context_.WorkbookFormat());
+        const QString format = QString::fromLatin1(context_.workbookFormat());
         const QString commonText = edt_public_field_name->text();
         if (commonText.isEmpty()) {
-            ShowWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
+            showWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
             return;
         }
         const QList<SheetChoice> choices = currentChoices(true);
@@ -236,7 +236,7 @@ bool HMergePage::openAndShow(const QString &statement, Variant variant)
     try {
         results_.openStatement(statement.toStdString());
     } catch (const std::exception &e) {
-        ShowWarning(variant == Variant::Outer ? QString::fromUtf8(e.what()) : kRunError, kInfoCaption, mainWindow_);
+        showWarning(variant == Variant::Outer ? QString::fromUtf8(e.what()) : kRunError, kInfoCaption, mainWindow_);
         return false;
     }
     results_.showOpened(variant != Variant::Matched);
@@ -255,11 +255,11 @@ QList<KeySheet> HMergePage::keySheetsOf(const QList<SheetChoice> &choices) const
 void HMergePage::warnAboutRepeatedKeys(const QList<KeySheet> &sheets, const QString &keyField, KeyMatch match)
 {
     sheets::Engine &engine = context_.adoc_Excel.engine();
-    const QString format = QString::fromLatin1(context_.WorkbookFormat());
+    const QString format = QString::fromLatin1(context_.workbookFormat());
     const QString warning = duplicateKeyWarning(
         countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); }), keyField);
     if (!warning.isEmpty())
-        ShowWarning(warning, kInfoCaption, mainWindow_);
+        showWarning(warning, kInfoCaption, mainWindow_);
 }
 
 void HMergePage::showMatchedJoin()
@@ -288,16 +288,16 @@ void HMergePage::showOuterJoin()
 {
     guarded(mainWindow_, [&] {
         btn_left_right->setEnabled(false);
-        const QString format = QString::fromLatin1(context_.WorkbookFormat());
+        const QString format = QString::fromLatin1(context_.workbookFormat());
         WaitGuard waiting(context_.waitIndicator);
         const auto tabs = outerTableTabs(join.aliases);
         if (!tabs) {
-            ShowWarning(kOuterNeedsTwo, kInfoCaption, mainWindow_);
+            showWarning(kOuterNeedsTwo, kInfoCaption, mainWindow_);
             return;
         }
         const QString commonText = edt_public_field_name->text();
         auto tableOf = [&](int tab) {
-            CheckListIndex(tab, fieldLists.size());
+            checkListIndex(tab, fieldLists.size());
             const QListWidget *list = fieldLists[tab];
             const QTreeWidgetItem *node = sheetNodeOfTab(tab);
             return outerTableOf(SheetChoice{tab, node->text(0), node->parent()->text(0), fieldsOf(list)});
@@ -323,7 +323,7 @@ void HMergePage::showMatchReport()
     guarded(mainWindow_, [&] {
         const QString keyField = commonFieldName(edt_public_field_name->text());
         if (keyField.isEmpty()) {
-            ShowWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
+            showWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
             return;
         }
         // Every collected worksheet, whether or not its fields are ticked.
@@ -340,25 +340,25 @@ void HMergePage::showMatchReport()
                 return name.compare(keyField, Qt::CaseInsensitive) == 0;
             });
             if (!hasKey) {
-                ShowWarning(texts::kKeyFieldNotInSheet.arg(tabCaption(n), keyField, names.join(QLatin1Char(','))),
+                showWarning(texts::kKeyFieldNotInSheet.arg(tabCaption(n), keyField, names.join(QLatin1Char(','))),
                             kInfoCaption, mainWindow_);
                 return;
             }
             sheets.append(KeySheet{n, tabCaption(n), node->parent()->text(0)});
         }
         if (sheets.size() < 2) {
-            ShowWarning(texts::kReportNeedsTwo, kInfoCaption, mainWindow_);
+            showWarning(texts::kReportNeedsTwo, kInfoCaption, mainWindow_);
             return;
         }
         const KeyMatch match = rzchckbx_loose_keys->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
-        const QString format = QString::fromLatin1(context_.WorkbookFormat());
+        const QString format = QString::fromLatin1(context_.workbookFormat());
         WaitGuard waiting(context_.waitIndicator);
         sheets::Engine &engine = context_.adoc_Excel.engine();
         const QList<SheetKeys> counts =
             countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); });
         auto report = matchReport(counts, keyField);
         if (report->rowCount() == 0) {
-            ShowWarning(kEveryKeyMatches, kInfoCaption, mainWindow_);
+            showWarning(kEveryKeyMatches, kInfoCaption, mainWindow_);
             return;
         }
         QStringList statements;

@@ -268,14 +268,14 @@ void MainWindow::showVerticalMergeMode()
     btn_cxGrid_close->show();
 }
 
-void MainWindow::ShowWarning(const QString &text, const QString &caption)
+void MainWindow::showWarning(const QString &text, const QString &caption)
 {
-    tabrix::ShowWarning(text, caption, this);
+    tabrix::showWarning(text, caption, this);
 }
 
-DialogResult MainWindow::AskConfirm(const QString &text, const QString &caption)
+DialogResult MainWindow::askConfirm(const QString &text, const QString &caption)
 {
-    return tabrix::AskConfirm(text, caption, this);
+    return tabrix::askConfirm(text, caption, this);
 }
 
 } // namespace tabrix

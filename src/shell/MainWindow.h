@@ -68,8 +68,8 @@ public:
     void showWaiting() override;
     void hideWaiting() override;
 
-    void ShowWarning(const QString &text, const QString &caption = kInfoCaption);
-    DialogResult AskConfirm(const QString &text, const QString &caption);
+    void showWarning(const QString &text, const QString &caption = kInfoCaption);
+    DialogResult askConfirm(const QString &text, const QString &caption);
 
     // The companion's name and its one argument.
     static QString companionPath();

@@ -225,12 +225,12 @@ std::optional<int> IrregularMergePage::headerRowsShown()
     const QString text = edt_field_hs->text();
     const std::optional<int> value = parseTypedInteger(text.toStdString());
     if (!value) {
-        ShowWarning(QString::fromStdString(typedIntegerMessage(kHeaderRowsBox.toStdString(), text.toStdString(), 1)),
+        showWarning(QString::fromStdString(typedIntegerMessage(kHeaderRowsBox.toStdString(), text.toStdString(), 1)),
                     kInfoCaption, mainWindow_);
         return std::nullopt;
     }
     if (*value <= 0) {
-        ShowWarning(kHeaderRowsZero, kInfoCaption, mainWindow_);
+        showWarning(kHeaderRowsZero, kInfoCaption, mainWindow_);
         return std::nullopt;
     }
     return value;
@@ -251,7 +251,7 @@ void IrregularMergePage::readUsedRegion(const QString &workbookPath, const QStri
     try {
         app = createApp();
     } catch (const std::exception &) {
-        ShowWarning(kNoApplication, kInfoCaption, mainWindow_);
+        showWarning(kNoApplication, kInfoCaption, mainWindow_);
         return;
     }
     app->WorkBooks().Open(workbookPath);
@@ -279,7 +279,7 @@ void IrregularMergePage::setHeaderRowsClicked()
     });
 }
 
-QString IrregularMergePage::NextPasteCell()
+QString IrregularMergePage::targetPasteCell()
 {
     SpreadsheetApplication *target = targetApplication();
     if (target == nullptr)
@@ -300,7 +300,7 @@ void IrregularMergePage::copyBlock(SpreadsheetApplication &target, const SheetKe
     source->WorkSheets(worksheetNameOf(key.sheetName)).Activate();
     const QString range = region.isEmpty() ? source->ActiveSheet().UsedRange().Address() : region;
     source->ActiveSheet().Range(range).Copy();
-    const QString cell = targetCell.isEmpty() ? NextPasteCell() : targetCell;
+    const QString cell = targetCell.isEmpty() ? targetPasteCell() : targetCell;
     target.ActiveSheet().Range(cell).Select();
     target.ActiveSheet().Paste();
     source->ActiveWorkBook().setSaved(true);
@@ -359,17 +359,17 @@ void IrregularMergePage::buildMergedWorkbook()
 {
     QListWidgetItem *chosen = lst_vert_hb2_stName->currentItem();
     if (chosen == nullptr || !chosen->isSelected()) {
-        ShowWarning(kChooseCarrier, kInfoCaption, mainWindow_);
+        showWarning(kChooseCarrier, kInfoCaption, mainWindow_);
         return;
     }
     // The boxes are read before anything starts.
     try {
         readNumberBox(kBlankRowsBox, edt_ver_hb_kh->text(), 0);
     } catch (const std::exception &e) {
-        ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+        showWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
         return;
     }
-    if (AskConfirm(carrierQuestion(chosen->text()), kInfoCaption, mainWindow_) != DialogResult::Ok)
+    if (askConfirm(carrierQuestion(chosen->text()), kInfoCaption, mainWindow_) != DialogResult::Ok)
         return;
     const int carrier = lst_vert_hb2_stName->row(chosen);
     const SheetKey carrierKey = sheetKeyOf(chosen);
@@ -387,12 +387,12 @@ void IrregularMergePage::buildMergedWorkbook()
             WaitCursor cursor(mainWindow_);
             question = headerQuestion(carrierKey, carrier);
         }
-        if (!question.isEmpty() && AskConfirm(question, kInfoCaption, mainWindow_) != DialogResult::Ok) {
+        if (!question.isEmpty() && askConfirm(question, kInfoCaption, mainWindow_) != DialogResult::Ok) {
             setStatus(QStringLiteral("没有合并：工作表的表头与承载表不同"));
             return;
         }
     } catch (const std::exception &e) {
-        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+        showWarning(userTextOf(e), kInfoCaption, mainWindow_);
         return;
     }
 
@@ -408,7 +408,7 @@ void IrregularMergePage::buildMergedWorkbook()
         target->setVisible(true);
         copyBlock(*target, carrierKey, QString(), QStringLiteral("A1"));
     } catch (const std::exception &e) {
-        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+        showWarning(userTextOf(e), kInfoCaption, mainWindow_);
         return;
     }
 
@@ -430,7 +430,7 @@ void IrregularMergePage::buildMergedWorkbook()
             }
         } catch (const std::exception &e) {
             complete = false;
-            ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+            showWarning(userTextOf(e), kInfoCaption, mainWindow_);
         }
     }
     publish(*target, complete);
@@ -449,7 +449,7 @@ void IrregularMergePage::publish(SpreadsheetApplication &target, bool complete)
         else
             setStatus(QStringLiteral("合并表已保存到: ") + where);
     } catch (const std::exception &e) {
-        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+        showWarning(userTextOf(e), kInfoCaption, mainWindow_);
     }
 }
 

@@ -90,7 +90,7 @@ public:
     // application. Throws what the application throws once it exists.
     void readUsedRegion(const QString &workbookPath, const QString &tableName);
     // The cell of the target's active worksheet where the next block goes.
-    QString NextPasteCell();
+    QString targetPasteCell();
 
     static const QString kNoApplication;
     static const QString kHeaderRowsZero;
@@ -113,7 +113,7 @@ private:
     std::unique_ptr<automation::SpreadsheetApplication> createApp() const;
     // Opens a source worksheet in a new application, copies `region` of it (its
     // whole used range when empty) and pastes it at `targetCell` of the
-    // target's active worksheet (NextPasteCell() when empty).
+    // target's active worksheet (targetPasteCell() when empty).
     void copyBlock(automation::SpreadsheetApplication &target, const SheetKey &key, const QString &region,
                    const QString &targetCell);
     void publish(automation::SpreadsheetApplication &target, bool complete);

@@ -197,10 +197,10 @@ void RegularMergePage::collectHeaders()
 
 void RegularMergePage::collectHeaderFields(const SheetKey &key)
 {
-    const std::string format = context_.WorkbookFormat();
+    const std::string format = context_.workbookFormat();
     sheets::Query &query = context_.qry_temp;
     query.clearText();
-    query.setText(HeaderStatement(format, worksheetOf(key)));
+    query.setText(headerStatement(format, worksheetOf(key)));
     query.open();
     QStringList names;
     for (const sheets::Field &field : query.fields())
@@ -225,8 +225,8 @@ void RegularMergePage::checkFieldCounts()
         std::vector<size_t> counts;
         for (int i = 0; i < lst_field_order_count->count(); ++i)
             counts.push_back(size_t(fieldCountOf(lst_field_order_count->item(i))));
-        if (!CheckFieldCounts(counts).passed())
-            ShowWarning(QString::fromUtf8(kCountsDiffer), kInfoCaption, mainWindow_);
+        if (!compareFieldCounts(counts).passed())
+            showWarning(QString::fromUtf8(kCountsDiffer), kInfoCaption, mainWindow_);
         else
             btn_field_verhb->setEnabled(true);
     });
@@ -304,7 +304,7 @@ void RegularMergePage::selectRowOfCountList()
 void RegularMergePage::showUnionResult()
 {
     guarded(mainWindow_, [&] {
-        const std::string format = context_.WorkbookFormat();
+        const std::string format = context_.workbookFormat();
         // Without a collected field list there is no row 0.
         if (edt_ver_hb_text->count() == 0)
             throw AppError(kNothingCollected);
@@ -314,7 +314,7 @@ void RegularMergePage::showUnionResult()
         std::vector<WorksheetRef> sheets;
         for (int i = 0; i < lst_ver_hb_1->count(); ++i)
             sheets.push_back(worksheetOf(sheetKeyOf(lst_ver_hb_1->item(i))));
-        const std::string statement = BuildUnionStatement(sheets, fields, format, rzchckbx_source_column->isChecked());
+        const std::string statement = buildUnionStatement(sheets, fields, format, rzchckbx_source_column->isChecked());
 
         WaitGuard waiting(context_.waitIndicator);
         try {
@@ -322,7 +322,7 @@ void RegularMergePage::showUnionResult()
         } catch (const std::exception &) {
             // One message for every failure: a missing field, an unreadable workbook, no field.
             waiting.hideNow();
-            ShowWarning(kUnionFailed, kInfoCaption, mainWindow_);
+            showWarning(kUnionFailed, kInfoCaption, mainWindow_);
             return;
         }
         results_.showOpened(false);

@@ -133,7 +133,7 @@ TEST_F(CatalogueTest, OpensWorkbooksInDialogOrderWithTheirTablesAndConnectionStr
 
     // The format is read from the buttons at each opening.
     page.rrb2007->setChecked(true);
-    EXPECT_STREQ(context.WorkbookFormat(), "Excel 12.0");
+    EXPECT_STREQ(context.workbookFormat(), "Excel 12.0");
     choose({path("工资.xls")});
     EXPECT_EQ(QString::fromStdString(context.adoc_Excel.connectionString()),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path("工资.xls")

@@ -135,11 +135,11 @@ TEST_F(ResultPageTest, ShowResultPanelFillsTheWindowLessTwentyOnEachSide)
     results->closeButton()->show();
     QTest::mouseClick(results->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(results->resultPanel()->isVisibleTo(&window));
-    results->ShowResultPanel();
+    results->showResultPanel();
     EXPECT_TRUE(results->resultPanel()->isVisibleTo(&window));
     EXPECT_EQ(results->resultPanel()->geometry(), QRect(20, 20, 945, 608));
     window.resize(1001, 701);
-    results->ShowResultPanel();
+    results->showResultPanel();
     EXPECT_EQ(results->resultPanel()->geometry(), QRect(20, 20, 961, 661));
 }
 

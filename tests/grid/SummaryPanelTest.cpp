@@ -154,7 +154,7 @@ TEST_F(SummaryPanelTest, AClickInAnyListSelectsTheRowInAllSix)
     EXPECT_EQ(selectedRows(), QStringList({"0*", "0*", "0*", "0*", "0*", "0*"}));
     clickRow(lists().lst_num_Field, 1);
     EXPECT_EQ(lists().lst_num_Field_id->currentItem()->text(), QStringLiteral("3"));
-    results->SelectSummaryRow(-1);
+    results->selectSummaryRow(-1);
     EXPECT_EQ(selectedRows(), QStringList({"-1", "-1", "-1", "-1", "-1", "-1"}));
 }
 
@@ -224,7 +224,7 @@ TEST_F(SummaryPanelTest, PickingWithoutASelectedRowWritesNothing)
     // Over rows with the selection cleared.
     QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
     loadWithRows();
-    results->SelectSummaryRow(-1);
+    results->selectSummaryRow(-1);
     results->openFieldEditPanel();
     pick(edit()->cbb_sum_type, 2);
     pick(edit()->cbb_xsws, 2);
@@ -380,7 +380,7 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
     // No selected row: the empty position is no integer; nothing changes.
     loadWithRows();
     const ColumnSettings before = grid().column(0);
-    results->SelectSummaryRow(-1);
+    results->selectSummaryRow(-1);
     results->openFieldEditPanel();
     pick(edit()->cbb_sum_type, 5);
     pressOk();

@@ -132,7 +132,7 @@ Value parseCellText(const QString &text, FieldType type, const CellPresentation 
         const QString number =
             presentation.isCurrency() ? FormatPattern(presentation.editFormat).stripLiterals(text) : trimmed;
         v.kind = ValueKind::Number;
-        v.number = isIntegerType(type) ? double(StrToInt(number)) : StrToFloat(number);
+        v.number = isIntegerType(type) ? double(parseInteger(number)) : parseNumber(number);
         return v;
     }
     switch (type) {
