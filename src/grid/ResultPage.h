@@ -1,6 +1,6 @@
 #pragma once
 // The result grid's side of the main window: the floating result panel
-// rzpnl_kz_cxgrid with its grid, tool bar and floating panels, and the
+// resultPanel with its grid, tool bar and floating panels, and the
 // handlers that load a worksheet, bind results to the grid, switch the grid's
 // display options, edit the column summaries and export the grid.
 //
@@ -50,7 +50,7 @@ inline const QString kEmptyResult = QStringLiteral("结果为空：没有符合�
 class ResultPage : public QObject, public ResultDisplay {
     Q_OBJECT
 public:
-    // Creates rzpnl_kz_cxgrid as a child of `mainWindow`.
+    // Creates resultPanel as a child of `mainWindow`.
     ResultPage(MainContext &context, QWidget *mainWindow);
 
     QWidget *resultPanel() const;

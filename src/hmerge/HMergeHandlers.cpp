@@ -73,7 +73,7 @@ void addField(QListWidget *list, const QString &name)
 
 QString HMergePage::tabCaption(int tab) const
 {
-    return rzpg_fields->tabText(rzpg_fields->indexOf(fieldTabs.at(tab)));
+    return fieldTabWidget->tabText(fieldTabWidget->indexOf(fieldTabs.at(tab)));
 }
 
 QTreeWidgetItem *HMergePage::sheetNodeOfTab(int tab) const
@@ -115,18 +115,18 @@ void HMergePage::collectSheetFields()
         join.fields.clear();
         join.condition.clear();
         join.aliases.clear();
-        btn_set_public_field->setEnabled(true);
-        rzpg_fenxi->show();
-        rzpg_fenxi->setActivePage(rztbsht_public_select_field_1);
+        commonFieldStepButton->setEnabled(true);
+        joinStepPages->show();
+        joinStepPages->setActivePage(usagePage);
         const std::string format = context_.workbookFormat();
 
         const SheetSelection *tree = context_.sheetSelection;
         const QList<QTreeWidgetItem *> nodes = tree ? tree->tickedSheetNodes() : QList<QTreeWidgetItem *>();
         fieldTabs = QList<QWidget *>(nodes.size(), nullptr);
         fieldLists = QList<QListWidget *>(nodes.size(), nullptr);
-        for (int i = rzpg_fields->count() - 1; i >= 0; --i) {
-            QWidget *old = rzpg_fields->widget(i);
-            rzpg_fields->removeTab(i);
+        for (int i = fieldTabWidget->count() - 1; i >= 0; --i) {
+            QWidget *old = fieldTabWidget->widget(i);
+            fieldTabWidget->removeTab(i);
             delete old; // with its field list
         }
 
@@ -134,7 +134,7 @@ void HMergePage::collectSheetFields()
         for (int n = 0; n < nodes.size(); ++n) {
             const QString workbookPath = nodes[n]->parent()->text(0);
             const QString sheetName = nodes[n]->text(0);
-            const auto [tab, list] = addFieldTab(rzpg_fields, n, sheetName, tree->absoluteIndex(nodes[n]));
+            const auto [tab, list] = addFieldTab(fieldTabWidget, n, sheetName, tree->absoluteIndex(nodes[n]));
             fieldTabs[n] = tab;
             fieldLists[n] = list;
             query.clearText();
@@ -143,8 +143,8 @@ void HMergePage::collectSheetFields()
             for (const sheets::Field &f : query.fields())
                 addField(list, QString::fromStdString(f.name));
         }
-        if (rzpg_fields->count() > 0)
-            rzpg_fields->setCurrentIndex(0);
+        if (fieldTabWidget->count() > 0)
+            fieldTabWidget->setCurrentIndex(0);
     });
 }
 
@@ -152,9 +152,9 @@ void HMergePage::collectSheetFields()
 
 void HMergePage::setAllTicks(bool ticked)
 {
-    if (rzpg_fields->count() == 0)
+    if (fieldTabWidget->count() == 0)
         return;
-    const int tab = parseInteger(rzpg_fields->currentWidget()->property(kHint).toString());
+    const int tab = parseInteger(fieldTabWidget->currentWidget()->property(kHint).toString());
     checkListIndex(tab, fieldLists.size());
     if (QListWidget *list = fieldLists[tab])
         for (int i = 0; i < list->count(); ++i)
@@ -175,21 +175,21 @@ void HMergePage::untickAllFields()
 
 void HMergePage::showCommonFieldStep()
 {
-    rzpg_fenxi->setActivePage(rztbsht_public_field_set);
-    rzpg_fenxi->show();
-    btn_Enter->setEnabled(true);
+    joinStepPages->setActivePage(commonFieldPage);
+    joinStepPages->show();
+    buildJoinButton->setEnabled(true);
 }
 
 void HMergePage::countSharedFieldNames()
 {
     guarded(mainWindow_, [&] {
-        comList->clear();
+        nameCountItems->clear();
         const QList<NameCount> counts = countFieldNames(currentChoices(false));
         for (const NameCount &c : counts)
-            comList->addItem(c.name, QString::number(c.count));
+            nameCountItems->addItem(c.name, QString::number(c.count));
         for (const QString &line : countLines(counts))
-            mmo_count->appendPlainText(line);
-        mmo_count->show();
+            nameCountsText->appendPlainText(line);
+        nameCountsText->show();
     });
 }
 
@@ -198,19 +198,19 @@ void HMergePage::countSharedFieldNames()
 void HMergePage::buildJoinStatement()
 {
     guarded(mainWindow_, [&] {
-        btn_Gen->setEnabled(true);
-        rzpg_fenxi->show();
-        rzpg_fenxi->setActivePage(rztbsht_public_test_result);
-        mmo_fxjg->clear();
+        matchedJoinButton->setEnabled(true);
+        joinStepPages->show();
+        joinStepPages->setActivePage(testResultPage);
+        analysisText->clear();
         join.fields.clear();
         const QString format = QString::fromLatin1(context_.workbookFormat());
-        const QString commonText = edt_public_field_name->text();
+        const QString commonText = commonFieldBox->text();
         if (commonText.isEmpty()) {
             showWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
             return;
         }
         const QList<SheetChoice> choices = currentChoices(true);
-        joinKeyMatch_ = rzchckbx_loose_keys->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
+        joinKeyMatch_ = looseKeysBox->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
         joinKeyField_ = commonFieldName(commonText);
         joinSheets_ = keySheetsOf(choices);
         const JoinBuild build = buildJoin(choices, commonText, format, joinKeyMatch_);
@@ -220,12 +220,12 @@ void HMergePage::buildJoinStatement()
         join.aliases = build.texts.aliases;
         join.sql = build.texts.sql;
         for (const QString &line : build.analysis)
-            mmo_fxjg->appendPlainText(line);
-        mmo_fxjg->moveCursor(QTextCursor::Start); // the list of worksheets first
-        btn_left_right->setVisible(build.offersOuterJoin());
+            analysisText->appendPlainText(line);
+        analysisText->moveCursor(QTextCursor::Start); // the list of worksheets first
+        outerJoinButton->setVisible(build.offersOuterJoin());
         // Enabled again at every complete build, so that the outer variant can
         // be run again (its own press disables it).
-        btn_left_right->setEnabled(true);
+        outerJoinButton->setEnabled(true);
     });
 }
 
@@ -287,7 +287,7 @@ void HMergePage::showAllFieldsJoin()
 void HMergePage::showOuterJoin()
 {
     guarded(mainWindow_, [&] {
-        btn_left_right->setEnabled(false);
+        outerJoinButton->setEnabled(false);
         const QString format = QString::fromLatin1(context_.workbookFormat());
         WaitGuard waiting(context_.waitIndicator);
         const auto tabs = outerTableTabs(join.aliases);
@@ -295,7 +295,7 @@ void HMergePage::showOuterJoin()
             showWarning(kOuterNeedsTwo, kInfoCaption, mainWindow_);
             return;
         }
-        const QString commonText = edt_public_field_name->text();
+        const QString commonText = commonFieldBox->text();
         auto tableOf = [&](int tab) {
             checkListIndex(tab, fieldLists.size());
             const QListWidget *list = fieldLists[tab];
@@ -308,7 +308,7 @@ void HMergePage::showOuterJoin()
         texts.tables = join.tables;
         texts.condition = join.condition;
         const QString statement = outerJoinSql(texts, first, second, commonText, format, joinKeyMatch_);
-        mmoTest->appendPlainText(statement);
+        outerStatementLog->appendPlainText(statement);
         if (openAndShow(statement, Variant::Outer))
             warnAboutRepeatedKeys({KeySheet{first.tab, first.sheetName, first.workbookPath},
                                    KeySheet{second.tab, second.sheetName, second.workbookPath}},
@@ -321,7 +321,7 @@ void HMergePage::showOuterJoin()
 void HMergePage::showMatchReport()
 {
     guarded(mainWindow_, [&] {
-        const QString keyField = commonFieldName(edt_public_field_name->text());
+        const QString keyField = commonFieldName(commonFieldBox->text());
         if (keyField.isEmpty()) {
             showWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
             return;
@@ -350,7 +350,7 @@ void HMergePage::showMatchReport()
             showWarning(texts::kReportNeedsTwo, kInfoCaption, mainWindow_);
             return;
         }
-        const KeyMatch match = rzchckbx_loose_keys->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
+        const KeyMatch match = looseKeysBox->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
         const QString format = QString::fromLatin1(context_.workbookFormat());
         WaitGuard waiting(context_.waitIndicator);
         sheets::Engine &engine = context_.adoc_Excel.engine();
