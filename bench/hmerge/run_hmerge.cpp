@@ -48,7 +48,7 @@ struct Bench : bench::HMergeBench {
         page->buildJoinStatement();
     }
 
-    size_t rows() const { return context.adoExcel.recordCount(); }
+    size_t rows() const { return context.resultQuery.recordCount(); }
     int columns() const { return results->grid()->columnCount(); }
 };
 

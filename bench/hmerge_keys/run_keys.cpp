@@ -50,7 +50,7 @@ struct Bench : bench::HMergeBench {
         page->buildJoinStatement();
     }
 
-    size_t rows() const { return context.adoExcel.recordCount(); }
+    size_t rows() const { return context.resultQuery.recordCount(); }
 };
 
 } // namespace

@@ -130,10 +130,10 @@ void CataloguePage::addWorkbook(const QString &path)
 {
     const std::string format = context_.workbookFormat();
     if (!path.isEmpty()) {
-        context_.adoc_Excel.close();
-        context_.adoc_Excel.setConnectionString(sheets::connectionString(path.toStdString(), format));
-        context_.adoc_Excel.open();
-        const std::vector<std::string> tables = context_.adoc_Excel.tableNames();
+        context_.connection.close();
+        context_.connection.setConnectionString(sheets::connectionString(path.toStdString(), format));
+        context_.connection.open();
+        const std::vector<std::string> tables = context_.connection.tableNames();
         QTreeWidgetItem *workbook = sheetTree->addWorkbookNode(path);
         for (const std::string &table : tables)
             sheetTree->addSheetNode(workbook, QString::fromStdString(table));

@@ -108,7 +108,7 @@ void ResultPage::connectHandlers()
 
 void ResultPage::openResultQuery(const std::string &statement)
 {
-    sheets::Query &query = context_.adoExcel;
+    sheets::Query &query = context_.resultQuery;
     query.clearText();
     grid()->setResult(nullptr); // the previous result is closed
     query.setText(statement);
@@ -118,7 +118,7 @@ void ResultPage::openResultQuery(const std::string &statement)
 
 void ResultPage::openPreparedResult(const std::string &text, std::shared_ptr<sheets::ResultTable> result)
 {
-    sheets::Query &query = context_.adoExcel;
+    sheets::Query &query = context_.resultQuery;
     query.clearText();
     grid()->setResult(nullptr);
     query.openPrepared(text, std::move(result));
@@ -137,7 +137,7 @@ void ResultPage::clearSummaryLists()
 
 void ResultPage::createColumns()
 {
-    grid()->createColumnsFromFields(context_.adoExcel.fields());
+    grid()->createColumnsFromFields(context_.resultQuery.fields());
 }
 
 bool ResultPage::numericFormatsOn() const
@@ -153,12 +153,12 @@ void ResultPage::bindGridToQuery(sheets::Query &query)
 void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
 {
     deleteColumns();
-    const bool hasRecords = context_.adoExcel.recordCount() > 0;
+    const bool hasRecords = context_.resultQuery.recordCount() > 0;
     if (hasRecords || clearSummariesWhenEmpty)
         clearSummaryLists();
     if (hasRecords) {
         createColumns();
-        bindGridToQuery(context_.adoExcel);
+        bindGridToQuery(context_.resultQuery);
         if (context_.statusLine != nullptr)
             context_.statusLine->withdrawStatus(kEmptyResult);
     } else if (context_.statusLine != nullptr) {

@@ -6,10 +6,10 @@
 //
 // Every producer of a result (the worksheet double click here, the join and
 // union results of the merges) follows the same steps, offered here one by one:
-//   1. openResultQuery(statement)   replace the text of adoExcel and open it
+//   1. openResultQuery(statement)   replace the text of resultQuery and open it
 //   2. deleteColumns()
 //   3. clearSummaryLists()          (each producer says when)
-//   4. if adoExcel has records: createColumns(), bindGridToQuery(adoExcel)
+//   4. if resultQuery has records: createColumns(), bindGridToQuery(resultQuery)
 //   5. in the merge modes: showResultPanel()
 // bindOpenedResult() takes steps 2 to 4 after the producer's own step 1. The
 // merges take them through ResultDisplay (context/ResultDisplay.h), which this
@@ -74,7 +74,7 @@ public:
     static QString chooseExportFile(QWidget *parent);
 
     // ---- The steps every result producer takes.
-    // Clears the text of adoExcel, sets `statement` and opens it. While the
+    // Clears the text of resultQuery, sets `statement` and opens it. While the
     // query is closed the grid shows no records; once it is open, its rows.
     // Throws QueryError (the grid then keeps its columns and shows no records).
     void openResultQuery(const std::string &statement);
@@ -84,7 +84,7 @@ public:
     void deleteColumns();
     // Empties the six summary lists, in their order.
     void clearSummaryLists();
-    // One column per field of adoExcel, in field order, headed by the field name.
+    // One column per field of resultQuery, in field order, headed by the field name.
     void createColumns();
 
     // Gives the columns of a freshly opened result their width (100), the first
@@ -93,8 +93,8 @@ public:
     void bindGridToQuery(sheets::Query &query);
 
     // Steps 2 to 4 once openResultQuery() has succeeded: deleteColumns(), then,
-    // when adoExcel has records, clearSummaryLists(), createColumns() and
-    // bindGridToQuery(adoExcel). With `clearSummariesWhenEmpty` the summary lists
+    // when resultQuery has records, clearSummaryLists(), createColumns() and
+    // bindGridToQuery(resultQuery). With `clearSummariesWhenEmpty` the summary lists
     // are emptied also for a result without records. A result without records
     // says so in the status bar (kEmptyResult), whoever produced it.
     void bindOpenedResult(bool clearSummariesWhenEmpty = false);

@@ -40,7 +40,7 @@ void ResultPage::exportToWorkbook()
 {
     guarded(mainWindow_, [&] {
         // A closed result counts as one without records.
-        if (context_.adoExcel.recordCount() == 0) {
+        if (context_.resultQuery.recordCount() == 0) {
             showWarning(QStringLiteral("   没有数据需要导出!    "), kInfoCaption, mainWindow_);
             return;
         }

@@ -210,7 +210,7 @@ void ResultPage::generateSummaries()
         else
             forceNumericFormats_ = true;
         clearSummaryLists();
-        bindGridToQuery(context_.adoExcel);
+        bindGridToQuery(context_.resultQuery);
     });
 }
 

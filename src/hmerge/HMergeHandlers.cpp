@@ -130,7 +130,7 @@ void HMergePage::collectSheetFields()
             delete old; // with its field list
         }
 
-        sheets::Query &query = context_.qry_get_field;
+        sheets::Query &query = context_.headerQuery;
         for (int n = 0; n < nodes.size(); ++n) {
             const QString workbookPath = nodes[n]->parent()->text(0);
             const QString sheetName = nodes[n]->text(0);
@@ -254,7 +254,7 @@ QList<KeySheet> HMergePage::keySheetsOf(const QList<SheetChoice> &choices) const
 
 void HMergePage::warnAboutRepeatedKeys(const QList<KeySheet> &sheets, const QString &keyField, KeyMatch match)
 {
-    sheets::Engine &engine = context_.adoc_Excel.engine();
+    sheets::Engine &engine = context_.connection.engine();
     const QString format = QString::fromLatin1(context_.workbookFormat());
     const QString warning = duplicateKeyWarning(
         countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); }), keyField);
@@ -353,7 +353,7 @@ void HMergePage::showMatchReport()
         const KeyMatch match = looseKeysBox->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
         const QString format = QString::fromLatin1(context_.workbookFormat());
         WaitGuard waiting(context_.waitIndicator);
-        sheets::Engine &engine = context_.adoc_Excel.engine();
+        sheets::Engine &engine = context_.connection.engine();
         const QList<SheetKeys> counts =
             countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); });
         auto report = matchReport(counts, keyField);

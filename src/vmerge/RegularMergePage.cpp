@@ -197,7 +197,7 @@ void RegularMergePage::collectHeaders()
 void RegularMergePage::collectHeaderFields(const SheetKey &key)
 {
     const std::string format = context_.workbookFormat();
-    sheets::Query &query = context_.qry_temp;
+    sheets::Query &query = context_.unionHeaderQuery;
     query.clearText();
     query.setText(headerStatement(format, worksheetOf(key)));
     query.open();

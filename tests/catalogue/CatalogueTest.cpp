@@ -126,8 +126,8 @@ TEST_F(CatalogueTest, OpensWorkbooksInDialogOrderWithTheirTablesAndConnectionStr
     EXPECT_TRUE(pay->isExpanded());
     EXPECT_TRUE(page.sheetTree->topLevelItem(1)->isExpanded());
     // The connection stays open on the workbook opened last.
-    EXPECT_TRUE(context.adoc_Excel.isOpen());
-    EXPECT_EQ(QString::fromStdString(context.adoc_Excel.connectionString()),
+    EXPECT_TRUE(context.connection.isOpen());
+    EXPECT_EQ(QString::fromStdString(context.connection.connectionString()),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path("考勤.xlsx")
                   + ";Extended Properties=IMEX=1;Excel 8.0;Persist Security Info=False");
 
@@ -135,7 +135,7 @@ TEST_F(CatalogueTest, OpensWorkbooksInDialogOrderWithTheirTablesAndConnectionStr
     page.xlsxFormatButton->setChecked(true);
     EXPECT_STREQ(context.workbookFormat(), "Excel 12.0");
     choose({path("工资.xls")});
-    EXPECT_EQ(QString::fromStdString(context.adoc_Excel.connectionString()),
+    EXPECT_EQ(QString::fromStdString(context.connection.connectionString()),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path("工资.xls")
                   + ";Extended Properties=IMEX=1;Excel 12.0;Persist Security Info=False");
     // Opening the same workbook twice gives two nodes with the same text.
@@ -169,12 +169,12 @@ TEST_F(CatalogueTest, AFailingWorkbookStopsTheActionAndKeepsEarlierNodes)
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
     EXPECT_TRUE(messages->shown[0].text.contains(path("notes.xls"))) << messages->shown[0].text.toStdString();
-    EXPECT_FALSE(context.adoc_Excel.isOpen());
+    EXPECT_FALSE(context.connection.isOpen());
     // A missing file is reported the same way; the next good one opens again.
     choose({path("缺少.xlsx")});
     EXPECT_EQ(messages->shown.size(), 2u);
     choose({path("考勤.xlsx")});
-    EXPECT_TRUE(context.adoc_Excel.isOpen());
+    EXPECT_TRUE(context.connection.isOpen());
     EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls"), path("考勤.xlsx")}));
 }
 

@@ -137,13 +137,13 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
     name.width = 140;
     grid().setColumn(1, name);
     ASSERT_EQ(shownRecords(), 6); // three collapsed groups with their footers
-    const int recordsBefore = int(context.adoExcel.recordCount());
+    const int recordsBefore = int(context.resultQuery.recordCount());
 
     chosen = QString::fromStdString((out / "明细").string());
     pressExport();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(shownRecords(), 6); // the view is as it was
-    EXPECT_EQ(int(context.adoExcel.recordCount()), recordsBefore);
+    EXPECT_EQ(int(context.resultQuery.recordCount()), recordsBefore);
     const std::string file = (out / "明细.xls").string();
 
     const QJsonObject read = test::readExport(file);

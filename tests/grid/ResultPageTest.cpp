@@ -39,7 +39,7 @@ TEST_F(ResultPageTest, DoubleClickOnAWorksheetShowsItsRowsWithACountFooter)
 {
     doubleClick(paySheet);
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(context.resultQuery.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
     EXPECT_EQ(results->currentSheetName(), QStringLiteral("工资$"));
     EXPECT_EQ(results->currentWorkbookPath(), path);
     ASSERT_EQ(grid().columnCount(), 4);
@@ -60,7 +60,7 @@ TEST_F(ResultPageTest, DoubleClickOnAWorksheetShowsItsRowsWithACountFooter)
     // The format is read from the buttons at the moment of the double click.
     xlsxFormatButton->setChecked(true);
     doubleClick(paySheet);
-    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 12.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(context.resultQuery.text(), "select  * from [Excel 12.0;database=" + path.toStdString() + "].[工资$]");
     EXPECT_EQ(shownRecords(), 3);
 }
 
@@ -69,7 +69,7 @@ TEST_F(ResultPageTest, DoubleClickOnAWorkbookShowsItsPathOnly)
     doubleClick(paySheet);
     doubleClick(book);
     EXPECT_EQ(statusLabel->text(), QStringLiteral("工作簿:") + path);
-    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(context.resultQuery.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
     EXPECT_EQ(shownRecords(), 3);
     // A double click on no node changes nothing.
     doubleClick(nullptr);
@@ -104,8 +104,8 @@ TEST_F(ResultPageTest, AWorksheetWithoutRecordsLeavesNoColumnsAndTheOldSummaryRo
     ASSERT_EQ(lists().rowCount(), 2);
     doubleClick(emptySheet);
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_TRUE(context.adoExcel.isOpen());
-    EXPECT_EQ(context.adoExcel.recordCount(), 0u);
+    EXPECT_TRUE(context.resultQuery.isOpen());
+    EXPECT_EQ(context.resultQuery.recordCount(), 0u);
     EXPECT_EQ(grid().columnCount(), 0);
     EXPECT_EQ(shownRecords(), 0);
     EXPECT_EQ(lists().rowCount(), 2);
@@ -123,7 +123,7 @@ TEST_F(ResultPageTest, AnEngineErrorGoesToTheErrorReportAndTheOldColumnsStayEmpt
     EXPECT_FALSE(messages->shown[0].text.isEmpty());
     EXPECT_EQ(results->currentSheetName(), QStringLiteral("没有$"));
     EXPECT_EQ(results->currentWorkbookPath(), path);
-    EXPECT_FALSE(context.adoExcel.isOpen());
+    EXPECT_FALSE(context.resultQuery.isOpen());
     EXPECT_EQ(grid().columnCount(), 4); // the columns stay, without records
     EXPECT_EQ(shownRecords(), 0);
     EXPECT_EQ(lists().rowCount(), 2);

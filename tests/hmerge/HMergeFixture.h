@@ -91,7 +91,7 @@ protected:
     // The rows of the current result as tools print them; empty cells as "∅".
     Table shownRows()
     {
-        const auto &result = context.adoExcel.result();
+        const auto &result = context.resultQuery.result();
         return result ? sheets::test::rowsOf(*result) : Table{};
     }
     Strings shownColumn(size_t column)

@@ -153,7 +153,7 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
     EXPECT_TRUE(page->join.fields.isEmpty() && page->join.tables.isEmpty() && page->join.condition.isEmpty()
                 && page->join.aliases.isEmpty());
     EXPECT_EQ(page->join.sql, QStringLiteral("kept"));
-    EXPECT_EQ(context.qry_get_field.text(),
+    EXPECT_EQ(context.headerQuery.text(),
               "select top 1 * from [Excel 8.0;database=" + examplePath(2).toStdString() + "].[社保表$]");
 
     // Again with one worksheet: the old tabs go, the new list is tcheck0 again.
@@ -167,7 +167,7 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
     EXPECT_EQ(fieldList(0)->objectName(), QStringLiteral("tcheck0"));
     EXPECT_TRUE(itemTexts(fieldList(0), true).isEmpty());
     EXPECT_EQ(page->findChildren<QListWidget *>(QStringLiteral("tcheck1")).size(), 0);
-    EXPECT_EQ(context.qry_get_field.text().substr(0, 32), "select top 1 * from [Excel 12.0;");
+    EXPECT_EQ(context.headerQuery.text().substr(0, 32), "select top 1 * from [Excel 12.0;");
 
     // Nothing ticked: the tabs go, none come, nothing is said.
     tree().topLevelItem(2)->child(0)->setCheckState(0, Qt::Unchecked);

@@ -39,7 +39,7 @@ protected:
     // A sum over one example worksheet, from the engine, as the footer shows it.
     QString sumOf(int book, const char *sheet, const char *field)
     {
-        sheets::Query q(context.adoc_Excel);
+        sheets::Query q(context.connection);
         q.setText(std::string("select sum([") + field + "]) from [Excel 8.0;database=" + examplePath(book).toStdString()
                   + "].[" + sheet + "]");
         q.open();
@@ -101,7 +101,7 @@ TEST_F(HMergeResultsTest, MatchedRowsShowOnePersonPerRowWithTheTickedFields)
     prepare({0, 1, 2}, {{"姓名", "基本工资"}, {"考勤扣款"}, {"社保扣款"}}, QStringLiteral("姓名"));
     page->showMatchedJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.adoExcel.text(), page->join.sql.toStdString());
+    EXPECT_EQ(context.resultQuery.text(), page->join.sql.toStdString());
     EXPECT_EQ(columnCaptions(), QStringList({"姓名", "基本工资", "考勤扣款", "社保扣款"}));
     EXPECT_EQ(shownColumn(0), without(kPeople, {"刘洋", "孙丽"})); // missing from 考勤表
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:14"));
@@ -123,7 +123,7 @@ TEST_F(HMergeResultsTest, AllFieldsShowsEveryColumnOfEveryWorksheet)
     prepare({0, 1, 2}, {{"姓名"}, {"年月"}, {"公积金"}}, QStringLiteral("姓名"));
     page->showAllFieldsJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.adoExcel.text().substr(0, 37), "select T0.*,T1.*,T2.* from   [Excel 8");
+    EXPECT_EQ(context.resultQuery.text().substr(0, 37), "select T0.*,T1.*,T2.* from   [Excel 8");
     EXPECT_EQ(columnCaptions(),
               QStringList({"T0.姓名", "工号", "部门", "性别", "基本工资", "奖金", "应发工资", "T1.姓名", "年月",
                            "出勤天数", "迟到次数", "考勤扣款", "T2.姓名", "医保扣款", "社保扣款", "公积金"}));
@@ -139,7 +139,7 @@ TEST_F(HMergeResultsTest, OuterVariantAddsThePeopleMissingFromEitherWorksheet)
     page->showOuterJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_FALSE(page->outerJoinButton->isEnabled());
-    EXPECT_EQ(mmoTestLines(), QStringList({"mmoTest", QString::fromStdString(context.adoExcel.text())}));
+    EXPECT_EQ(mmoTestLines(), QStringList({"mmoTest", QString::fromStdString(context.resultQuery.text())}));
     // Both key columns, in the sorted order of the qualified names.
     EXPECT_EQ(columnCaptions(), QStringList({"基本工资", "T0.姓名", "考勤扣款", "T1.姓名"}));
     const Table rows = shownRows();
@@ -201,7 +201,7 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
     messages->shown.clear();
     page->showMatchedJoin();
     EXPECT_EQ(messages->texts(), QStringList({kRunError}));
-    EXPECT_EQ(context.adoExcel.text(), page->join.sql.toStdString());
+    EXPECT_EQ(context.resultQuery.text(), page->join.sql.toStdString());
 }
 
 TEST_F(EdgeCasesTest, AKeyTypedAsANumberMatchesTheSameKeyTypedAsText)
@@ -278,7 +278,7 @@ protected:
     // The rows of example `book` (header first), read through the engine.
     Rows exampleRows(int book, const char *sheet)
     {
-        sheets::Query q(context.adoc_Excel);
+        sheets::Query q(context.connection);
         q.setText("select * from [Excel 8.0;database=" + examplePath(book).toStdString() + "].[" + sheet + "]");
         q.open();
         const sheets::ResultTable &t = *q.result();

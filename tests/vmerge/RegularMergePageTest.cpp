@@ -23,8 +23,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -175,7 +175,8 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     tick({"一月$", "二月$"});
     collect();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.qry_temp.text(), "select top 1 * from [Excel 8.0;database=" + path.toStdString() + "].[二月$]");
+    EXPECT_EQ(context.unionHeaderQuery.text(),
+              "select top 1 * from [Excel 8.0;database=" + path.toStdString() + "].[二月$]");
     EXPECT_EQ(test::itemTexts(page->sheetKeyList), (QStringList{key("一月$"), key("二月$")}));
     EXPECT_EQ(test::itemTexts(page->sheetNameList), (QStringList{"一月$", "二月$"}));
     EXPECT_EQ(test::itemTexts(page->headerFieldList),
@@ -216,12 +217,12 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     generate();
     EXPECT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString();
     const std::string source = "[Excel 8.0;database=" + path.toStdString() + "]";
-    EXPECT_EQ(context.adoExcel.text(), "select [姓名],[年龄],[金额,元],[a]]b],[备注] from " + source
-                                           + ".[一月$] union all select [姓名],[年龄],[金额,元],[a]]b],[备注] from "
-                                           + source + ".[二月$]");
+    EXPECT_EQ(context.resultQuery.text(), "select [姓名],[年龄],[金额,元],[a]]b],[备注] from " + source
+                                              + ".[一月$] union all select [姓名],[年龄],[金额,元],[a]]b],[备注] from "
+                                              + source + ".[二月$]");
     EXPECT_EQ(columnCaptions(), (QStringList{"姓名", "年龄", "金额,元", "a]b", "备注"}));
     ASSERT_EQ(shownRecords(), 3);
-    const auto &rows = *context.adoExcel.result();
+    const auto &rows = *context.resultQuery.result();
     EXPECT_EQ(rows.text(2, 0), "王五");
     EXPECT_EQ(rows.number(2, 1), 25);
     EXPECT_EQ(rows.number(2, 2), 300);
@@ -282,8 +283,8 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(columnCaptions(), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
     ASSERT_EQ(shownRecords(), 3);
-    EXPECT_EQ(context.adoExcel.result()->text(2, 4), "赵六");
-    EXPECT_EQ(context.adoExcel.result()->number(2, 0), 50);
+    EXPECT_EQ(context.resultQuery.result()->text(2, 4), "赵六");
+    EXPECT_EQ(context.resultQuery.result()->number(2, 0), 50);
 }
 
 TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
@@ -305,7 +306,7 @@ TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
     EXPECT_EQ(messages->shown[0].text, kUnionFailed);
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
     EXPECT_EQ(shownRecords(), 0);
-    EXPECT_FALSE(context.adoExcel.isOpen());
+    EXPECT_FALSE(context.resultQuery.isOpen());
     EXPECT_FALSE(loading->isVisible());
     EXPECT_FALSE(results->resultPanel()->isVisible());
 
@@ -343,7 +344,7 @@ TEST_F(RegularMergePageTest, NothingCollectedEndsInTheGeneralErrorReport)
         EXPECT_EQ(shown.text,
                   QStringLiteral("还没有收集到工作表的表头：请在左边勾选要合并的工作表，再点“规则表头合并”。"));
     }
-    EXPECT_EQ(context.adoExcel.text(), "");
+    EXPECT_EQ(context.resultQuery.text(), "");
     EXPECT_FALSE(results->resultPanel()->isVisible());
 
     // A double click on the empty list opens an empty panel; "确定" writes nothing.
@@ -484,7 +485,7 @@ TEST_F(RegularMergePageTest, TheSourceColumnNamesEachRowsWorksheet)
     collect();
     check();
     generate();
-    const std::string plain = context.adoExcel.text();
+    const std::string plain = context.resultQuery.text();
 
     QTest::mouseClick(page->sourceColumnBox, Qt::LeftButton);
     ASSERT_TRUE(page->sourceColumnBox->isChecked());
@@ -514,7 +515,7 @@ TEST_F(RegularMergePageTest, TheSourceColumnNamesEachRowsWorksheet)
     collect();
     QTest::mouseClick(page->sourceColumnBox, Qt::LeftButton);
     generate();
-    EXPECT_EQ(context.adoExcel.text(), plain);
+    EXPECT_EQ(context.resultQuery.text(), plain);
     EXPECT_EQ(columnCaptions().value(0), QStringLiteral("日期"));
     EXPECT_EQ(test::fileBytes(example.toStdString()), before);
     EXPECT_EQ(test::fileBytes(copy.toStdString()), copyBefore);
