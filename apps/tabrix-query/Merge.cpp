@@ -42,7 +42,7 @@ std::vector<std::string> headerFields(const Options &options, size_t index, shee
         throw std::runtime_error("工作簿" + quoted(sheet.workbookPath) + "中没有表" + quoted(sheet.tableName)
                                  + "。它的表有：" + joined(tables) + "（表名带 $，可用 --tables 列出）。");
     const auto header =
-        engine.run(vmerge::HeaderStatement(options.format, vmerge::WorksheetRef{sheet.workbookPath, sheet.tableName}));
+        engine.run(vmerge::headerStatement(options.format, vmerge::WorksheetRef{sheet.workbookPath, sheet.tableName}));
     std::vector<std::string> names;
     for (const sheets::Field &f : header->fields())
         names.push_back(f.name);
@@ -155,7 +155,7 @@ std::string stackStatement(const Options &options, sheets::Engine &engine, Progr
         // names the worksheet that lacks one.
         for (size_t i = 0; i < options.sheets.size() && !options.printSql; ++i)
             requireFields(options.sheets[i], headerFields(options, i, engine, progress), *options.stackFields);
-        return vmerge::BuildUnionStatement(refs, *options.stackFields, options.format, options.stackSource);
+        return vmerge::buildUnionStatement(refs, *options.stackFields, options.format, options.stackSource);
     }
 
     // The first worksheet's header, after the page's check of the field counts.
@@ -165,7 +165,7 @@ std::string stackStatement(const Options &options, sheets::Engine &engine, Progr
         headers.push_back(headerFields(options, i, engine, progress));
         counts.push_back(headers.back().size());
     }
-    const vmerge::FieldCountCheck check = vmerge::CheckFieldCounts(counts);
+    const vmerge::FieldCountCheck check = vmerge::compareFieldCounts(counts);
     if (!check.passed()) {
         std::string message = vmerge::kCountsDiffer;
         for (size_t i = 0; i < options.sheets.size(); ++i)
@@ -174,7 +174,7 @@ std::string stackStatement(const Options &options, sheets::Engine &engine, Progr
         message += "\n可用 --fields 指定各表都有的字段。";
         throw std::runtime_error(message);
     }
-    return vmerge::BuildUnionStatement(refs, headers.front(), options.format, options.stackSource);
+    return vmerge::buildUnionStatement(refs, headers.front(), options.format, options.stackSource);
 }
 
 namespace {

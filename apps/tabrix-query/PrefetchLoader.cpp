@@ -1,6 +1,6 @@
 #include "PrefetchLoader.h"
 
-#include "sheets/AsciiCase.h"
+#include "sheets/SheetNames.h"
 #include "workbook/Threads.h"
 
 #include <algorithm>
@@ -32,17 +32,10 @@ private:
 };
 
 // The index of the worksheet a table name ("Sheet1$") names, as the engine finds it.
-std::optional<size_t> sheetIndex(const std::vector<workbook::SheetInfo> &sheets, std::string table)
+std::optional<size_t> sheetIndex(const std::vector<workbook::SheetInfo> &sheets, const std::string &table)
 {
-    if (table.empty() || table.back() != '$')
-        return std::nullopt;
-    table.pop_back();
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < sheets.size(); ++i)
-            if (sheets[i].kind == workbook::SheetKind::Worksheet
-                && (pass == 0 ? sheets[i].name == table : sheets::equalsIgnoringAsciiCase(sheets[i].name, table)))
-                return i;
-    return std::nullopt;
+    const std::vector<size_t> found = sheets::worksheetsWritten(sheets, table);
+    return found.size() == 1 ? std::optional<size_t>(found.front()) : std::nullopt;
 }
 } // namespace
 

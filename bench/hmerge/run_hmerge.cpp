@@ -39,16 +39,16 @@ using bench::Timing;
 struct Bench : bench::HMergeBench {
     void buildJoin()
     {
-        for (int tab = 0; tab < page->rzpg_fields->count(); ++tab) {
-            page->rzpg_fields->setCurrentIndex(tab);
+        for (int tab = 0; tab < page->fieldTabWidget->count(); ++tab) {
+            page->fieldTabWidget->setCurrentIndex(tab);
             page->tickAllFields();
         }
         page->showCommonFieldStep();
-        page->edt_public_field_name->setText(QStringLiteral("工号"));
+        page->commonFieldBox->setText(QStringLiteral("工号"));
         page->buildJoinStatement();
     }
 
-    size_t rows() const { return context.adoExcel.recordCount(); }
+    size_t rows() const { return context.resultQuery.recordCount(); }
     int columns() const { return results->grid()->columnCount(); }
 };
 
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         const Timing join = timed([&] { bench.page->showMatchedJoin(); });
         const size_t rows = bench.rows();
         const int columns = bench.columns();
-        bench.page->rzchckbx_format->setChecked(true);
+        bench.page->numericFormatsBox->setChecked(true);
         const Timing joinFormat = timed([&] { bench.page->showMatchedJoin(); });
         std::printf("read_seconds=%.4f join_seconds=%.4f join_format_seconds=%.4f read_cpu=%.4f join_cpu=%.4f "
                     "join_format_cpu=%.4f join_rows=%zu join_columns=%d\n",
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         bench.buildJoin();
         const Timing outer = timed([&] { bench.page->showOuterJoin(); });
         const size_t rows = bench.rows();
-        bench.page->rzchckbx_format->setChecked(true);
+        bench.page->numericFormatsBox->setChecked(true);
         bench.page->buildJoinStatement();
         const Timing outerFormat = timed([&] { bench.page->showOuterJoin(); });
         std::printf("outer_read_seconds=%.4f outer_seconds=%.4f outer_format_seconds=%.4f outer_read_cpu=%.4f "

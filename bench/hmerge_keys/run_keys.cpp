@@ -45,12 +45,12 @@ struct Bench : bench::HMergeBench {
             for (int i = 0; i < 2 && i < list->count(); ++i)
                 list->item(i)->setCheckState(Qt::Checked);
         page->showCommonFieldStep();
-        page->edt_public_field_name->setText(QStringLiteral("工号"));
-        page->rzchckbx_loose_keys->setChecked(loose);
+        page->commonFieldBox->setText(QStringLiteral("工号"));
+        page->looseKeysBox->setChecked(loose);
         page->buildJoinStatement();
     }
 
-    size_t rows() const { return context.adoExcel.recordCount(); }
+    size_t rows() const { return context.resultQuery.recordCount(); }
 };
 
 } // namespace

@@ -116,9 +116,9 @@ int main(int argc, char **argv)
         // collection read, as it does for the user.
         automation::SheetCache::shared().clear();
         collect = std::min(collect, bench::timed([&] { page.collectUsedRegions(); }).wall);
-        page.edt_field_hs->setText(QStringLiteral("3"));
+        page.headerRowsBox->setText(QStringLiteral("3"));
         page.setHeaderRowsClicked();
-        page.lst_vert_hb2_stName->setCurrentRow(0);
+        page.regionSheetList->setCurrentRow(0);
         merge = std::min(merge, bench::timed([&] { page.buildMergedWorkbook(); }).wall);
         if (run + 1 < runs)
             QFile::remove(written);

@@ -26,8 +26,8 @@ struct HMergeBench : test::HMergeWindow {
     {
         for (const std::string &path : paths)
             catalogue->addWorkbook(QString::fromStdString(path));
-        for (int b = 0; b < catalogue->RzCheckTree1->topLevelItemCount(); ++b)
-            catalogue->RzCheckTree1->topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
+        for (int b = 0; b < catalogue->sheetTree->topLevelItemCount(); ++b)
+            catalogue->sheetTree->topLevelItem(b)->child(0)->setCheckState(0, Qt::Checked);
         return timed([&] { page->collectSheetFields(); });
     }
 };

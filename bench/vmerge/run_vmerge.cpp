@@ -63,21 +63,21 @@ int main(int argc, char **argv)
     w.window.show();
     QApplication::processEvents();
 
-    const Timing collectCold = press(w.merge->btn_verhb_btn2);
-    const Timing check = press(page->btn_all_selectAdd);
-    const Timing generate = press(page->btn_field_verhb);
+    const Timing collectCold = press(w.merge->regularMergeButton);
+    const Timing check = press(page->checkCountsButton);
+    const Timing generate = press(page->unionResultButton);
     const int rows = w.shownRecords();
     const int columns = w.grid().columnCount();
-    page->rzchckbx_source_column->setChecked(true);
-    const Timing generateSource = press(page->btn_field_verhb);
+    page->sourceColumnBox->setChecked(true);
+    const Timing generateSource = press(page->unionResultButton);
     const int sourceRows = w.shownRecords();
     const int sourceColumns = w.grid().columnCount();
-    page->rzchckbx_source_column->setChecked(false);
+    page->sourceColumnBox->setChecked(false);
     w.format->setChecked(true);
-    const Timing generateFormat = press(page->btn_field_verhb);
+    const Timing generateFormat = press(page->unionResultButton);
     const int formatRows = w.shownRecords();
-    const Timing collectWarm = press(w.merge->btn_verhb_btn2);
-    if (page->lst_ver_hb_1->count() != 12 || page->edt_ver_hb_text->count() != 12 || rows != formatRows
+    const Timing collectWarm = press(w.merge->regularMergeButton);
+    if (page->sheetKeyList->count() != 12 || page->headerFieldList->count() != 12 || rows != formatRows
         || rows != sourceRows || sourceColumns != columns + 1) {
         std::fprintf(stderr, "unexpected lists or rows\n");
         return 1;

@@ -37,34 +37,34 @@ void styleLabelled(QWidget *w)
 CataloguePage::CataloguePage(MainContext &context, QWidget *panel)
     : QObject(panel), context_(context), panel_(panel), chooseFiles_(&CataloguePage::chooseWithDialog)
 {
-    rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), panel);
-    rrb2003->setObjectName(QStringLiteral("rrb2003"));
-    rrb2003->setGeometry(14, 8, 190, 22);
-    rrb2003->setChecked(true);
-    rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), panel);
-    rrb2007->setObjectName(QStringLiteral("rrb2007"));
-    rrb2007->setGeometry(14, 30, 190, 22);
-    rcbClear = new QCheckBox(QStringLiteral("打开新文件清除原有列表"), panel);
-    rcbClear->setObjectName(QStringLiteral("rcbClear"));
-    rcbClear->setGeometry(14, 52, 196, 22);
-    for (QWidget *w :
-         {static_cast<QWidget *>(rrb2003), static_cast<QWidget *>(rrb2007), static_cast<QWidget *>(rcbClear)})
+    xlsFormatButton = new QRadioButton(QStringLiteral("Excel2003版"), panel);
+    xlsFormatButton->setObjectName(QStringLiteral("rrb2003"));
+    xlsFormatButton->setGeometry(14, 8, 190, 22);
+    xlsFormatButton->setChecked(true);
+    xlsxFormatButton = new QRadioButton(QStringLiteral("Excel2007-2010版"), panel);
+    xlsxFormatButton->setObjectName(QStringLiteral("rrb2007"));
+    xlsxFormatButton->setGeometry(14, 30, 190, 22);
+    replaceListBox = new QCheckBox(QStringLiteral("打开新文件清除原有列表"), panel);
+    replaceListBox->setObjectName(QStringLiteral("rcbClear"));
+    replaceListBox->setGeometry(14, 52, 196, 22);
+    for (QWidget *w : {static_cast<QWidget *>(xlsFormatButton), static_cast<QWidget *>(xlsxFormatButton),
+                       static_cast<QWidget *>(replaceListBox)})
         styleLabelled(w);
 
     openButton = new GradientButton(QStringLiteral("  打开文件"), panel);
     openButton->setObjectName(QStringLiteral("RzBmpButton7"));
     openButton->setGeometry(14, 76, 105, 33);
 
-    RzCheckTree1 = new SheetTree(panel);
-    RzCheckTree1->setGeometry(3, 114, 209, 464);
-    anchorBottom(RzCheckTree1, 5);
+    sheetTree = new SheetTree(panel);
+    sheetTree->setGeometry(3, 114, 209, 464);
+    anchorBottom(sheetTree, 5);
 
     context_.workbookFormatChoice = this;
-    context_.sheetSelection = RzCheckTree1;
+    context_.sheetSelection = sheetTree;
 
     connect(openButton, &QAbstractButton::clicked, this, &CataloguePage::openWorkbooksClicked);
-    connect(RzCheckTree1, &SheetTree::doubleClickedAnywhere, this, &CataloguePage::treeDoubleClicked);
-    connect(RzCheckTree1, &SheetTree::filesDropped, this, &CataloguePage::openWorkbooks);
+    connect(sheetTree, &SheetTree::doubleClickedAnywhere, this, &CataloguePage::treeDoubleClicked);
+    connect(sheetTree, &SheetTree::filesDropped, this, &CataloguePage::openWorkbooks);
 }
 
 QString CataloguePage::dialogStartFolder(const QString &last, const QString &documents, const QString &home)
@@ -112,8 +112,8 @@ void CataloguePage::openWorkbooks(const QStringList &paths)
     if (paths.isEmpty())
         return;
     guarded(panel_->window(), [&] {
-        if (rcbClear->isChecked()) {
-            RzCheckTree1->clearWorkbooks();
+        if (replaceListBox->isChecked()) {
+            sheetTree->clearWorkbooks();
         }
         WaitCursor waiting;
         for (const QString &path : paths)
@@ -123,23 +123,23 @@ void CataloguePage::openWorkbooks(const QStringList &paths)
 
 const char *CataloguePage::workbookFormat() const
 {
-    return rrb2007->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003;
+    return xlsxFormatButton->isChecked() ? sheets::kFormatExcel2007 : sheets::kFormatExcel2003;
 }
 
 void CataloguePage::addWorkbook(const QString &path)
 {
-    const std::string format = context_.WorkbookFormat();
+    const std::string format = context_.workbookFormat();
     if (!path.isEmpty()) {
-        context_.adoc_Excel.close();
-        context_.adoc_Excel.setConnectionString(sheets::connectionString(path.toStdString(), format));
-        context_.adoc_Excel.open();
-        const std::vector<std::string> tables = context_.adoc_Excel.tableNames();
-        QTreeWidgetItem *workbook = RzCheckTree1->addWorkbookNode(path);
+        context_.connection.close();
+        context_.connection.setConnectionString(sheets::connectionString(path.toStdString(), format));
+        context_.connection.open();
+        const std::vector<std::string> tables = context_.connection.tableNames();
+        QTreeWidgetItem *workbook = sheetTree->addWorkbookNode(path);
         for (const std::string &table : tables)
-            RzCheckTree1->addSheetNode(workbook, QString::fromStdString(table));
+            sheetTree->addSheetNode(workbook, QString::fromStdString(table));
     }
     // Expanding does not change the selected node.
-    RzCheckTree1->expandAll();
+    sheetTree->expandAll();
 }
 
 void CataloguePage::openGivenWorkbooks(const QStringList &arguments)

@@ -32,11 +32,11 @@ public:
     // WorkbookFormatChoice: the format of the button selected now.
     const char *workbookFormat() const override;
 
-    QRadioButton *rrb2003 = nullptr;
-    QRadioButton *rrb2007 = nullptr;
-    QCheckBox *rcbClear = nullptr;
+    QRadioButton *xlsFormatButton = nullptr;
+    QRadioButton *xlsxFormatButton = nullptr;
+    QCheckBox *replaceListBox = nullptr;
     GradientButton *openButton = nullptr;
-    SheetTree *RzCheckTree1 = nullptr;
+    SheetTree *sheetTree = nullptr;
 
     // The open dialog: returns the chosen files in the dialog's order, or
     // nothing when the user cancels. Tests replace it.

@@ -8,7 +8,7 @@ ListIndexError::ListIndexError(qsizetype index, qsizetype count)
     : AppError(QStringLiteral("列表中没有第 %1 项（共 %2 项）。").arg(index + 1).arg(count))
 {}
 
-int StrToInt(const QString &text)
+int parseInteger(const QString &text)
 {
     bool ok = false;
     const QString trimmed = text.trimmed();
@@ -23,7 +23,7 @@ int StrToInt(const QString &text)
     return value;
 }
 
-double StrToFloat(const QString &text)
+double parseNumber(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok); // QString::toDouble is locale-independent
@@ -32,7 +32,7 @@ double StrToFloat(const QString &text)
     return value;
 }
 
-void CheckListIndex(qsizetype index, qsizetype count)
+void checkListIndex(qsizetype index, qsizetype count)
 {
     if (index < 0 || index >= count)
         throw ListIndexError(index, count);

@@ -30,15 +30,15 @@ public:
 };
 
 // Whole-text integer conversion; throws ConvertError "“<text>”不是有效的整数。".
-int StrToInt(const QString &text);
+int parseInteger(const QString &text);
 
 // Floating-point conversion with '.' as the decimal point whatever the locale;
 // throws ConvertError "“<text>”不是有效的数字。".
-double StrToFloat(const QString &text);
+double parseNumber(const QString &text);
 
 // Throws ListIndexError "列表中没有第 <index + 1> 项（共 <count> 项）。" unless
 // 0 <= index < count.
-void CheckListIndex(qsizetype index, qsizetype count);
+void checkListIndex(qsizetype index, qsizetype count);
 
 // The whole number typed into the box called `boxName` (parseTypedInteger:
 // full-width digits and blanks around are taken). Throws ConvertError naming

@@ -80,19 +80,19 @@ ScopedMessageService::~ScopedMessageService()
     current() = previous_;
 }
 
-void ShowWarning(const QString &text, const QString &caption, QWidget *parent)
+void showWarning(const QString &text, const QString &caption, QWidget *parent)
 {
     prepareForMessage();
     messages().warning(parent, text, caption);
 }
 
-DialogResult AskConfirm(const QString &text, const QString &caption, QWidget *parent)
+DialogResult askConfirm(const QString &text, const QString &caption, QWidget *parent)
 {
     prepareForMessage();
     return messages().confirm(parent, text, caption);
 }
 
-void ReportError(const QString &text, QWidget *parent)
+void reportError(const QString &text, QWidget *parent)
 {
     prepareForMessage();
     messages().error(parent, text);
@@ -117,9 +117,9 @@ QString userTextOf(const std::exception &error)
     return QStringLiteral("出现了意外的错误，操作没有完成。");
 }
 
-void ReportError(const std::exception &error, QWidget *parent)
+void reportError(const std::exception &error, QWidget *parent)
 {
-    ReportError(userTextOf(error), parent);
+    reportError(userTextOf(error), parent);
 }
 
 } // namespace tabrix

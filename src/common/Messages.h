@@ -37,7 +37,7 @@ public:
 MessageService &messages();
 // Installs the program's service for the rest of the process (main()).
 void setMessageService(MessageService *service);
-// A step run before every box (ShowWarning, AskConfirm, the error report):
+// A step run before every box (showWarning, askConfirm, the error report):
 // the waiting panels install theirs, so that no panel stands behind a box.
 void setBeforeMessageHook(void (*hook)());
 
@@ -55,18 +55,18 @@ private:
 
 inline const QString kInfoCaption = QStringLiteral("信息提示");
 
-void ShowWarning(const QString &text, const QString &caption = kInfoCaption, QWidget *parent = nullptr);
-DialogResult AskConfirm(const QString &text, const QString &caption, QWidget *parent = nullptr);
+void showWarning(const QString &text, const QString &caption = kInfoCaption, QWidget *parent = nullptr);
+DialogResult askConfirm(const QString &text, const QString &caption, QWidget *parent = nullptr);
 
 // The general error report for an error a handler did not catch. It shows
 // userTextOf(error).
-void ReportError(const std::exception &error, QWidget *parent = nullptr);
+void reportError(const std::exception &error, QWidget *parent = nullptr);
 // The text the user is shown for an error: the program's own errors (Chinese
 // texts naming file, sheet or box) as they are; the runtime's and libraries'
 // English texts (std::bad_alloc, std::system_error, std::logic_error, any
 // text without a Chinese character) replaced by a Chinese sentence.
 QString userTextOf(const std::exception &error);
-void ReportError(const QString &text, QWidget *parent = nullptr);
+void reportError(const QString &text, QWidget *parent = nullptr);
 
 // Runs a handler body; an uncaught error ends it and goes to the general error
 // report, and the program carries on with the next event. What the handler
@@ -77,7 +77,7 @@ void guarded(QWidget *parent, Body &&body)
     try {
         body();
     } catch (const std::exception &e) {
-        ReportError(e, parent);
+        reportError(e, parent);
     }
 }
 

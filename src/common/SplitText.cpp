@@ -2,7 +2,7 @@
 
 namespace tabrix {
 
-QStringList SplitText(const QString &text, QChar separator)
+QStringList splitText(const QString &text, QChar separator)
 {
     QStringList items;
     if (text.isEmpty())

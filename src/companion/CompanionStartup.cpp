@@ -33,7 +33,7 @@ void CompanionStartup::runStep(Step &&step)
     try {
         step();
     } catch (const std::exception &e) {
-        ReportError(e);
+        reportError(e);
         end(1);
     }
 }
@@ -44,10 +44,10 @@ void CompanionStartup::start()
         return;
     runStep([this] {
         folder_ = programFolder();
-        settings_ = ReadLinkSettings(QDir(folder_).filePath(kSettingsFileName));
+        settings_ = readLinkSettings(QDir(folder_).filePath(kSettingsFileName));
         emit softNameRead(settings_.softName);
 
-        RefreshUpdaters(folder_);
+        refreshUpdaters(folder_);
 
         if (options_.arguments.isEmpty()) {
             const QString caption = settings_.softName.isEmpty() ? kProgramTitle : settings_.softName;
@@ -56,7 +56,7 @@ void CompanionStartup::start()
             return;
         }
         if (options_.arguments.size() > 1)
-            pageAddress_ = PageAddress(settings_.downUrl, options_.arguments, QString());
+            pageAddress_ = newsPageAddress(settings_.downUrl, options_.arguments, QString());
 
         // Without both addresses there is nothing to check and nothing to show.
         if (settings_.linkUrl.isEmpty() || settings_.downUrl.isEmpty()) {
@@ -98,19 +98,19 @@ void CompanionStartup::offerUpdate(const std::optional<QByteArray> &serverText)
     // A version that cannot be read on either side simply means no offer.
     if (!serverText)
         return;
-    const auto published = VersionFromIniText(decodeUtf8OrGbk(*serverText));
-    if (!UpdateOffered(InstalledVersion(folder_), published))
+    const auto published = versionFromIniText(decodeUtf8OrGbk(*serverText));
+    if (!updateOffered(installedVersion(folder_), published))
         return;
-    if (AskConfirm(kUpdateQuestion, kUpdateCaption) == DialogResult::Ok) {
+    if (askConfirm(kUpdateQuestion, kUpdateCaption) == DialogResult::Ok) {
         // A missing updater is not reported.
-        startDetached(UpdaterPath(folder_), {});
+        startDetached(updaterPath(folder_), {});
     }
 }
 
 void CompanionStartup::requestPage()
 {
     if (pageAddress_.isEmpty())
-        pageAddress_ = PageAddress(settings_.downUrl, options_.arguments, CpuSignature());
+        pageAddress_ = newsPageAddress(settings_.downUrl, options_.arguments, cpuSignature());
     stage_ = Stage::WaitingToShow;
     emit pageRequested(QUrl(pageAddress_));
     showTimer_.start(options_.showDelayMs);

@@ -4,7 +4,7 @@
 
 namespace tabrix::companion {
 
-LinkSettings ReadLinkSettings(const QString &settingsPath)
+LinkSettings readLinkSettings(const QString &settingsPath)
 {
     const IniFile ini = IniFile::load(settingsPath);
     const QString section = QStringLiteral("down_link");

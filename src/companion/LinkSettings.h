@@ -16,6 +16,6 @@ struct LinkSettings {
 inline const QString kSettingsFileName = QStringLiteral("quenda.dll");
 
 // Reads the four keys; a missing file, section or key gives empty texts.
-LinkSettings ReadLinkSettings(const QString &settingsPath);
+LinkSettings readLinkSettings(const QString &settingsPath);
 
 } // namespace tabrix::companion

@@ -60,12 +60,12 @@ void NewsWindow::buildControls()
     titleImage->setGeometry(0, 0, width - 1, 31); // inside the panel's right border
     titleImage->installEventFilter(this);
 
-    Form_Caption = new QLabel(titleBar);
-    Form_Caption->setObjectName(QStringLiteral("Form_Caption"));
-    Form_Caption->setGeometry(8, 8, 185, 13);
-    Form_Caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    Form_Caption->setFont(theme::interfaceFont(12, true));
-    Form_Caption->installEventFilter(this);
+    captionLabel = new QLabel(titleBar);
+    captionLabel->setObjectName(QStringLiteral("Form_Caption"));
+    captionLabel->setGeometry(8, 8, 185, 13);
+    captionLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    captionLabel->setFont(theme::interfaceFont(12, true));
+    captionLabel->installEventFilter(this);
 
     minimizeButton =
         new CaptionButton(QStringLiteral("RzBmpButton2"), CaptionButton::Glyph::Minimize, QSize(26, 18), titleBar);
@@ -116,7 +116,7 @@ void NewsWindow::buildControls()
 
 void NewsWindow::setSoftName(const QString &softName)
 {
-    Form_Caption->setText(softName);
+    captionLabel->setText(softName);
     setWindowTitle(softName);
 }
 
@@ -138,7 +138,7 @@ void NewsWindow::placeAboveTaskBar()
 {
     QScreen *current = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (current != nullptr)
-        move(PlaceAboveTaskBar(current->availableGeometry(), frameGeometry().size()));
+        move(positionAboveTaskBar(current->availableGeometry(), frameGeometry().size()));
 }
 
 void NewsWindow::closeEvent(QCloseEvent *event)
@@ -162,7 +162,7 @@ void NewsWindow::stylePage(bool ok)
 {
     // loadFinished comes once the main document and all its frames are complete.
     if (ok)
-        ApplyPageStyle(wb, [this] { emit pageStyled(); });
+        applyPageStyle(wb, [this] { emit pageStyled(); });
 }
 
 // ---------------------------------------------------------------- moving
@@ -186,7 +186,7 @@ bool NewsWindow::eventFilter(QObject *watched, QEvent *event)
         startMove();
         return true;
     }
-    if (press && watched == Form_Caption) {
+    if (press && watched == captionLabel) {
         startMoveFromCaption();
         return true;
     }

@@ -57,7 +57,7 @@ private:
 
     GradientPanel *titleBar = nullptr;
     TitleImage *titleImage = nullptr;
-    QLabel *Form_Caption = nullptr;
+    QLabel *captionLabel = nullptr;
     CaptionButton *minimizeButton = nullptr;
     CaptionButton *closeButton = nullptr;
     GradientPanel *rpTop = nullptr;

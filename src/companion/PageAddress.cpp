@@ -11,7 +11,7 @@
 
 namespace tabrix::companion {
 
-QString PageAddress(const QString &downUrl, const QStringList &arguments, const QString &cpuSignature)
+QString newsPageAddress(const QString &downUrl, const QStringList &arguments, const QString &cpuSignature)
 {
     if (arguments.size() > 1) {
         return downUrl + QStringLiteral("/index.php?soft_id=2&&cpuid=")
@@ -20,7 +20,7 @@ QString PageAddress(const QString &downUrl, const QStringList &arguments, const 
     return downUrl + QStringLiteral("/index.php?cpuid=") + cpuSignature;
 }
 
-QString CpuSignature()
+QString cpuSignature()
 {
     std::array<unsigned int, 4> registers{}; // EAX, EBX, ECX, EDX
 #ifdef TABRIX_HAS_CPUID

@@ -10,11 +10,11 @@ namespace tabrix::companion {
 //   otherwise:             downUrl + "/index.php?cpuid=" + cpuSignature
 // Argument 2 is percent-encoded, so that it stays the value of "cpuid" whatever
 // it contains.
-QString PageAddress(const QString &downUrl, const QStringList &arguments, const QString &cpuSignature);
+QString newsPageAddress(const QString &downUrl, const QStringList &arguments, const QString &cpuSignature);
 
 // The processor's identification, leaf 1: EAX, EBX, ECX, EDX, each as 8
 // upper-case hexadecimal digits (32 characters). Zeros where the processor has
 // no such instruction.
-QString CpuSignature();
+QString cpuSignature();
 
 } // namespace tabrix::companion

@@ -7,7 +7,7 @@
 
 namespace tabrix::companion {
 
-void ApplyPageStyle(QWebEngineView *browser, std::function<void()> done)
+void applyPageStyle(QWebEngineView *browser, std::function<void()> done)
 {
     // Each statement on its own, so one failure does not keep the others from running.
     static const QString script = QStringLiteral(R"JS(

@@ -12,7 +12,7 @@ namespace tabrix::companion {
 
 // Takes the scroll bars and the body border off the page shown in `browser`.
 // Errors in the page are ignored; `done` runs once the page has been adjusted.
-void ApplyPageStyle(QWebEngineView *browser, std::function<void()> done = {});
+void applyPageStyle(QWebEngineView *browser, std::function<void()> done = {});
 
 // Application-wide filter that discards right-button presses, releases and
 // double clicks and context-menu requests aimed at `browser` or any widget

@@ -2,7 +2,7 @@
 
 namespace tabrix::companion {
 
-QPoint PlaceAboveTaskBar(const QRect &availableArea, const QSize &windowSize)
+QPoint positionAboveTaskBar(const QRect &availableArea, const QSize &windowSize)
 {
     // QRect::right()/bottom() are inclusive; the edges are x + width and y + height.
     const int rightEdge = availableArea.x() + availableArea.width();

@@ -9,6 +9,6 @@ namespace tabrix::companion {
 // Top-left corner of the news window: 15 pixels left of the right edge and 30
 // pixels above the bottom of the screen's available area (the area not taken by
 // the task bar or panels).
-QPoint PlaceAboveTaskBar(const QRect &availableArea, const QSize &windowSize);
+QPoint positionAboveTaskBar(const QRect &availableArea, const QSize &windowSize);
 
 } // namespace tabrix::companion

@@ -30,13 +30,13 @@ void replaceFromPendingCopy(const QString &folder, const QString &baseName)
 
 } // namespace
 
-void RefreshUpdaters(const QString &folder)
+void refreshUpdaters(const QString &folder)
 {
     replaceFromPendingCopy(folder, kUpdateHelperName);
     replaceFromPendingCopy(folder, kUpdaterName);
 }
 
-QString UpdaterPath(const QString &folder)
+QString updaterPath(const QString &folder)
 {
     return QDir(folder).filePath(executableName(kUpdaterName));
 }

@@ -13,9 +13,9 @@ inline const QString kUpdateHelperName = QStringLiteral("Update");
 // "Z_UrEradUduvev", when "<name>_bak" exists in `folder` it takes the place of
 // "<name>". The replacement is one rename, so a failure (ignored) leaves the
 // old program in place instead of neither.
-void RefreshUpdaters(const QString &folder);
+void refreshUpdaters(const QString &folder);
 
 // Path of the updater in `folder`.
-QString UpdaterPath(const QString &folder);
+QString updaterPath(const QString &folder);
 
 } // namespace tabrix::companion

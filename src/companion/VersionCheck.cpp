@@ -14,10 +14,10 @@ const QString kSection = QStringLiteral("SoftAtt");
 const QString kKey = QStringLiteral("Ver");
 } // namespace
 
-std::optional<double> ParseVersion(const QString &text)
+std::optional<double> parseVersion(const QString &text)
 {
     try {
-        const double value = StrToFloat(text);
+        const double value = parseNumber(text);
         if (!std::isfinite(value))
             return std::nullopt;
         return value;
@@ -26,17 +26,17 @@ std::optional<double> ParseVersion(const QString &text)
     }
 }
 
-std::optional<double> VersionFromIniText(const QString &iniText)
+std::optional<double> versionFromIniText(const QString &iniText)
 {
-    return ParseVersion(IniFile::fromText(iniText).value(kSection, kKey));
+    return parseVersion(IniFile::fromText(iniText).value(kSection, kKey));
 }
 
-std::optional<double> InstalledVersion(const QString &folder)
+std::optional<double> installedVersion(const QString &folder)
 {
-    return ParseVersion(readProfileString(QDir(folder).filePath(kVersionFileName), kSection, kKey));
+    return parseVersion(readProfileString(QDir(folder).filePath(kVersionFileName), kSection, kKey));
 }
 
-bool UpdateOffered(std::optional<double> installed, std::optional<double> published)
+bool updateOffered(std::optional<double> installed, std::optional<double> published)
 {
     return installed.has_value() && published.has_value() && *published > *installed;
 }

@@ -12,16 +12,16 @@ namespace tabrix::companion {
 inline const QString kVersionFileName = QStringLiteral("Ver.txt");
 
 // The number in a version text; nothing when it is missing or not a number.
-std::optional<double> ParseVersion(const QString &text);
+std::optional<double> parseVersion(const QString &text);
 
 // The version in an INI text such as the server's answer.
-std::optional<double> VersionFromIniText(const QString &iniText);
+std::optional<double> versionFromIniText(const QString &iniText);
 
 // The installed version, from "Ver.txt" in `folder`.
-std::optional<double> InstalledVersion(const QString &folder);
+std::optional<double> installedVersion(const QString &folder);
 
 // An update is offered only when both versions are known and the server's is
 // strictly greater.
-bool UpdateOffered(std::optional<double> installed, std::optional<double> published);
+bool updateOffered(std::optional<double> installed, std::optional<double> published);
 
 } // namespace tabrix::companion

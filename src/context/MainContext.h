@@ -21,10 +21,10 @@ struct MainContext {
     MainContext &operator=(const MainContext &) = delete;
 
     // The one workbook connection and the queries on it.
-    sheets::Connection adoc_Excel;
-    sheets::Query adoExcel{adoc_Excel};      // every result shown in the grid
-    sheets::Query qry_get_field{adoc_Excel}; // header reads
-    sheets::Query qry_temp{adoc_Excel};      // header reads of the vertical merge
+    sheets::Connection connection;
+    sheets::Query resultQuery{connection};      // every result shown in the grid
+    sheets::Query headerQuery{connection};      // header reads
+    sheets::Query unionHeaderQuery{connection}; // header reads of the vertical merge
 
     // The ticked worksheets and the pressed node (the sheet tree, set by the
     // catalogue page).
@@ -40,7 +40,7 @@ struct MainContext {
     NumericFormatChoice *numericFormatChoice = nullptr;
 
     // The workbook format token as chosen now ("Excel 8.0" while none is chosen).
-    const char *WorkbookFormat() const
+    const char *workbookFormat() const
     {
         return workbookFormatChoice != nullptr ? workbookFormatChoice->workbookFormat() : sheets::kFormatExcel2003;
     }

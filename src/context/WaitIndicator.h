@@ -1,7 +1,7 @@
 #pragma once
 // The waiting indicator ("正在生成数据,请稍候..."), as the pages use it: shown
 // and painted at once before a long step of a handler, hidden afterwards. The
-// main window (MainWindow) provides it over its waiting panel rzpnl_loading;
+// main window (MainWindow) provides it over its waiting panel waitingPanel;
 // the result page (opening a worksheet, summaries, export), the horizontal
 // merge and the vertical merges use it through a WaitGuard. Every message box
 // hides the waiting panels first (WaitPanel installs that), so no page leaves

@@ -95,42 +95,42 @@ FieldEditPanel::FieldEditPanel(QWidget *parent) : QWidget(parent)
     placeHeading(QStringLiteral("货币符"), 213, this);
     placeHeading(QStringLiteral("列对齐"), 255, this);
 
-    edt_field_name = new QLineEdit(this);
-    edt_field_name->setObjectName(QStringLiteral("edt_field_name"));
-    edt_field_name->setGeometry(6, kControlTop, 98, kControlHeight);
-    edt_field_name->setStyleSheet(kControlStyle);
-    edt_field_name->setCursor(Qt::IBeamCursor);
+    fieldNameBox = new QLineEdit(this);
+    fieldNameBox->setObjectName(QStringLiteral("edt_field_name"));
+    fieldNameBox->setGeometry(6, kControlTop, 98, kControlHeight);
+    fieldNameBox->setStyleSheet(kControlStyle);
+    fieldNameBox->setCursor(Qt::IBeamCursor);
 
-    cbb_sum_type = makeSelector(QStringLiteral("cbb_sum_type"), summaryKindItems(), 108, 61, this);
+    kindBox = makeSelector(QStringLiteral("cbb_sum_type"), summaryKindItems(), 108, 61, this);
     const QStringList values = summaryKindItemValues();
     for (int i = 0; i < values.size(); ++i)
-        cbb_sum_type->setItemData(i, values[i]);
-    cbb_xsws = makeSelector(QStringLiteral("cbb_xsws"), decimalsItems(), 173, 36, this);
-    cbb_hbfh = makeSelector(QStringLiteral("cbb_hbfh"), currencyItems(), 213, 38, this);
-    cbb_align = makeSelector(QStringLiteral("cbb_align"), alignmentItems(), 255, 38, this);
+        kindBox->setItemData(i, values[i]);
+    decimalsBox = makeSelector(QStringLiteral("cbb_xsws"), decimalsItems(), 173, 36, this);
+    currencyBox = makeSelector(QStringLiteral("cbb_hbfh"), currencyItems(), 213, 38, this);
+    alignmentBox = makeSelector(QStringLiteral("cbb_align"), alignmentItems(), 255, 38, this);
     // Start texts: "累计", "2", "￥" (their first items), and no alignment.
-    cbb_sum_type->setCurrentIndex(0);
-    cbb_xsws->setCurrentIndex(0);
-    cbb_hbfh->setCurrentIndex(0);
-    cbb_align->setCurrentIndex(-1);
-    for (QWidget *w : {static_cast<QWidget *>(cbb_sum_type), static_cast<QWidget *>(cbb_xsws),
-                       static_cast<QWidget *>(cbb_hbfh), static_cast<QWidget *>(cbb_align)})
+    kindBox->setCurrentIndex(0);
+    decimalsBox->setCurrentIndex(0);
+    currencyBox->setCurrentIndex(0);
+    alignmentBox->setCurrentIndex(-1);
+    for (QWidget *w : {static_cast<QWidget *>(kindBox), static_cast<QWidget *>(decimalsBox),
+                       static_cast<QWidget *>(currencyBox), static_cast<QWidget *>(alignmentBox)})
         w->setCursor(Qt::ArrowCursor);
 
-    btn_ok = new QPushButton(QStringLiteral("确定"), this);
-    btn_ok->setObjectName(QStringLiteral("btn_ok"));
-    btn_ok->setGeometry(345 - 43 - 5, 47 - 20 - 4, 43, 20);
-    btn_ok->setFont(theme::interfaceFont(12));
-    btn_ok->setCursor(Qt::PointingHandCursor);
-    btn_ok->setStyleSheet(
+    applyButton = new QPushButton(QStringLiteral("确定"), this);
+    applyButton->setObjectName(QStringLiteral("btn_ok"));
+    applyButton->setGeometry(345 - 43 - 5, 47 - 20 - 4, 43, 20);
+    applyButton->setFont(theme::interfaceFont(12));
+    applyButton->setCursor(Qt::PointingHandCursor);
+    applyButton->setStyleSheet(
         QStringLiteral("QPushButton { color: #005F8C; border: 1px solid #82C2E6; border-radius: 3px;"
                        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 #C8DFF9); }"
                        "QPushButton:hover { border-color: #0080C0; }"
                        "QPushButton:pressed { background: #A8D4F0; }"));
 
-    btn_edit_show_close = makeCloseButton(QStringLiteral("btn_edit_show_close"), this);
-    btn_edit_show_close->setAccessibleName(QStringLiteral("关闭字段编辑"));
-    btn_edit_show_close->setGeometry(345 - 20 - 4, 2, 20, 18);
+    closeEditButton = makeCloseButton(QStringLiteral("btn_edit_show_close"), this);
+    closeEditButton->setAccessibleName(QStringLiteral("关闭字段编辑"));
+    closeEditButton->setGeometry(345 - 20 - 4, 2, 20, 18);
 
     setGeometry(16, 107, 345, 47);
     hide();
@@ -139,20 +139,20 @@ FieldEditPanel::FieldEditPanel(QWidget *parent) : QWidget(parent)
 void FieldEditPanel::showRow(const QString &field, const QString &sumType, const QString &decimals,
                              const QString &currency, const QString &alignment)
 {
-    edt_field_name->setText(field);
-    showText(cbb_sum_type, sumType);
-    showText(cbb_xsws, decimals);
-    showText(cbb_hbfh, currency);
-    showText(cbb_align, alignment);
+    fieldNameBox->setText(field);
+    showText(kindBox, sumType);
+    showText(decimalsBox, decimals);
+    showText(currencyBox, currency);
+    showText(alignmentBox, alignment);
 }
 
 SummaryEdit FieldEditPanel::edit() const
 {
     SummaryEdit e;
-    e.kindItem = shownItem(cbb_sum_type);
-    e.decimals = cbb_xsws->currentText();
-    e.currency = cbb_hbfh->currentText();
-    e.alignmentItem = shownItem(cbb_align);
+    e.kindItem = shownItem(kindBox);
+    e.decimals = decimalsBox->currentText();
+    e.currency = currencyBox->currentText();
+    e.alignmentItem = shownItem(alignmentBox);
     return e;
 }
 

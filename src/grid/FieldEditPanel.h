@@ -20,13 +20,13 @@ class FieldEditPanel : public QWidget {
 public:
     explicit FieldEditPanel(QWidget *parent);
 
-    QLineEdit *edt_field_name = nullptr;
-    QComboBox *cbb_sum_type = nullptr;
-    QComboBox *cbb_xsws = nullptr;
-    QComboBox *cbb_hbfh = nullptr;
-    QComboBox *cbb_align = nullptr;
-    QPushButton *btn_ok = nullptr;
-    QPushButton *btn_edit_show_close = nullptr;
+    QLineEdit *fieldNameBox = nullptr;
+    QComboBox *kindBox = nullptr;
+    QComboBox *decimalsBox = nullptr;
+    QComboBox *currencyBox = nullptr;
+    QComboBox *alignmentBox = nullptr;
+    QPushButton *applyButton = nullptr;
+    QPushButton *closeEditButton = nullptr;
 
     // Puts a row's texts into the panel; each selector shows its text, with the
     // item of that text chosen, or none when no item has it.

@@ -1,5 +1,5 @@
 #pragma once
-// What BindResultGrid does to the grid's columns and the summary lists, apart
+// What bindResultGrid() does to the grid's columns and the summary lists, apart
 // from the main window: every column 100 wide, a count footer ("个数:0") on the
 // first column, and with numeric formats on, for each numeric column (integer,
 // word, float or currency field) a sum footer "0.00" aligned left, the

@@ -231,7 +231,7 @@ void GridView::deleteSelectedRecords()
         std::any_of(rows.begin(), rows.end(), [this](int r) { return model_->viewRow(r).kind == RowKind::Record; });
     if (!anyRecord)
         return;
-    if (AskConfirm(QStringLiteral("删除记录吗?"), QStringLiteral("确认"), this) != DialogResult::Ok)
+    if (askConfirm(QStringLiteral("删除记录吗?"), QStringLiteral("确认"), this) != DialogResult::Ok)
         return;
     const int first = *std::min_element(rows.begin(), rows.end());
     model_->removeRecordRows(rows);

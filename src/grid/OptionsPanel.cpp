@@ -33,12 +33,12 @@ OptionsPanel::OptionsPanel(QWidget *parent)
         bool ticked;
     };
     const Box boxes[] = {
-        {&rzchckbx_field_filter, "rzchckbx_field_filter", QStringLiteral("字段过滤"), 40, false},
-        {&rzchckbx_col_AutoWidth, "rzchckbx_col_AutoWidth", QStringLiteral("列自动宽度"), 64, false},
-        {&rzchckbx_foot, "rzchckbx_foot", QStringLiteral("页脚"), 88, true},
-        {&rzchckbx_group_foot, "rzchckbx_group_foot", QStringLiteral("组注脚"), 111, false},
-        {&rzchckbx_group_box, "rzchckbx_group_box", QStringLiteral("项部群组"), 135, true},
-        {&rzchckbx_fot_filter, "rzchckbx_fot_filter", QStringLiteral("底部过滤"), 159, true},
+        {&columnFilterOption, "rzchckbx_field_filter", QStringLiteral("字段过滤"), 40, false},
+        {&autoWidthOption, "rzchckbx_col_AutoWidth", QStringLiteral("列自动宽度"), 64, false},
+        {&footerOption, "rzchckbx_foot", QStringLiteral("页脚"), 88, true},
+        {&groupFooterOption, "rzchckbx_group_foot", QStringLiteral("组注脚"), 111, false},
+        {&groupBoxOption, "rzchckbx_group_box", QStringLiteral("项部群组"), 135, true},
+        {&filterPanelOption, "rzchckbx_fot_filter", QStringLiteral("底部过滤"), 159, true},
     };
     for (const Box &b : boxes) {
         *b.box = makeCheckBox(QString::fromLatin1(b.name), b.caption, this);

@@ -1,5 +1,5 @@
 #pragma once
-// The display-options panel rzpnl_kz: six check boxes that switch the grid's
+// The display-options panel optionsPanel: six check boxes that switch the grid's
 // view options. Their start states are those of the window layout; "组注脚"
 // starts unticked while group footers are visible.
 
@@ -14,12 +14,12 @@ class OptionsPanel : public FloatingPanel {
 public:
     explicit OptionsPanel(QWidget *parent);
 
-    QCheckBox *rzchckbx_field_filter = nullptr;  // "字段过滤"
-    QCheckBox *rzchckbx_col_AutoWidth = nullptr; // "列自动宽度"
-    QCheckBox *rzchckbx_foot = nullptr;          // "页脚"
-    QCheckBox *rzchckbx_group_foot = nullptr;    // "组注脚"
-    QCheckBox *rzchckbx_group_box = nullptr;     // "项部群组"
-    QCheckBox *rzchckbx_fot_filter = nullptr;    // "底部过滤"
+    QCheckBox *columnFilterOption = nullptr; // "字段过滤"
+    QCheckBox *autoWidthOption = nullptr;    // "列自动宽度"
+    QCheckBox *footerOption = nullptr;       // "页脚"
+    QCheckBox *groupFooterOption = nullptr;  // "组注脚"
+    QCheckBox *groupBoxOption = nullptr;     // "项部群组"
+    QCheckBox *filterPanelOption = nullptr;  // "底部过滤"
 };
 
 // A check box in the panels' look.

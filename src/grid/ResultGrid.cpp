@@ -154,13 +154,13 @@ int ResultGrid::columnCount() const
 
 const ColumnSettings &ResultGrid::column(int n) const
 {
-    CheckListIndex(n, columnCount());
+    checkListIndex(n, columnCount());
     return model_->core().column(n);
 }
 
 void ResultGrid::setColumn(int n, const ColumnSettings &settings)
 {
-    CheckListIndex(n, columnCount());
+    checkListIndex(n, columnCount());
     model_->setColumn(n, settings);
 }
 

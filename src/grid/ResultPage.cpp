@@ -49,66 +49,66 @@ QWidget *ResultPage::resultPanel() const
 
 QPushButton *ResultPage::closeButton() const
 {
-    return panel_->btn_cxGrid_close;
+    return panel_->closeResultButton;
 }
 
 ResultGrid *ResultPage::grid() const
 {
-    return panel_->cxGrid1;
+    return panel_->resultGrid;
 }
 
 OptionsPanel *ResultPage::optionsPanel() const
 {
-    return panel_->rzpnl_kz;
+    return panel_->optionsPanel;
 }
 
 SummaryPanel *ResultPage::summaryPanel() const
 {
-    return panel_->rzpnl_sum_kz;
+    return panel_->summaryPanel;
 }
 
 FieldEditPanel *ResultPage::fieldEditPanel() const
 {
-    return panel_->rzpnl_sum_kz->fieldEdit();
+    return panel_->summaryPanel->fieldEdit();
 }
 
 const SummaryLists &ResultPage::summaryLists() const
 {
-    return panel_->rzpnl_sum_kz->lists();
+    return panel_->summaryPanel->lists();
 }
 
 void ResultPage::connectHandlers()
 {
     ResultPanel *p = panel_;
-    connect(p->btn_cxGrid_close, &QPushButton::clicked, this, &ResultPage::closeResultPanel);
+    connect(p->closeResultButton, &QPushButton::clicked, this, &ResultPage::closeResultPanel);
     connect(p->captionArea, &FrameImage::pressed, this, &ResultPage::startPanelMove);
     connect(p->sizeGrip, &FrameImage::pressed, this, &ResultPage::startPanelResize);
     // The edges and the tool bar's image do nothing when pressed. The corners
     // and the caption's double click size the main window: the shell connects
     // them to its frame (MainWindow::connectResultPanelFrame).
 
-    OptionsPanel *o = p->rzpnl_kz;
-    connect(p->btn_option, &QPushButton::clicked, this, &ResultPage::showDisplayOptions);
+    OptionsPanel *o = p->optionsPanel;
+    connect(p->displayOptionsButton, &QPushButton::clicked, this, &ResultPage::showDisplayOptions);
     connect(o->closeButton(), &QPushButton::clicked, this, &ResultPage::closeDisplayOptions);
     connect(o, &FloatingPanel::titlePressed, this, &ResultPage::startOptionsPanelMove);
     // A check box's handler runs whenever its state changes, by the mouse or by code.
-    connect(o->rzchckbx_field_filter, &QCheckBox::toggled, this, &ResultPage::applyColumnFilterOption);
-    connect(o->rzchckbx_col_AutoWidth, &QCheckBox::toggled, this, &ResultPage::applyAutoWidthOption);
-    connect(o->rzchckbx_foot, &QCheckBox::toggled, this, &ResultPage::applyFooterOption);
-    connect(o->rzchckbx_group_foot, &QCheckBox::toggled, this, &ResultPage::applyGroupFooterOption);
-    connect(o->rzchckbx_group_box, &QCheckBox::toggled, this, &ResultPage::applyGroupBoxOption);
-    connect(o->rzchckbx_fot_filter, &QCheckBox::toggled, this, &ResultPage::applyFilterPanelOption);
-    connect(p->rzchckbx_zd_zk, &QCheckBox::toggled, this, &ResultPage::expandOrCollapseGroups);
+    connect(o->columnFilterOption, &QCheckBox::toggled, this, &ResultPage::applyColumnFilterOption);
+    connect(o->autoWidthOption, &QCheckBox::toggled, this, &ResultPage::applyAutoWidthOption);
+    connect(o->footerOption, &QCheckBox::toggled, this, &ResultPage::applyFooterOption);
+    connect(o->groupFooterOption, &QCheckBox::toggled, this, &ResultPage::applyGroupFooterOption);
+    connect(o->groupBoxOption, &QCheckBox::toggled, this, &ResultPage::applyGroupBoxOption);
+    connect(o->filterPanelOption, &QCheckBox::toggled, this, &ResultPage::applyFilterPanelOption);
+    connect(p->expandGroupsBox, &QCheckBox::toggled, this, &ResultPage::expandOrCollapseGroups);
 
     connectSummaryHandlers();
-    connect(p->btn_export, &QPushButton::clicked, this, &ResultPage::exportToWorkbook);
+    connect(p->exportButton, &QPushButton::clicked, this, &ResultPage::exportToWorkbook);
 }
 
 // ---------------------------------------------------------------- result producers' steps
 
 void ResultPage::openResultQuery(const std::string &statement)
 {
-    sheets::Query &query = context_.adoExcel;
+    sheets::Query &query = context_.resultQuery;
     query.clearText();
     grid()->setResult(nullptr); // the previous result is closed
     query.setText(statement);
@@ -118,7 +118,7 @@ void ResultPage::openResultQuery(const std::string &statement)
 
 void ResultPage::openPreparedResult(const std::string &text, std::shared_ptr<sheets::ResultTable> result)
 {
-    sheets::Query &query = context_.adoExcel;
+    sheets::Query &query = context_.resultQuery;
     query.clearText();
     grid()->setResult(nullptr);
     query.openPrepared(text, std::move(result));
@@ -137,7 +137,7 @@ void ResultPage::clearSummaryLists()
 
 void ResultPage::createColumns()
 {
-    grid()->createColumnsFromFields(context_.adoExcel.fields());
+    grid()->createColumnsFromFields(context_.resultQuery.fields());
 }
 
 bool ResultPage::numericFormatsOn() const
@@ -145,7 +145,7 @@ bool ResultPage::numericFormatsOn() const
     return forceNumericFormats_ || context_.numericFormatsChosen();
 }
 
-void ResultPage::BindResultGrid(sheets::Query &query)
+void ResultPage::bindGridToQuery(sheets::Query &query)
 {
     bindResultGrid(*grid(), query.fields(), numericFormatsOn(), summaryLists());
 }
@@ -153,12 +153,12 @@ void ResultPage::BindResultGrid(sheets::Query &query)
 void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
 {
     deleteColumns();
-    const bool hasRecords = context_.adoExcel.recordCount() > 0;
+    const bool hasRecords = context_.resultQuery.recordCount() > 0;
     if (hasRecords || clearSummariesWhenEmpty)
         clearSummaryLists();
     if (hasRecords) {
         createColumns();
-        BindResultGrid(context_.adoExcel);
+        bindGridToQuery(context_.resultQuery);
         if (context_.statusLine != nullptr)
             context_.statusLine->withdrawStatus(kEmptyResult);
     } else if (context_.statusLine != nullptr) {
@@ -171,7 +171,7 @@ void ResultPage::bindOpenedResult(bool clearSummariesWhenEmpty)
 void ResultPage::openPressedWorksheet()
 {
     guarded(mainWindow_, [&] {
-        const std::string format = context_.WorkbookFormat();
+        const std::string format = context_.workbookFormat();
         QTreeWidgetItem *node = context_.sheetSelection != nullptr ? context_.sheetSelection->pressedNode() : nullptr;
         if (node != nullptr && node->parent() == nullptr) {
             if (context_.statusLine != nullptr)
@@ -195,7 +195,7 @@ void ResultPage::openPressedWorksheet()
 
 // ---------------------------------------------------------------- the panel
 
-void ResultPage::ShowResultPanel()
+void ResultPage::showResultPanel()
 {
     const int width = mainWindow_->width() - 40;
     const int height = mainWindow_->height() - 40;
@@ -208,7 +208,7 @@ void ResultPage::ShowResultPanel()
 void ResultPage::showOpened(bool clearSummariesWhenEmpty)
 {
     bindOpenedResult(clearSummariesWhenEmpty);
-    ShowResultPanel();
+    showResultPanel();
 }
 
 void ResultPage::fitLastColumn()
@@ -252,39 +252,39 @@ void ResultPage::startOptionsPanelMove()
 
 void ResultPage::applyColumnFilterOption()
 {
-    grid()->setColumnFiltering(optionsPanel()->rzchckbx_field_filter->isChecked());
+    grid()->setColumnFiltering(optionsPanel()->columnFilterOption->isChecked());
 }
 
 void ResultPage::applyAutoWidthOption()
 {
-    grid()->setColumnAutoWidth(optionsPanel()->rzchckbx_col_AutoWidth->isChecked());
+    grid()->setColumnAutoWidth(optionsPanel()->autoWidthOption->isChecked());
 }
 
 void ResultPage::applyFooterOption()
 {
-    grid()->setFooterVisible(optionsPanel()->rzchckbx_foot->isChecked());
+    grid()->setFooterVisible(optionsPanel()->footerOption->isChecked());
 }
 
 void ResultPage::applyGroupFooterOption()
 {
-    grid()->setGroupFooters(optionsPanel()->rzchckbx_group_foot->isChecked() ? GroupFooterMode::gfAlwaysVisible
-                                                                             : GroupFooterMode::gfInvisible);
+    grid()->setGroupFooters(optionsPanel()->groupFooterOption->isChecked() ? GroupFooterMode::gfAlwaysVisible
+                                                                           : GroupFooterMode::gfInvisible);
 }
 
 void ResultPage::applyGroupBoxOption()
 {
-    grid()->setGroupByBoxVisible(optionsPanel()->rzchckbx_group_box->isChecked());
+    grid()->setGroupByBoxVisible(optionsPanel()->groupBoxOption->isChecked());
 }
 
 void ResultPage::applyFilterPanelOption()
 {
-    grid()->setFilterPanelMode(optionsPanel()->rzchckbx_fot_filter->isChecked() ? FilterPanelMode::fvAlways
-                                                                                : FilterPanelMode::fvNonEmpty);
+    grid()->setFilterPanelMode(optionsPanel()->filterPanelOption->isChecked() ? FilterPanelMode::fvAlways
+                                                                              : FilterPanelMode::fvNonEmpty);
 }
 
 void ResultPage::expandOrCollapseGroups()
 {
-    if (panel_->rzchckbx_zd_zk->isChecked())
+    if (panel_->expandGroupsBox->isChecked())
         grid()->expandAll();
     else
         grid()->collapseAll();

@@ -1,16 +1,16 @@
 #pragma once
 // The result grid's side of the main window: the floating result panel
-// rzpnl_kz_cxgrid with its grid, tool bar and floating panels, and the
+// resultPanel with its grid, tool bar and floating panels, and the
 // handlers that load a worksheet, bind results to the grid, switch the grid's
 // display options, edit the column summaries and export the grid.
 //
 // Every producer of a result (the worksheet double click here, the join and
 // union results of the merges) follows the same steps, offered here one by one:
-//   1. openResultQuery(statement)   replace the text of adoExcel and open it
+//   1. openResultQuery(statement)   replace the text of resultQuery and open it
 //   2. deleteColumns()
 //   3. clearSummaryLists()          (each producer says when)
-//   4. if adoExcel has records: createColumns(), BindResultGrid(adoExcel)
-//   5. in the merge modes: ShowResultPanel()
+//   4. if resultQuery has records: createColumns(), bindGridToQuery(resultQuery)
+//   5. in the merge modes: showResultPanel()
 // bindOpenedResult() takes steps 2 to 4 after the producer's own step 1. The
 // merges take them through ResultDisplay (context/ResultDisplay.h), which this
 // page provides.
@@ -50,7 +50,7 @@ inline const QString kEmptyResult = QStringLiteral("结果为空：没有符合�
 class ResultPage : public QObject, public ResultDisplay {
     Q_OBJECT
 public:
-    // Creates rzpnl_kz_cxgrid as a child of `mainWindow`.
+    // Creates resultPanel as a child of `mainWindow`.
     ResultPage(MainContext &context, QWidget *mainWindow);
 
     QWidget *resultPanel() const;
@@ -74,7 +74,7 @@ public:
     static QString chooseExportFile(QWidget *parent);
 
     // ---- The steps every result producer takes.
-    // Clears the text of adoExcel, sets `statement` and opens it. While the
+    // Clears the text of resultQuery, sets `statement` and opens it. While the
     // query is closed the grid shows no records; once it is open, its rows.
     // Throws QueryError (the grid then keeps its columns and shows no records).
     void openResultQuery(const std::string &statement);
@@ -84,17 +84,17 @@ public:
     void deleteColumns();
     // Empties the six summary lists, in their order.
     void clearSummaryLists();
-    // One column per field of adoExcel, in field order, headed by the field name.
+    // One column per field of resultQuery, in field order, headed by the field name.
     void createColumns();
 
     // Gives the columns of a freshly opened result their width (100), the first
     // column's count footer and, while "生成数值专用格式" is ticked, sums,
     // currency formats and one summary row for every numeric column.
-    void BindResultGrid(sheets::Query &query);
+    void bindGridToQuery(sheets::Query &query);
 
     // Steps 2 to 4 once openResultQuery() has succeeded: deleteColumns(), then,
-    // when adoExcel has records, clearSummaryLists(), createColumns() and
-    // BindResultGrid(adoExcel). With `clearSummariesWhenEmpty` the summary lists
+    // when resultQuery has records, clearSummaryLists(), createColumns() and
+    // bindGridToQuery(resultQuery). With `clearSummariesWhenEmpty` the summary lists
     // are emptied also for a result without records. A result without records
     // says so in the status bar (kEmptyResult), whoever produced it.
     void bindOpenedResult(bool clearSummariesWhenEmpty = false);
@@ -113,7 +113,7 @@ public slots:
     // last press, or shows a workbook's path in the status bar.
     void openPressedWorksheet();
     // Sizes the result panel to the main window less 40, centres and shows it.
-    void ShowResultPanel();
+    void showResultPanel();
 
     // Frame of the result panel.
     void closeResultPanel();
@@ -140,7 +140,7 @@ public slots:
     void closeSummaryPanel();
     void startSummaryPanelMove();
     // Selects row `index` in all six summary lists; -1 clears the selection.
-    void SelectSummaryRow(int index);
+    void selectSummaryRow(int index);
     void selectRowOfFieldNameList();
     void selectRowOfKindList();
     void selectRowOfDecimalsList();

@@ -40,13 +40,13 @@ void ResultPage::exportToWorkbook()
 {
     guarded(mainWindow_, [&] {
         // A closed result counts as one without records.
-        if (context_.adoExcel.recordCount() == 0) {
-            ShowWarning(QStringLiteral("   没有数据需要导出!    "), kInfoCaption, mainWindow_);
+        if (context_.resultQuery.recordCount() == 0) {
+            showWarning(QStringLiteral("   没有数据需要导出!    "), kInfoCaption, mainWindow_);
             return;
         }
         const QString chosen = chooseSaveFile_ ? chooseSaveFile_(mainWindow_->window()) : QString();
         if (chosen.isEmpty()) {
-            ShowWarning(QStringLiteral("    您没有指定文件名,不能继续!    "), kInfoCaption, mainWindow_);
+            showWarning(QStringLiteral("    您没有指定文件名,不能继续!    "), kInfoCaption, mainWindow_);
             return;
         }
         ExportOutcome outcome;
@@ -55,7 +55,7 @@ void ResultPage::exportToWorkbook()
             outcome = exportGrid(grid()->data(), grid()->exportView(), xlsFileName(chosen));
         }
         if (outcome.xlsx)
-            ShowWarning(QStringLiteral("导出的表格有 %1 行、%2 列，超出 .xls 文件 65536 行 × 256 列的上限，"
+            showWarning(QStringLiteral("导出的表格有 %1 行、%2 列，超出 .xls 文件 65536 行 × 256 列的上限，"
                                        "为不丢失数据，已保存为 Excel 2007 格式的文件：\n%3")
                             .arg(outcome.size.rows)
                             .arg(outcome.size.columns)

@@ -34,20 +34,20 @@ void writeItem(QListWidget *list, int k, const QString &text)
 void ResultPage::connectSummaryHandlers()
 {
     ResultPanel *p = panel_;
-    SummaryPanel *s = p->rzpnl_sum_kz;
+    SummaryPanel *s = p->summaryPanel;
     FieldEditPanel *e = s->fieldEdit();
-    connect(p->btn_gen_sum, &QPushButton::clicked, this, &ResultPage::generateSummaries);
-    connect(p->btn_sum_option, &QPushButton::clicked, this, &ResultPage::showSummaryPanel);
+    connect(p->generateSummariesButton, &QPushButton::clicked, this, &ResultPage::generateSummaries);
+    connect(p->summaryPanelButton, &QPushButton::clicked, this, &ResultPage::showSummaryPanel);
     connect(s->closeButton(), &QPushButton::clicked, this, &ResultPage::closeSummaryPanel);
     connect(s, &FloatingPanel::titlePressed, this, &ResultPage::startSummaryPanelMove);
 
     const SummaryLists &l = s->lists();
     const std::pair<QListWidget *, void (ResultPage::*)()> clicks[] = {
-        {l.lst_num_Field, &ResultPage::selectRowOfFieldNameList},
-        {l.lst_num_Field_sum_type, &ResultPage::selectRowOfKindList},
-        {l.lst_num_Field_xsws, &ResultPage::selectRowOfDecimalsList},
-        {l.lst_num_Field_hbfh, &ResultPage::selectRowOfCurrencyList},
-        {l.lst_num_Field_align, &ResultPage::selectRowOfAlignmentList},
+        {l.fieldNameList, &ResultPage::selectRowOfFieldNameList},
+        {l.kindList, &ResultPage::selectRowOfKindList},
+        {l.decimalsList, &ResultPage::selectRowOfDecimalsList},
+        {l.currencyList, &ResultPage::selectRowOfCurrencyList},
+        {l.alignmentList, &ResultPage::selectRowOfAlignmentList},
     };
     connect(s, &SummaryPanel::listClicked, this, [this, clicks](QListWidget *list) {
         for (const auto &[source, handler] : clicks) {
@@ -58,11 +58,11 @@ void ResultPage::connectSummaryHandlers()
     connect(s, &SummaryPanel::listDoubleClicked, this, &ResultPage::openFieldEditPanel);
 
     connect(e, &FieldEditPanel::pressed, this, &ResultPage::startFieldEditPanelMove);
-    connect(e->btn_edit_show_close, &QPushButton::clicked, this, &ResultPage::closeFieldEditPanel);
-    connect(e->cbb_sum_type, &QComboBox::activated, this, &ResultPage::writeChosenKind);
-    connect(e->cbb_xsws, &QComboBox::activated, this, &ResultPage::writeChosenDecimals);
-    connect(e->cbb_hbfh, &QComboBox::activated, this, &ResultPage::writeChosenCurrency);
-    connect(e->btn_ok, &QPushButton::clicked, this, &ResultPage::applyFieldEdit);
+    connect(e->closeEditButton, &QPushButton::clicked, this, &ResultPage::closeFieldEditPanel);
+    connect(e->kindBox, &QComboBox::activated, this, &ResultPage::writeChosenKind);
+    connect(e->decimalsBox, &QComboBox::activated, this, &ResultPage::writeChosenDecimals);
+    connect(e->currencyBox, &QComboBox::activated, this, &ResultPage::writeChosenCurrency);
+    connect(e->applyButton, &QPushButton::clicked, this, &ResultPage::applyFieldEdit);
 }
 
 // ---------------------------------------------------------------- the summary panel
@@ -83,7 +83,7 @@ void ResultPage::startSummaryPanelMove()
     startPanelDrag(summaryPanel(), ScMove);
 }
 
-void ResultPage::SelectSummaryRow(int index)
+void ResultPage::selectSummaryRow(int index)
 {
     // Each list reports its own change of row; those reports come back here and are ignored.
     if (selectingRow_)
@@ -95,27 +95,27 @@ void ResultPage::SelectSummaryRow(int index)
 
 void ResultPage::selectRowOfFieldNameList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field->currentRow());
+    selectSummaryRow(summaryLists().fieldNameList->currentRow());
 }
 
 void ResultPage::selectRowOfKindList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field_sum_type->currentRow());
+    selectSummaryRow(summaryLists().kindList->currentRow());
 }
 
 void ResultPage::selectRowOfDecimalsList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field_xsws->currentRow());
+    selectSummaryRow(summaryLists().decimalsList->currentRow());
 }
 
 void ResultPage::selectRowOfCurrencyList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field_hbfh->currentRow());
+    selectSummaryRow(summaryLists().currencyList->currentRow());
 }
 
 void ResultPage::selectRowOfAlignmentList()
 {
-    SelectSummaryRow(summaryLists().lst_num_Field_align->currentRow());
+    selectSummaryRow(summaryLists().alignmentList->currentRow());
 }
 
 void ResultPage::openFieldEditPanel()
@@ -129,9 +129,9 @@ void ResultPage::openFieldEditPanel()
     overlay->show();
     e->raise();
     const SummaryLists &l = summaryLists();
-    e->showRow(SummaryLists::selectedText(l.lst_num_Field), SummaryLists::selectedText(l.lst_num_Field_sum_type),
-               SummaryLists::selectedText(l.lst_num_Field_xsws), SummaryLists::selectedText(l.lst_num_Field_hbfh),
-               SummaryLists::selectedText(l.lst_num_Field_align));
+    e->showRow(SummaryLists::selectedText(l.fieldNameList), SummaryLists::selectedText(l.kindList),
+               SummaryLists::selectedText(l.decimalsList), SummaryLists::selectedText(l.currencyList),
+               SummaryLists::selectedText(l.alignmentList));
 }
 
 // ---------------------------------------------------------------- the field edit panel
@@ -149,28 +149,28 @@ void ResultPage::closeFieldEditPanel()
 
 void ResultPage::writeChosenKind()
 {
-    const QListWidget *list = summaryLists().lst_num_Field_sum_type;
-    writeItem(summaryLists().lst_num_Field_sum_type, list->currentRow(), fieldEditPanel()->cbb_sum_type->currentText());
+    const QListWidget *list = summaryLists().kindList;
+    writeItem(summaryLists().kindList, list->currentRow(), fieldEditPanel()->kindBox->currentText());
 }
 
 void ResultPage::writeChosenDecimals()
 {
     // The row selected in the kind list: all six lists share one selected row.
-    const int k = summaryLists().lst_num_Field_sum_type->currentRow();
-    writeItem(summaryLists().lst_num_Field_xsws, k, fieldEditPanel()->cbb_xsws->currentText());
+    const int k = summaryLists().kindList->currentRow();
+    writeItem(summaryLists().decimalsList, k, fieldEditPanel()->decimalsBox->currentText());
 }
 
 void ResultPage::writeChosenCurrency()
 {
-    const QListWidget *list = summaryLists().lst_num_Field_hbfh;
-    writeItem(summaryLists().lst_num_Field_hbfh, list->currentRow(), fieldEditPanel()->cbb_hbfh->currentText());
+    const QListWidget *list = summaryLists().currencyList;
+    writeItem(summaryLists().currencyList, list->currentRow(), fieldEditPanel()->currencyBox->currentText());
 }
 
 void ResultPage::applyFieldEdit()
 {
     guarded(mainWindow_, [&] {
         const SummaryLists &l = summaryLists();
-        const int n = StrToInt(SummaryLists::selectedText(l.lst_num_Field_id));
+        const int n = parseInteger(SummaryLists::selectedText(l.positionList));
         ColumnSettings column = grid()->column(n);
         const FieldEditPanel *e = fieldEditPanel();
         const SummaryEdit edit = e->edit();
@@ -182,7 +182,7 @@ void ResultPage::applyFieldEdit()
         }
         grid()->setColumn(n, column);
         if (edit.alignmentItem >= 0)
-            writeItem(l.lst_num_Field_align, l.lst_num_Field_align->currentRow(), e->cbb_align->currentText());
+            writeItem(l.alignmentList, l.alignmentList->currentRow(), e->alignmentBox->currentText());
         closeFieldEditPanel();
     });
 }
@@ -210,7 +210,7 @@ void ResultPage::generateSummaries()
         else
             forceNumericFormats_ = true;
         clearSummaryLists();
-        BindResultGrid(context_.adoExcel);
+        bindGridToQuery(context_.resultQuery);
     });
 }
 

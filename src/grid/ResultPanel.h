@@ -1,5 +1,5 @@
 #pragma once
-// The result panel rzpnl_kz_cxgrid: the frame around the result grid, all
+// The result panel resultPanel: the frame around the result grid, all
 // drawn by code. Top to bottom: the title bar (corner and caption images, the
 // caption "合并表格操作区", the close button), the tool bar (display options,
 // summaries, export, expand/collapse), the grid between the left and right
@@ -43,38 +43,38 @@ public:
     static constexpr int kBottomHeight = 29;
     static constexpr int kEdgeWidth = 4;
 
-    // Title bar rzpnl_kz4 and its images.
-    QWidget *rzpnl_kz4 = nullptr;
+    // Title bar panelTitleBar and its images.
+    QWidget *panelTitleBar = nullptr;
     FrameImage *topLeftCorner = nullptr; // top-left corner
     FrameImage *titleInnerLeft = nullptr;
     FrameImage *captionArea = nullptr; // the caption area
     FrameImage *titleInnerRight = nullptr;
     FrameImage *topRightCorner = nullptr; // top-right corner
-    QLabel *lbl_fieldname2 = nullptr;
-    QPushButton *btn_cxGrid_close = nullptr;
-    // Body rzpnl_kz_zk: edges, tool bar and grid.
-    QWidget *rzpnl_kz_zk = nullptr;
+    QLabel *panelTitle = nullptr;
+    QPushButton *closeResultButton = nullptr;
+    // Body panelBody: edges, tool bar and grid.
+    QWidget *panelBody = nullptr;
     FrameImage *leftEdge = nullptr;  // left edge
     FrameImage *rightEdge = nullptr; // right edge
-    QWidget *rzpnl_kz5 = nullptr;
-    FrameImage *img_cx = nullptr;
-    FlatButton *btn_option = nullptr;
-    FlatButton *btn_gen_sum = nullptr;
-    FlatButton *btn_sum_option = nullptr;
-    FlatButton *btn_export = nullptr;
-    QCheckBox *rzchckbx_zd_zk = nullptr;
-    ResultGrid *cxGrid1 = nullptr;
-    // Bottom bar rzpnl_kz3 and its images.
-    QWidget *rzpnl_kz3 = nullptr;
+    QWidget *toolBar = nullptr;
+    FrameImage *toolBarBackground = nullptr;
+    FlatButton *displayOptionsButton = nullptr;
+    FlatButton *generateSummariesButton = nullptr;
+    FlatButton *summaryPanelButton = nullptr;
+    FlatButton *exportButton = nullptr;
+    QCheckBox *expandGroupsBox = nullptr;
+    ResultGrid *resultGrid = nullptr;
+    // Bottom bar panelBottomBar and its images.
+    QWidget *panelBottomBar = nullptr;
     FrameImage *bottomLeftCorner = nullptr; // bottom-left corner
     FrameImage *bottomInner = nullptr;
     FrameImage *bottomFill = nullptr;
     FrameImage *sizeGrip = nullptr;          // sizing grip of the panel
     FrameImage *bottomRightCorner = nullptr; // bottom-right corner
-    FrameImage *img_rightfot = nullptr;
+    FrameImage *bottomGrip = nullptr;
     // Floating panels.
-    OptionsPanel *rzpnl_kz = nullptr;
-    SummaryPanel *rzpnl_sum_kz = nullptr;
+    OptionsPanel *optionsPanel = nullptr;
+    SummaryPanel *summaryPanel = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

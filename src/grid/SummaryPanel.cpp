@@ -55,8 +55,7 @@ QLabel *makeHeading(const QString &name, const QString &text, int x, QWidget *pa
 
 QList<QListWidget *> SummaryLists::all() const
 {
-    return {lst_num_Field,    lst_num_Field_sum_type, lst_num_Field_xsws,
-            lst_num_Field_id, lst_num_Field_hbfh,     lst_num_Field_align};
+    return {fieldNameList, kindList, decimalsList, positionList, currencyList, alignmentList};
 }
 
 void SummaryLists::clear() const
@@ -68,17 +67,17 @@ void SummaryLists::clear() const
 void SummaryLists::appendRow(const QString &field, const QString &sumType, const QString &decimals,
                              const QString &position, const QString &currency, const QString &alignment) const
 {
-    lst_num_Field->addItem(field);
-    lst_num_Field_sum_type->addItem(sumType);
-    lst_num_Field_xsws->addItem(decimals);
-    lst_num_Field_id->addItem(position);
-    lst_num_Field_hbfh->addItem(currency);
-    lst_num_Field_align->addItem(alignment);
+    fieldNameList->addItem(field);
+    kindList->addItem(sumType);
+    decimalsList->addItem(decimals);
+    positionList->addItem(position);
+    currencyList->addItem(currency);
+    alignmentList->addItem(alignment);
 }
 
 int SummaryLists::rowCount() const
 {
-    return lst_num_Field->count();
+    return fieldNameList->count();
 }
 
 QStringList SummaryLists::row(int i) const
@@ -119,17 +118,17 @@ SummaryPanel::SummaryPanel(QWidget *parent)
     makeHeading(QStringLiteral("lbl_fieldname_curreny_fh"), QStringLiteral("货币符"), 275, this);
     makeHeading(QStringLiteral("lbl_fieldname_align"), QStringLiteral("列对齐"), 321, this);
 
-    lists_.lst_num_Field = makeList(QStringLiteral("lst_num_Field"), 8, 129, this);
-    lists_.lst_num_Field_sum_type = makeList(QStringLiteral("lst_num_Field_sum_type"), 136, 70, this);
-    lists_.lst_num_Field_xsws = makeList(QStringLiteral("lst_num_Field_xsws"), 205, 70, this);
-    lists_.lst_num_Field_hbfh = makeList(QStringLiteral("lst_num_Field_hbfh"), 274, 45, this);
-    lists_.lst_num_Field_align = makeList(QStringLiteral("lst_num_Field_align"), 319, 45, this);
-    lists_.lst_num_Field_id = makeList(QStringLiteral("lst_num_Field_id"), 0, 10, this);
-    lists_.lst_num_Field_id->hide();
-    lists_.lst_num_Field->setStyleSheet(lists_.lst_num_Field->styleSheet()
+    lists_.fieldNameList = makeList(QStringLiteral("lst_num_Field"), 8, 129, this);
+    lists_.kindList = makeList(QStringLiteral("lst_num_Field_sum_type"), 136, 70, this);
+    lists_.decimalsList = makeList(QStringLiteral("lst_num_Field_xsws"), 205, 70, this);
+    lists_.currencyList = makeList(QStringLiteral("lst_num_Field_hbfh"), 274, 45, this);
+    lists_.alignmentList = makeList(QStringLiteral("lst_num_Field_align"), 319, 45, this);
+    lists_.positionList = makeList(QStringLiteral("lst_num_Field_id"), 0, 10, this);
+    lists_.positionList->hide();
+    lists_.fieldNameList->setStyleSheet(lists_.fieldNameList->styleSheet()
                                         + QStringLiteral("QListWidget { border-left: 1px solid #C8DFF9; }"));
-    lists_.lst_num_Field_align->setStyleSheet(lists_.lst_num_Field_align->styleSheet()
-                                              + QStringLiteral("QListWidget { border-right: 1px solid #C8DFF9; }"));
+    lists_.alignmentList->setStyleSheet(lists_.alignmentList->styleSheet()
+                                        + QStringLiteral("QListWidget { border-right: 1px solid #C8DFF9; }"));
 
     overlay_ = new TintOverlay(this);
     overlay_->setObjectName(QStringLiteral("trnspnl_over"));
@@ -155,8 +154,7 @@ SummaryPanel::SummaryPanel(QWidget *parent)
 
 QList<QListWidget *> SummaryPanel::visibleLists() const
 {
-    return {lists_.lst_num_Field, lists_.lst_num_Field_sum_type, lists_.lst_num_Field_xsws, lists_.lst_num_Field_hbfh,
-            lists_.lst_num_Field_align};
+    return {lists_.fieldNameList, lists_.kindList, lists_.decimalsList, lists_.currencyList, lists_.alignmentList};
 }
 
 bool SummaryPanel::eventFilter(QObject *watched, QEvent *event)

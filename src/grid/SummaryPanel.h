@@ -1,5 +1,5 @@
 #pragma once
-// The summary panel rzpnl_sum_kz: the summary rows of the numeric columns in
+// The summary panel summaryPanel: the summary rows of the numeric columns in
 // six parallel lists (five shown side by side as one table, the column
 // positions hidden), the tinted overlay that covers them while a row is
 // edited, and the field edit panel above it. The five lists scroll together.
@@ -18,12 +18,12 @@ class FieldEditPanel;
 
 // The six lists whose items at index i together form summary row i.
 struct SummaryLists {
-    QListWidget *lst_num_Field = nullptr;          // field name
-    QListWidget *lst_num_Field_sum_type = nullptr; // summary kind text ("累计")
-    QListWidget *lst_num_Field_xsws = nullptr;     // decimal places ("2")
-    QListWidget *lst_num_Field_id = nullptr;       // column position in the view (hidden)
-    QListWidget *lst_num_Field_hbfh = nullptr;     // currency symbol ("￥")
-    QListWidget *lst_num_Field_align = nullptr;    // cell alignment text ("右")
+    QListWidget *fieldNameList = nullptr; // field name
+    QListWidget *kindList = nullptr;      // summary kind text ("累计")
+    QListWidget *decimalsList = nullptr;  // decimal places ("2")
+    QListWidget *positionList = nullptr;  // column position in the view (hidden)
+    QListWidget *currencyList = nullptr;  // currency symbol ("￥")
+    QListWidget *alignmentList = nullptr; // cell alignment text ("右")
 
     // The six in the order rows are written and emptied.
     QList<QListWidget *> all() const;

@@ -73,12 +73,12 @@ void addField(QListWidget *list, const QString &name)
 
 QString HMergePage::tabCaption(int tab) const
 {
-    return rzpg_fields->tabText(rzpg_fields->indexOf(fieldTabs.at(tab)));
+    return fieldTabWidget->tabText(fieldTabWidget->indexOf(fieldTabs.at(tab)));
 }
 
 QTreeWidgetItem *HMergePage::sheetNodeOfTab(int tab) const
 {
-    CheckListIndex(tab, fieldTabs.size());
+    checkListIndex(tab, fieldTabs.size());
     const QWidget *fieldTab = fieldTabs[tab];
     const SheetSelection *tree = context_.sheetSelection;
     QTreeWidgetItem *node = fieldTab && tree ? tree->nodeAtAbsoluteIndex(fieldTab->property(kTag).toInt()) : nullptr;
@@ -115,26 +115,26 @@ void HMergePage::collectSheetFields()
         join.fields.clear();
         join.condition.clear();
         join.aliases.clear();
-        btn_set_public_field->setEnabled(true);
-        rzpg_fenxi->show();
-        rzpg_fenxi->setActivePage(rztbsht_public_select_field_1);
-        const std::string format = context_.WorkbookFormat();
+        commonFieldStepButton->setEnabled(true);
+        joinStepPages->show();
+        joinStepPages->setActivePage(usagePage);
+        const std::string format = context_.workbookFormat();
 
         const SheetSelection *tree = context_.sheetSelection;
         const QList<QTreeWidgetItem *> nodes = tree ? tree->tickedSheetNodes() : QList<QTreeWidgetItem *>();
         fieldTabs = QList<QWidget *>(nodes.size(), nullptr);
         fieldLists = QList<QListWidget *>(nodes.size(), nullptr);
-        for (int i = rzpg_fields->count() - 1; i >= 0; --i) {
-            QWidget *old = rzpg_fields->widget(i);
-            rzpg_fields->removeTab(i);
+        for (int i = fieldTabWidget->count() - 1; i >= 0; --i) {
+            QWidget *old = fieldTabWidget->widget(i);
+            fieldTabWidget->removeTab(i);
             delete old; // with its field list
         }
 
-        sheets::Query &query = context_.qry_get_field;
+        sheets::Query &query = context_.headerQuery;
         for (int n = 0; n < nodes.size(); ++n) {
             const QString workbookPath = nodes[n]->parent()->text(0);
             const QString sheetName = nodes[n]->text(0);
-            const auto [tab, list] = addFieldTab(rzpg_fields, n, sheetName, tree->absoluteIndex(nodes[n]));
+            const auto [tab, list] = addFieldTab(fieldTabWidget, n, sheetName, tree->absoluteIndex(nodes[n]));
             fieldTabs[n] = tab;
             fieldLists[n] = list;
             query.clearText();
@@ -143,8 +143,8 @@ void HMergePage::collectSheetFields()
             for (const sheets::Field &f : query.fields())
                 addField(list, QString::fromStdString(f.name));
         }
-        if (rzpg_fields->count() > 0)
-            rzpg_fields->setCurrentIndex(0);
+        if (fieldTabWidget->count() > 0)
+            fieldTabWidget->setCurrentIndex(0);
     });
 }
 
@@ -152,10 +152,10 @@ void HMergePage::collectSheetFields()
 
 void HMergePage::setAllTicks(bool ticked)
 {
-    if (rzpg_fields->count() == 0)
+    if (fieldTabWidget->count() == 0)
         return;
-    const int tab = StrToInt(rzpg_fields->currentWidget()->property(kHint).toString());
-    CheckListIndex(tab, fieldLists.size());
+    const int tab = parseInteger(fieldTabWidget->currentWidget()->property(kHint).toString());
+    checkListIndex(tab, fieldLists.size());
     if (QListWidget *list = fieldLists[tab])
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
@@ -175,21 +175,21 @@ void HMergePage::untickAllFields()
 
 void HMergePage::showCommonFieldStep()
 {
-    rzpg_fenxi->setActivePage(rztbsht_public_field_set);
-    rzpg_fenxi->show();
-    btn_Enter->setEnabled(true);
+    joinStepPages->setActivePage(commonFieldPage);
+    joinStepPages->show();
+    buildJoinButton->setEnabled(true);
 }
 
 void HMergePage::countSharedFieldNames()
 {
     guarded(mainWindow_, [&] {
-        comList->clear();
+        nameCountItems->clear();
         const QList<NameCount> counts = countFieldNames(currentChoices(false));
         for (const NameCount &c : counts)
-            comList->addItem(c.name, QString::number(c.count));
+            nameCountItems->addItem(c.name, QString::number(c.count));
         for (const QString &line : countLines(counts))
-            mmo_count->appendPlainText(line);
-        mmo_count->show();
+            nameCountsText->appendPlainText(line);
+        nameCountsText->show();
     });
 }
 
@@ -198,19 +198,19 @@ void HMergePage::countSharedFieldNames()
 void HMergePage::buildJoinStatement()
 {
     guarded(mainWindow_, [&] {
-        btn_Gen->setEnabled(true);
-        rzpg_fenxi->show();
-        rzpg_fenxi->setActivePage(rztbsht_public_test_result);
-        mmo_fxjg->clear();
+        matchedJoinButton->setEnabled(true);
+        joinStepPages->show();
+        joinStepPages->setActivePage(testResultPage);
+        analysisText->clear();
         join.fields.clear();
-        const QString format = QString::fromLatin1(context_.WorkbookFormat());
-        const QString commonText = edt_public_field_name->text();
+        const QString format = QString::fromLatin1(context_.workbookFormat());
+        const QString commonText = commonFieldBox->text();
         if (commonText.isEmpty()) {
-            ShowWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
+            showWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
             return;
         }
         const QList<SheetChoice> choices = currentChoices(true);
-        joinKeyMatch_ = rzchckbx_loose_keys->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
+        joinKeyMatch_ = looseKeysBox->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
         joinKeyField_ = commonFieldName(commonText);
         joinSheets_ = keySheetsOf(choices);
         const JoinBuild build = buildJoin(choices, commonText, format, joinKeyMatch_);
@@ -220,12 +220,12 @@ void HMergePage::buildJoinStatement()
         join.aliases = build.texts.aliases;
         join.sql = build.texts.sql;
         for (const QString &line : build.analysis)
-            mmo_fxjg->appendPlainText(line);
-        mmo_fxjg->moveCursor(QTextCursor::Start); // the list of worksheets first
-        btn_left_right->setVisible(build.offersOuterJoin());
+            analysisText->appendPlainText(line);
+        analysisText->moveCursor(QTextCursor::Start); // the list of worksheets first
+        outerJoinButton->setVisible(build.offersOuterJoin());
         // Enabled again at every complete build, so that the outer variant can
         // be run again (its own press disables it).
-        btn_left_right->setEnabled(true);
+        outerJoinButton->setEnabled(true);
     });
 }
 
@@ -236,7 +236,7 @@ bool HMergePage::openAndShow(const QString &statement, Variant variant)
     try {
         results_.openStatement(statement.toStdString());
     } catch (const std::exception &e) {
-        ShowWarning(variant == Variant::Outer ? QString::fromUtf8(e.what()) : kRunError, kInfoCaption, mainWindow_);
+        showWarning(variant == Variant::Outer ? QString::fromUtf8(e.what()) : kRunError, kInfoCaption, mainWindow_);
         return false;
     }
     results_.showOpened(variant != Variant::Matched);
@@ -254,12 +254,12 @@ QList<KeySheet> HMergePage::keySheetsOf(const QList<SheetChoice> &choices) const
 
 void HMergePage::warnAboutRepeatedKeys(const QList<KeySheet> &sheets, const QString &keyField, KeyMatch match)
 {
-    sheets::Engine &engine = context_.adoc_Excel.engine();
-    const QString format = QString::fromLatin1(context_.WorkbookFormat());
+    sheets::Engine &engine = context_.connection.engine();
+    const QString format = QString::fromLatin1(context_.workbookFormat());
     const QString warning = duplicateKeyWarning(
         countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); }), keyField);
     if (!warning.isEmpty())
-        ShowWarning(warning, kInfoCaption, mainWindow_);
+        showWarning(warning, kInfoCaption, mainWindow_);
 }
 
 void HMergePage::showMatchedJoin()
@@ -287,17 +287,17 @@ void HMergePage::showAllFieldsJoin()
 void HMergePage::showOuterJoin()
 {
     guarded(mainWindow_, [&] {
-        btn_left_right->setEnabled(false);
-        const QString format = QString::fromLatin1(context_.WorkbookFormat());
+        outerJoinButton->setEnabled(false);
+        const QString format = QString::fromLatin1(context_.workbookFormat());
         WaitGuard waiting(context_.waitIndicator);
         const auto tabs = outerTableTabs(join.aliases);
         if (!tabs) {
-            ShowWarning(kOuterNeedsTwo, kInfoCaption, mainWindow_);
+            showWarning(kOuterNeedsTwo, kInfoCaption, mainWindow_);
             return;
         }
-        const QString commonText = edt_public_field_name->text();
+        const QString commonText = commonFieldBox->text();
         auto tableOf = [&](int tab) {
-            CheckListIndex(tab, fieldLists.size());
+            checkListIndex(tab, fieldLists.size());
             const QListWidget *list = fieldLists[tab];
             const QTreeWidgetItem *node = sheetNodeOfTab(tab);
             return outerTableOf(SheetChoice{tab, node->text(0), node->parent()->text(0), fieldsOf(list)});
@@ -308,7 +308,7 @@ void HMergePage::showOuterJoin()
         texts.tables = join.tables;
         texts.condition = join.condition;
         const QString statement = outerJoinSql(texts, first, second, commonText, format, joinKeyMatch_);
-        mmoTest->appendPlainText(statement);
+        outerStatementLog->appendPlainText(statement);
         if (openAndShow(statement, Variant::Outer))
             warnAboutRepeatedKeys({KeySheet{first.tab, first.sheetName, first.workbookPath},
                                    KeySheet{second.tab, second.sheetName, second.workbookPath}},
@@ -321,9 +321,9 @@ void HMergePage::showOuterJoin()
 void HMergePage::showMatchReport()
 {
     guarded(mainWindow_, [&] {
-        const QString keyField = commonFieldName(edt_public_field_name->text());
+        const QString keyField = commonFieldName(commonFieldBox->text());
         if (keyField.isEmpty()) {
-            ShowWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
+            showWarning(texts::kCommonFieldMissing, kInfoCaption, mainWindow_);
             return;
         }
         // Every collected worksheet, whether or not its fields are ticked.
@@ -340,25 +340,25 @@ void HMergePage::showMatchReport()
                 return name.compare(keyField, Qt::CaseInsensitive) == 0;
             });
             if (!hasKey) {
-                ShowWarning(texts::kKeyFieldNotInSheet.arg(tabCaption(n), keyField, names.join(QLatin1Char(','))),
+                showWarning(texts::kKeyFieldNotInSheet.arg(tabCaption(n), keyField, names.join(QLatin1Char(','))),
                             kInfoCaption, mainWindow_);
                 return;
             }
             sheets.append(KeySheet{n, tabCaption(n), node->parent()->text(0)});
         }
         if (sheets.size() < 2) {
-            ShowWarning(texts::kReportNeedsTwo, kInfoCaption, mainWindow_);
+            showWarning(texts::kReportNeedsTwo, kInfoCaption, mainWindow_);
             return;
         }
-        const KeyMatch match = rzchckbx_loose_keys->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
-        const QString format = QString::fromLatin1(context_.WorkbookFormat());
+        const KeyMatch match = looseKeysBox->isChecked() ? KeyMatch::Loose : KeyMatch::Exact;
+        const QString format = QString::fromLatin1(context_.workbookFormat());
         WaitGuard waiting(context_.waitIndicator);
-        sheets::Engine &engine = context_.adoc_Excel.engine();
+        sheets::Engine &engine = context_.connection.engine();
         const QList<SheetKeys> counts =
             countKeys(sheets, keyField, format, match, [&](const std::string &sql) { return engine.run(sql); });
         auto report = matchReport(counts, keyField);
         if (report->rowCount() == 0) {
-            ShowWarning(kEveryKeyMatches, kInfoCaption, mainWindow_);
+            showWarning(kEveryKeyMatches, kInfoCaption, mainWindow_);
             return;
         }
         QStringList statements;

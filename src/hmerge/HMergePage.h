@@ -1,5 +1,5 @@
 #pragma once
-// The page "横向合并" (tsHX): join several worksheets side by side on one
+// The page "横向合并" (horizontalModePage): join several worksheets side by side on one
 // common field. The user collects the headers of the ticked worksheets into
 // field tabs (①), ticks the fields to show, types the common field (②, with
 // a count of the field names to help), builds the join (③) and runs it in one
@@ -44,11 +44,11 @@ namespace tabrix::hmerge {
 class HMergePage : public QObject, public NumericFormatChoice {
     Q_OBJECT
 public:
-    // Builds the page's controls inside `page` (tsHX) and the hidden memo
-    // mmoTest on `mainWindow`; results go through `results`.
+    // Builds the page's controls inside `page` (horizontalModePage) and the hidden memo
+    // outerStatementLog on `mainWindow`; results go through `results`.
     HMergePage(MainContext &context, QWidget *page, ResultDisplay &results, QWidget *mainWindow);
 
-    // NumericFormatChoice: the check box rzchckbx_format ("生成数值专用格式").
+    // NumericFormatChoice: the check box numericFormatsBox ("生成数值专用格式").
     bool numericFormatsChosen() const override;
     void chooseNumericFormats(bool chosen) override;
 
@@ -61,36 +61,36 @@ public:
     JoinTexts join;
 
     // Left column and step buttons.
-    QLabel *lbl_hov_memo = nullptr;
-    QTabWidget *rzpg_fields = nullptr;
-    QPushButton *btn_get_sheet_field = nullptr;  // "①取选中表表头"
-    QPushButton *btn_set_public_field = nullptr; // "②设置共有字段"
-    QPushButton *btn_Enter = nullptr;            // "③设置生成结果"
-    QButtonGroup *stepGroup = nullptr;           // group 89: the last pressed stays down
-    GradientButton *btn_all_select = nullptr;    // "< 全选"
-    GradientButton *btn_all_clear = nullptr;     // "< 全清"
+    QLabel *usageCaption = nullptr;
+    QTabWidget *fieldTabWidget = nullptr;
+    QPushButton *collectFieldsButton = nullptr;   // "①取选中表表头"
+    QPushButton *commonFieldStepButton = nullptr; // "②设置共有字段"
+    QPushButton *buildJoinButton = nullptr;       // "③设置生成结果"
+    QButtonGroup *stepGroup = nullptr;            // group 89: the last pressed stays down
+    GradientButton *tickAllButton = nullptr;      // "< 全选"
+    GradientButton *untickAllButton = nullptr;    // "< 全清"
     // The step pages.
-    PageControl *rzpg_fenxi = nullptr;
-    QWidget *rztbsht_public_select_field_1 = nullptr;
-    QWidget *rztbsht_public_field_set = nullptr;
-    QWidget *rztbsht_public_test_result = nullptr;
-    QPlainTextEdit *edt_select_field1 = nullptr;
-    QLineEdit *edt_public_field_name = nullptr;
-    QPlainTextEdit *edt_memo = nullptr;
-    QCheckBox *rzchckbx_loose_keys = nullptr; // compare keys loosely (④, all fields, outer, report)
-    QPushButton *btn_get_auto = nullptr;
-    QPushButton *btn_match_report = nullptr; // "匹配报告": keys not found once in every worksheet
-    QPlainTextEdit *mmo_count = nullptr;
-    QComboBox *comList = nullptr; // items: distinct names; item data: their counts in decimal
-    QLabel *rzpnl_kz2 = nullptr;
-    QPlainTextEdit *mmo_fxjg = nullptr;
-    QCheckBox *rzchckbx_format = nullptr;
-    QTextEdit *edt_select_field2 = nullptr;
-    QPushButton *btn_left_right = nullptr;
-    QPushButton *btn_Gen = nullptr;
-    QPushButton *btn_all_join = nullptr;
+    PageControl *joinStepPages = nullptr;
+    QWidget *usagePage = nullptr;
+    QWidget *commonFieldPage = nullptr;
+    QWidget *testResultPage = nullptr;
+    QPlainTextEdit *usageText = nullptr;
+    QLineEdit *commonFieldBox = nullptr;
+    QPlainTextEdit *commonFieldHint = nullptr;
+    QCheckBox *looseKeysBox = nullptr; // compare keys loosely (④, all fields, outer, report)
+    QPushButton *countNamesButton = nullptr;
+    QPushButton *matchReportButton = nullptr; // "匹配报告": keys not found once in every worksheet
+    QPlainTextEdit *nameCountsText = nullptr;
+    QComboBox *nameCountItems = nullptr; // items: distinct names; item data: their counts in decimal
+    QLabel *analysisCaption = nullptr;
+    QPlainTextEdit *analysisText = nullptr;
+    QCheckBox *numericFormatsBox = nullptr;
+    QTextEdit *formatExplanation = nullptr;
+    QPushButton *outerJoinButton = nullptr;
+    QPushButton *matchedJoinButton = nullptr;
+    QPushButton *allFieldsButton = nullptr;
     // Every outer-variant statement run, one per line.
-    QPlainTextEdit *mmoTest = nullptr;
+    QPlainTextEdit *outerStatementLog = nullptr;
 
     static const QString kRunError;      // ④ and all fields refused
     static const QString kOuterNeedsTwo; // the outer variant without two tables

@@ -8,7 +8,7 @@ namespace tabrix::hmerge::texts {
 
 inline const QString kPageMemo = QStringLiteral("横向合并是把各工作表按一个相同的字段(姓名,工号)等横向连接起来!");
 
-// edt_select_field1, line by line.
+// usageText, line by line.
 inline const QStringList kUsage = {
     QStringLiteral("【使用说明:】"),
     QStringLiteral("横向合并本版本不再限制同时只能进行两表"),
@@ -38,7 +38,7 @@ inline const QStringList kUsage = {
     QStringLiteral("动画演示教程!"),
 };
 
-// edt_select_field2: what "生成数值专用格式" does.
+// formatExplanation: what "生成数值专用格式" does.
 inline const QStringList kFormatExplanation = {
     QStringLiteral("说明:数值专用格式是指本软件能自动识别哪些"),
     QStringLiteral("数据是数值型,如果勾选此项那么在生成数据的"),

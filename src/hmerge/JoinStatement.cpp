@@ -63,7 +63,7 @@ QString qualifiedName(int tab, const QString &field)
 
 QString commonFieldName(const QString &commonFieldText)
 {
-    const QStringList pieces = SplitText(commonFieldText, QLatin1Char('#'));
+    const QStringList pieces = splitText(commonFieldText, QLatin1Char('#'));
     return pieces.isEmpty() ? QString() : pieces.first();
 }
 
@@ -136,7 +136,7 @@ QString allFieldsSql(const JoinTexts &texts)
     // that is not an alias ("T" and a number) goes in as a delimited name, so
     // the engine refuses it instead of running what the name holds.
     static const QRegularExpression aliasShape(QStringLiteral("^[Tt][0-9]+$"));
-    for (const QString &entry : SplitText(texts.aliases, QLatin1Char('|'))) {
+    for (const QString &entry : splitText(texts.aliases, QLatin1Char('|'))) {
         const QString alias = aliasOfEntry(entry);
         list += (aliasShape.match(alias).hasMatch() ? alias : delimitedName(alias)) + QLatin1String(".*,");
     }
@@ -151,7 +151,7 @@ OuterTable outerTableOf(const SheetChoice &sheet)
 
 std::optional<std::pair<int, int>> outerTableTabs(const QString &joinAliases)
 {
-    const QStringList entries = SplitText(joinAliases, QLatin1Char('|'));
+    const QStringList entries = splitText(joinAliases, QLatin1Char('|'));
     if (entries.size() != 2)
         return std::nullopt;
     auto tabOf = [](const QString &entry) {
@@ -159,7 +159,7 @@ std::optional<std::pair<int, int>> outerTableTabs(const QString &joinAliases)
         const qsizetype t = alias.indexOf(QLatin1Char('T'), 0, Qt::CaseInsensitive);
         if (t >= 0)
             alias.remove(t, 1);
-        return StrToInt(alias);
+        return parseInteger(alias);
     };
     return std::make_pair(tabOf(entries[0]), tabOf(entries[1]));
 }

@@ -3,6 +3,7 @@
 #include "sheets/AsciiCase.h"
 #include "sheets/QueryError.h"
 #include "sheets/SheetModule.h"
+#include "sheets/SheetNames.h"
 #include "sheets/SheetTable.h"
 #include "sheets/SqlStatement.h"
 #include "sheets/SqliteErrors.h"
@@ -242,26 +243,16 @@ struct Engine::Impl final : SheetTableSource {
 
     size_t findSheet(const Book &b, const std::string &written, const std::string &path) const
     {
-        std::string name = written;
-        // The quoted form of names with blanks: ['My Sheet$'].
-        if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
-            std::string inner;
-            for (size_t i = 1; i + 1 < name.size(); ++i) {
-                inner += name[i];
-                if (name[i] == '\'' && name[i + 1] == '\'')
-                    ++i;
-            }
-            name = inner;
-        }
-        if (!name.empty() && name.back() == '$') {
-            name.pop_back();
-            for (int pass = 0; pass < 2; ++pass)
-                for (size_t i = 0; i < b.sheets.size(); ++i)
-                    if (b.sheets[i].kind == workbook::SheetKind::Worksheet
-                        && (pass == 0 ? b.sheets[i].name == name : equalsIgnoringAsciiCase(b.sheets[i].name, name)))
-                        return i;
-        }
-        throw QueryError("工作簿“" + path + "”中没有工作表“" + written + "”。");
+        const std::vector<size_t> found = worksheetsWritten(b.sheets, written);
+        if (found.size() == 1)
+            return found.front();
+        if (found.empty())
+            throw QueryError("工作簿“" + path + "”中没有工作表“" + written + "”。");
+        std::string listed;
+        for (size_t i : found)
+            listed += (listed.empty() ? "“" : "、“") + b.sheets[i].name + "”";
+        throw QueryError("工作簿“" + path + "”中有多个工作表的名称与“" + written + "”只差大小写（" + listed
+                         + "），请按准确的大小写写出工作表名。");
     }
 
     LoadedSheet &loadSheet(Book &b, size_t index, const std::string &path)

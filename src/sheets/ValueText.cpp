@@ -9,37 +9,55 @@
 namespace tabrix::sheets {
 
 namespace {
-// The calendar date and time of a serial counted from 1899-12-30. From
-// 1 March 1900 such serials equal those of the sheets' 1900 system; before
-// that the sheets count one day less. Nothing beyond what a sheet can show.
-std::optional<workbook::DateTime> calendar(double serial)
+// The serials a sheet can show as dates: from 1899-12-30 up to 9999-12-31.
+std::optional<SerialDateTime> sheetDateTime(double serial)
 {
-    if (!std::isfinite(serial) || serial < 0)
+    if (!(serial >= 0 && serial < 2958466.0))
         return std::nullopt;
-    if (serial < 1) { // a time of day on day 0
-        const auto seconds = static_cast<int64_t>(std::llround(serial * 86400.0));
-        workbook::DateTime t{1899, 12, 30, int(seconds / 3600), int(seconds % 3600 / 60), int(seconds % 60)};
-        if (seconds >= 86400)
-            t = workbook::DateTime{1899, 12, 31, 0, 0, 0};
-        return t;
-    }
-    return workbook::serialToDateTime(serial < 61 ? serial - 1 : serial, workbook::DateSystem::Date1900);
-}
-
-std::string formatDate(const workbook::DateTime &t)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
-    return buf;
-}
-
-std::string formatTime(const workbook::DateTime &t)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    return buf;
+    return splitDateSerial(serial, TimePrecision::Seconds);
 }
 } // namespace
+
+std::optional<SerialDateTime> splitDateSerial(double serial, TimePrecision precision)
+{
+    if (!std::isfinite(serial) || std::fabs(serial) > kDateSerialLimit)
+        return std::nullopt;
+    const bool inMilliseconds = precision == TimePrecision::Milliseconds;
+    const int64_t perSecond = inMilliseconds ? 1000 : 1;
+    const int64_t perDay = 86400 * perSecond;
+    const auto units = static_cast<int64_t>(std::llround(serial * double(perDay)));
+    int64_t day = units / perDay;
+    int64_t ofDay = units % perDay;
+    if (ofDay < 0) {
+        ofDay += perDay;
+        --day;
+    }
+    SerialDateTime out;
+    out.day = day;
+    out.midnight = ofDay == 0;
+
+    constexpr int64_t k18991230 = -25569; // days from 1970-01-01
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    workbook::civilFromDays(k18991230 + day, year, month, dayOfMonth);
+    char buf[48];
+    if (year > 0)
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, dayOfMonth);
+    else
+        std::snprintf(buf, sizeof buf, "-%04d-%02d-%02d", 1 - year, month, dayOfMonth);
+    out.date = buf;
+
+    const int64_t seconds = ofDay / perSecond;
+    const int millis = int(ofDay % perSecond);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(seconds / 3600), int(seconds % 3600 / 60), int(seconds % 60));
+    out.time = buf;
+    if (millis != 0) {
+        std::snprintf(buf, sizeof buf, ".%03d", millis);
+        out.time += buf;
+    }
+    return out;
+}
 
 std::string generalNumberText(double value)
 {
@@ -75,20 +93,18 @@ std::string shortestNumberText(double value)
 
 std::string dateTimeText(double serial)
 {
-    const auto t = calendar(serial);
-    return t ? formatDate(*t) + " " + formatTime(*t) : generalNumberText(serial);
+    const auto t = sheetDateTime(serial);
+    return t ? t->date + " " + t->time : generalNumberText(serial);
 }
 
 std::string dateTimeDisplayText(double serial)
 {
-    const auto t = calendar(serial);
+    const auto t = sheetDateTime(serial);
     if (!t)
         return generalNumberText(serial);
-    if (t->year == 1899 && t->month == 12 && t->day == 30)
-        return formatTime(*t); // day 0: a time without a date
-    if (t->hour == 0 && t->minute == 0 && t->second == 0)
-        return formatDate(*t);
-    return formatDate(*t) + " " + formatTime(*t);
+    if (t->day == 0)
+        return t->time; // a time without a date
+    return t->midnight ? t->date : t->date + " " + t->time;
 }
 
 std::string plainValueText(const Value &value)

@@ -102,44 +102,44 @@ void MainWindow::buildPages()
     layout->setContentsMargins(0, 0, 0, 0);
     modePages = new PageControl(QStringLiteral("RzPageControl1"), rightContent);
     layout->addWidget(modePages);
-    tsFind = modePages->addPage(QStringLiteral("tsFind"), kModeFind);
-    tsHX = modePages->addPage(QStringLiteral("tsHX"), kModeHorizontal);
-    tsZx = modePages->addPage(QStringLiteral("tsZx"), kModeVertical);
+    queryModePage = modePages->addPage(QStringLiteral("tsFind"), kModeFind);
+    horizontalModePage = modePages->addPage(QStringLiteral("tsHX"), kModeHorizontal);
+    verticalModePage = modePages->addPage(QStringLiteral("tsZx"), kModeVertical);
 }
 
 void MainWindow::buildMergePages()
 {
-    horizontalMerge_ = new hmerge::HMergePage(context_, tsHX, *results_, this);
-    rzpg_fenxi = horizontalMerge_->rzpg_fenxi;
-    mmoTest = horizontalMerge_->mmoTest;
-    verticalMerge_ = new vmerge::VerticalMergePage(context_, *results_, tsZx, this);
-    rzpg_ver_hb = verticalMerge_->pageControl();
+    horizontalMerge_ = new hmerge::HMergePage(context_, horizontalModePage, *results_, this);
+    joinStepPages = horizontalMerge_->joinStepPages;
+    outerStatementLog = horizontalMerge_->outerStatementLog;
+    verticalMerge_ = new vmerge::VerticalMergePage(context_, *results_, verticalModePage, this);
+    verticalMergePages = verticalMerge_->pageControl();
 }
 
 void MainWindow::buildStatusBar()
 {
-    rlbInfo = new QLabel(QStringLiteral("表头字段"), bottomBar);
-    rlbInfo->setObjectName(QStringLiteral("rlbInfo"));
-    rlbInfo->setGeometry(14, 6, 900, 18);
-    rlbInfo->setFont(theme::interfaceFont(12));
-    theme::setTextColor(rlbInfo, QColor(0xF4, 0xFA, 0xFE));
-    rlbInfo->setAttribute(Qt::WA_TranslucentBackground);
-    rlbInfo->raise();
+    statusLabel = new QLabel(QStringLiteral("表头字段"), bottomBar);
+    statusLabel->setObjectName(QStringLiteral("rlbInfo"));
+    statusLabel->setGeometry(14, 6, 900, 18);
+    statusLabel->setFont(theme::interfaceFont(12));
+    theme::setTextColor(statusLabel, QColor(0xF4, 0xFA, 0xFE));
+    statusLabel->setAttribute(Qt::WA_TranslucentBackground);
+    statusLabel->raise();
     context_.statusLine = this;
 }
 
 void MainWindow::buildFloatingPanels()
 {
     results_ = new grid::ResultPage(context_, this);
-    rzpnl_kz_cxgrid = results_->resultPanel();
-    btn_cxGrid_close = results_->closeButton();
-    rzpnl_kz_cxgrid->setGeometry(QRect(kResultPanelDock, kResultPanelDockSize));
-    rzpnl_kz_cxgrid->raise();
-    anchorToAllSides(rzpnl_kz_cxgrid);
+    resultPanel = results_->resultPanel();
+    closeResultButton = results_->closeButton();
+    resultPanel->setGeometry(QRect(kResultPanelDock, kResultPanelDockSize));
+    resultPanel->raise();
+    anchorToAllSides(resultPanel);
     connect(catalogue_, &CataloguePage::treeDoubleClicked, results_, &grid::ResultPage::openPressedWorksheet);
     connectResultPanelFrame();
 
-    rzpnl_loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), this);
+    waitingPanel = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), this);
     context_.waitIndicator = this;
 }
 
@@ -183,8 +183,8 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::showFirstTime()
 {
-    modePages->setActivePage(tsFind);
-    rzpnl_kz_cxgrid->move(kResultPanelDock);
+    modePages->setActivePage(queryModePage);
+    resultPanel->move(kResultPanelDock);
     const QString version = readProfileString(programFolder() + QStringLiteral("curVer.txt"), QStringLiteral("SoftAtt"),
                                               QStringLiteral("Ver"));
     setWindowTitle(windowTitle() + QStringLiteral(" 版本:") + version);
@@ -210,23 +210,23 @@ void MainWindow::releaseSpreadsheetApplication()
 
 void MainWindow::showStatus(const QString &text)
 {
-    rlbInfo->setText(text);
+    statusLabel->setText(text);
 }
 
 void MainWindow::withdrawStatus(const QString &text)
 {
-    if (rlbInfo->text() == text)
-        rlbInfo->clear();
+    if (statusLabel->text() == text)
+        statusLabel->clear();
 }
 
 void MainWindow::showWaiting()
 {
-    rzpnl_loading->showNow();
+    waitingPanel->showNow();
 }
 
 void MainWindow::hideWaiting()
 {
-    rzpnl_loading->hide();
+    waitingPanel->hide();
 }
 
 void MainWindow::setModeCaption(const QString &mode)
@@ -236,46 +236,46 @@ void MainWindow::setModeCaption(const QString &mode)
 
 void MainWindow::dockResultPanel()
 {
-    rzpnl_kz_cxgrid->setGeometry(QRect(kResultPanelDock, kResultPanelDockSize));
-    rzpnl_kz_cxgrid->show();
-    rzpnl_kz_cxgrid->raise();
+    resultPanel->setGeometry(QRect(kResultPanelDock, kResultPanelDockSize));
+    resultPanel->show();
+    resultPanel->raise();
 }
 
 void MainWindow::showQueryMode()
 {
     queryModeButton->setChecked(true);
-    modePages->setActivePage(tsFind);
+    modePages->setActivePage(queryModePage);
     setModeCaption(kModeFind);
     dockResultPanel();
-    btn_cxGrid_close->hide();
+    closeResultButton->hide();
 }
 
 void MainWindow::showHorizontalMergeMode()
 {
     horizontalModeButton->setChecked(true);
-    modePages->setActivePage(tsHX);
+    modePages->setActivePage(horizontalModePage);
     setModeCaption(kModeHorizontal);
-    rzpnl_kz_cxgrid->hide();
-    btn_cxGrid_close->show();
+    resultPanel->hide();
+    closeResultButton->show();
 }
 
 void MainWindow::showVerticalMergeMode()
 {
     verticalModeButton->setChecked(true);
-    modePages->setActivePage(tsZx);
+    modePages->setActivePage(verticalModePage);
     setModeCaption(kModeVertical);
-    rzpnl_kz_cxgrid->hide();
-    btn_cxGrid_close->show();
+    resultPanel->hide();
+    closeResultButton->show();
 }
 
-void MainWindow::ShowWarning(const QString &text, const QString &caption)
+void MainWindow::showWarning(const QString &text, const QString &caption)
 {
-    tabrix::ShowWarning(text, caption, this);
+    tabrix::showWarning(text, caption, this);
 }
 
-DialogResult MainWindow::AskConfirm(const QString &text, const QString &caption)
+DialogResult MainWindow::askConfirm(const QString &text, const QString &caption)
 {
-    return tabrix::AskConfirm(text, caption, this);
+    return tabrix::askConfirm(text, caption, this);
 }
 
 } // namespace tabrix

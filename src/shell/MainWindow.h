@@ -47,29 +47,29 @@ public:
     QLabel *modeCaption = nullptr;                  // modeBar's caption
     // Mode pages and the inner page controls of the merges.
     PageControl *modePages = nullptr;
-    QWidget *tsFind = nullptr;
-    QWidget *tsHX = nullptr;
-    QWidget *tsZx = nullptr;
-    PageControl *rzpg_ver_hb = nullptr;
+    QWidget *queryModePage = nullptr;
+    QWidget *horizontalModePage = nullptr;
+    QWidget *verticalModePage = nullptr;
+    PageControl *verticalMergePages = nullptr;
     // The horizontal merge's step pages (its page owns them).
-    PageControl *rzpg_fenxi = nullptr;
+    PageControl *joinStepPages = nullptr;
     // Status bar, waiting panel, hidden memo.
-    QLabel *rlbInfo = nullptr;
-    WaitPanel *rzpnl_loading = nullptr;
-    QPlainTextEdit *mmoTest = nullptr;
+    QLabel *statusLabel = nullptr;
+    WaitPanel *waitingPanel = nullptr;
+    QPlainTextEdit *outerStatementLog = nullptr;
     // The floating result panel and its close button.
-    QWidget *rzpnl_kz_cxgrid = nullptr;
-    QWidget *btn_cxGrid_close = nullptr;
+    QWidget *resultPanel = nullptr;
+    QWidget *closeResultButton = nullptr;
 
-    // StatusLine: the text of rlbInfo.
+    // StatusLine: the text of statusLabel.
     void showStatus(const QString &text) override;
     void withdrawStatus(const QString &text) override;
-    // WaitIndicator: the waiting panel rzpnl_loading.
+    // WaitIndicator: the waiting panel waitingPanel.
     void showWaiting() override;
     void hideWaiting() override;
 
-    void ShowWarning(const QString &text, const QString &caption = kInfoCaption);
-    DialogResult AskConfirm(const QString &text, const QString &caption);
+    void showWarning(const QString &text, const QString &caption = kInfoCaption);
+    DialogResult askConfirm(const QString &text, const QString &caption);
 
     // The companion's name and its one argument.
     static QString companionPath();

@@ -63,29 +63,24 @@ FieldOrderPanel::FieldOrderPanel(QWidget *parent)
     : grid::FloatingPanel(QStringLiteral("rzpnl_Field_order"), QStringLiteral("rzpnl_field_sort_top"),
                           QStringLiteral(" 字段顺序设置"), QStringLiteral("btn_field_order_close"), parent)
 {
-    lst_Field_order_list = new QListWidget(this);
-    lst_Field_order_list->setObjectName(QStringLiteral("lst_Field_order_list"));
-    styleMergeList(lst_Field_order_list);
+    fieldOrderList = new QListWidget(this);
+    fieldOrderList->setObjectName(QStringLiteral("lst_Field_order_list"));
+    styleMergeList(fieldOrderList);
 
-    btn_up = new GlyphButton("btn_up", GlyphButton::Glyph::Up, QStringLiteral("项目上移!"), this);
-    btn_down = new GlyphButton("btn_down", GlyphButton::Glyph::Down, QStringLiteral("项目下移!"), this);
-    btn_field_order_del =
+    moveUpButton = new GlyphButton("btn_up", GlyphButton::Glyph::Up, QStringLiteral("项目上移!"), this);
+    moveDownButton = new GlyphButton("btn_down", GlyphButton::Glyph::Down, QStringLiteral("项目下移!"), this);
+    removeButton =
         new GlyphButton("btn_field_order_del", GlyphButton::Glyph::Delete, QStringLiteral("删除所选项目!"), this);
-    btn_centry_field_order = new GradientButton(QStringLiteral("确定"), this);
-    btn_centry_field_order->setObjectName(QStringLiteral("btn_centry_field_order"));
-    btn_centry_field_order->setFont(theme::interfaceFont(12));
+    confirmButton = new GradientButton(QStringLiteral("确定"), this);
+    confirmButton->setObjectName(QStringLiteral("btn_centry_field_order"));
+    confirmButton->setFont(theme::interfaceFont(12));
 
-    connect(btn_up, &QAbstractButton::clicked, this, &FieldOrderPanel::btn_upClick);
-    connect(btn_down, &QAbstractButton::clicked, this, &FieldOrderPanel::btn_downClick);
-    connect(btn_field_order_del, &QAbstractButton::clicked, this, &FieldOrderPanel::btn_field_order_delClick);
+    connect(moveUpButton, &QAbstractButton::clicked, this, &FieldOrderPanel::moveSelectedUp);
+    connect(moveDownButton, &QAbstractButton::clicked, this, &FieldOrderPanel::moveSelectedDown);
+    connect(removeButton, &QAbstractButton::clicked, this, &FieldOrderPanel::removeSelected);
 
     resize(300, 330);
     hide();
-}
-
-QAbstractButton *FieldOrderPanel::btn_field_order_close() const
-{
-    return closeButton();
 }
 
 void FieldOrderPanel::resizeEvent(QResizeEvent *event)
@@ -93,18 +88,18 @@ void FieldOrderPanel::resizeEvent(QResizeEvent *event)
     grid::FloatingPanel::resizeEvent(event);
     const int top = kTitleHeight + kMargin;
     const int buttonsLeft = width() - kMargin - kButtonWidth;
-    lst_Field_order_list->setGeometry(kMargin, top, buttonsLeft - 2 * kMargin, height() - top - kMargin);
-    btn_up->setGeometry(buttonsLeft, top, kButtonWidth, kButtonHeight);
-    btn_down->setGeometry(buttonsLeft, top + kButtonHeight + 6, kButtonWidth, kButtonHeight);
-    btn_field_order_del->setGeometry(buttonsLeft, top + 2 * (kButtonHeight + 6), kButtonWidth, kButtonHeight);
-    btn_centry_field_order->setGeometry(buttonsLeft, height() - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
+    fieldOrderList->setGeometry(kMargin, top, buttonsLeft - 2 * kMargin, height() - top - kMargin);
+    moveUpButton->setGeometry(buttonsLeft, top, kButtonWidth, kButtonHeight);
+    moveDownButton->setGeometry(buttonsLeft, top + kButtonHeight + 6, kButtonWidth, kButtonHeight);
+    removeButton->setGeometry(buttonsLeft, top + 2 * (kButtonHeight + 6), kButtonWidth, kButtonHeight);
+    confirmButton->setGeometry(buttonsLeft, height() - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
 }
 
 void FieldOrderPanel::setFieldNames(const QStringList &names)
 {
-    lst_Field_order_list->clear();
+    fieldOrderList->clear();
     for (const QString &name : names) {
-        auto *item = new QListWidgetItem(fieldDisplayText(name), lst_Field_order_list);
+        auto *item = new QListWidgetItem(fieldDisplayText(name), fieldOrderList);
         item->setData(Qt::UserRole, name);
     }
 }
@@ -112,37 +107,37 @@ void FieldOrderPanel::setFieldNames(const QStringList &names)
 QStringList FieldOrderPanel::fieldNames() const
 {
     QStringList names;
-    for (int i = 0; i < lst_Field_order_list->count(); ++i)
-        names << lst_Field_order_list->item(i)->data(Qt::UserRole).toString();
+    for (int i = 0; i < fieldOrderList->count(); ++i)
+        names << fieldOrderList->item(i)->data(Qt::UserRole).toString();
     return names;
 }
 
 void FieldOrderPanel::moveSelected(int step)
 {
-    const int from = selectedRow(lst_Field_order_list);
+    const int from = selectedRow(fieldOrderList);
     const int to = from + step;
-    if (from < 0 || to < 0 || to >= lst_Field_order_list->count())
+    if (from < 0 || to < 0 || to >= fieldOrderList->count())
         return;
-    QListWidgetItem *item = lst_Field_order_list->takeItem(from);
-    lst_Field_order_list->insertItem(to, item);
-    lst_Field_order_list->setCurrentRow(to);
+    QListWidgetItem *item = fieldOrderList->takeItem(from);
+    fieldOrderList->insertItem(to, item);
+    fieldOrderList->setCurrentRow(to);
 }
 
-void FieldOrderPanel::btn_upClick()
+void FieldOrderPanel::moveSelectedUp()
 {
     moveSelected(-1);
 }
 
-void FieldOrderPanel::btn_downClick()
+void FieldOrderPanel::moveSelectedDown()
 {
     moveSelected(1);
 }
 
-void FieldOrderPanel::btn_field_order_delClick()
+void FieldOrderPanel::removeSelected()
 {
-    const int row = selectedRow(lst_Field_order_list);
+    const int row = selectedRow(fieldOrderList);
     if (row >= 0)
-        delete lst_Field_order_list->takeItem(row);
+        delete fieldOrderList->takeItem(row);
 }
 
 } // namespace tabrix::vmerge

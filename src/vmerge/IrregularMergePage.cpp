@@ -79,62 +79,62 @@ QLineEdit *edit(const char *name, const QString &text, QWidget *parent)
 
 } // namespace
 
-IrregularMergePage::IrregularMergePage(MainContext &context, PageControl *rzpg_ver_hb, QWidget *page2,
+IrregularMergePage::IrregularMergePage(MainContext &context, PageControl *verticalMergePages, QWidget *tab,
                                        QWidget *mainWindow)
-    : QObject(page2), context_(context), rzpg_ver_hb_(rzpg_ver_hb), page2_(page2), mainWindow_(mainWindow),
+    : QObject(tab), context_(context), mergePages_(verticalMergePages), tab_(tab), mainWindow_(mainWindow),
       createApp_([] { return std::make_unique<SpreadsheetApplication>(); })
 {
     buildControls();
-    connect(btn_ver_hb_bgz_1, &QAbstractButton::clicked, this, &IrregularMergePage::setHeaderRowsClicked);
-    connect(btn_vert_hb_entry, &QAbstractButton::clicked, this, &IrregularMergePage::buildMergedWorkbook);
-    connect(lst_vert_hb2_stName, &QListWidget::clicked, this, &IrregularMergePage::selectRowOfSheetRegionList);
-    connect(lst_vert_hb2_regioninfo, &QListWidget::clicked, this, &IrregularMergePage::selectRowOfRegionList);
-    alignListScrolling({lst_vert_hb2_stName, lst_vert_hb2_regioninfo}, lst_vert_hb2_regioninfo);
+    connect(setHeaderRowsButton, &QAbstractButton::clicked, this, &IrregularMergePage::setHeaderRowsClicked);
+    connect(buildWorkbookButton, &QAbstractButton::clicked, this, &IrregularMergePage::buildMergedWorkbook);
+    connect(regionSheetList, &QListWidget::clicked, this, &IrregularMergePage::selectRowOfSheetRegionList);
+    connect(regionList, &QListWidget::clicked, this, &IrregularMergePage::selectRowOfRegionList);
+    alignListScrolling({regionSheetList, regionList}, regionList);
 }
 
 void IrregularMergePage::buildControls()
 {
-    page2_->setFont(theme::interfaceFont(12));
-    lbl_ver_hb_2 = makeMergeLabel("lbl_ver_hb_2", QStringLiteral("不规则合并方式使用说明:"), page2_);
-    edt_ver_hb_22 = makeUsageText("edt_ver_hb_22", kUsageLines, 76, page2_);
-    lbl_ver_hb_2bb = makeMergeLabel("lbl_ver_hb_2bb", QStringLiteral("本次参与合并的工作表信息:"), page2_);
-    lbl_xls_name = makeMergeLabel("lbl_xls_name", QStringLiteral("工作表信息"), page2_);
-    lbl_regon_lab = makeMergeLabel("lbl_regon_lab", QStringLiteral("数据区域"), page2_);
-    lst_vert_hb2_stName = makeMergeList("lst_vert_hb2_stName", page2_);
-    lst_vert_hb2_regioninfo = makeMergeList("lst_vert_hb2_regioninfo", page2_);
-    lbl_hshead = makeMergeLabel("lbl_hshead", QStringLiteral("表头占用行数:"), page2_);
-    edt_field_hs = edit("edt_field_hs", QStringLiteral("1"), page2_);
-    btn_ver_hb_bgz_1 = makeStepButton("btn_ver_hb_bgz_1", QStringLiteral("设置行数"), page2_);
-    lbl_KKhh = makeMergeLabel("lbl_KKhh", QStringLiteral("各表数据间空几行"), page2_);
-    edt_ver_hb_kh = edit("edt_ver_hb_kh", QStringLiteral("1"), page2_);
-    btn_vert_hb_entry = makeStepButton("btn_vert_hb_entry", QStringLiteral("生成合并表"), page2_);
-    btn_vert_hb_entry->setEnabled(false);
+    tab_->setFont(theme::interfaceFont(12));
+    usageCaption = makeMergeLabel("lbl_ver_hb_2", QStringLiteral("不规则合并方式使用说明:"), tab_);
+    usageText = makeUsageText("edt_ver_hb_22", kUsageLines, 76, tab_);
+    sheetListCaption = makeMergeLabel("lbl_ver_hb_2bb", QStringLiteral("本次参与合并的工作表信息:"), tab_);
+    sheetColumnCaption = makeMergeLabel("lbl_xls_name", QStringLiteral("工作表信息"), tab_);
+    regionColumnCaption = makeMergeLabel("lbl_regon_lab", QStringLiteral("数据区域"), tab_);
+    regionSheetList = makeMergeList("lst_vert_hb2_stName", tab_);
+    regionList = makeMergeList("lst_vert_hb2_regioninfo", tab_);
+    headerRowsCaption = makeMergeLabel("lbl_hshead", QStringLiteral("表头占用行数:"), tab_);
+    headerRowsBox = edit("edt_field_hs", QStringLiteral("1"), tab_);
+    setHeaderRowsButton = makeStepButton("btn_ver_hb_bgz_1", QStringLiteral("设置行数"), tab_);
+    blankRowsCaption = makeMergeLabel("lbl_KKhh", QStringLiteral("各表数据间空几行"), tab_);
+    blankRowsBox = edit("edt_ver_hb_kh", QStringLiteral("1"), tab_);
+    buildWorkbookButton = makeStepButton("btn_vert_hb_entry", QStringLiteral("生成合并表"), tab_);
+    buildWorkbookButton->setEnabled(false);
 
-    auto *page = new QVBoxLayout(page2_);
+    auto *page = new QVBoxLayout(tab_);
     page->setContentsMargins(8, 6, 8, 8);
     page->setSpacing(4);
-    page->addWidget(lbl_ver_hb_2);
-    page->addWidget(edt_ver_hb_22);
+    page->addWidget(usageCaption);
+    page->addWidget(usageText);
     page->addSpacing(6);
-    page->addWidget(lbl_ver_hb_2bb);
+    page->addWidget(sheetListCaption);
     auto *headings = new QHBoxLayout;
-    headings->addWidget(lbl_xls_name, 3);
-    headings->addWidget(lbl_regon_lab, 1);
+    headings->addWidget(sheetColumnCaption, 3);
+    headings->addWidget(regionColumnCaption, 1);
     page->addLayout(headings);
     auto *lists = new QHBoxLayout;
-    lists->addWidget(lst_vert_hb2_stName, 3);
-    lists->addWidget(lst_vert_hb2_regioninfo, 1);
+    lists->addWidget(regionSheetList, 3);
+    lists->addWidget(regionList, 1);
     page->addLayout(lists, 1);
     auto *steps = new QHBoxLayout;
     steps->setSpacing(6);
-    steps->addWidget(lbl_hshead);
-    steps->addWidget(edt_field_hs);
-    steps->addWidget(btn_ver_hb_bgz_1);
+    steps->addWidget(headerRowsCaption);
+    steps->addWidget(headerRowsBox);
+    steps->addWidget(setHeaderRowsButton);
     steps->addSpacing(24);
-    steps->addWidget(lbl_KKhh);
-    steps->addWidget(edt_ver_hb_kh);
+    steps->addWidget(blankRowsCaption);
+    steps->addWidget(blankRowsBox);
     steps->addStretch(1);
-    steps->addWidget(btn_vert_hb_entry);
+    steps->addWidget(buildWorkbookButton);
     page->addSpacing(4);
     page->addLayout(steps);
 }
@@ -189,9 +189,9 @@ void IrregularMergePage::setStatus(const QString &text)
 
 void IrregularMergePage::collectUsedRegions()
 {
-    rzpg_ver_hb_->setActivePage(page2_);
-    lst_vert_hb2_stName->clear();
-    lst_vert_hb2_regioninfo->clear();
+    mergePages_->setActivePage(tab_);
+    regionSheetList->clear();
+    regionList->clear();
     const SheetSelection *tree = context_.sheetSelection;
     if (tree == nullptr)
         return;
@@ -200,7 +200,7 @@ void IrregularMergePage::collectUsedRegions()
             const SheetKey key{node->parent()->text(0), node->text(0)};
             auto *item = new QListWidgetItem(key.text());
             setSheetKey(item, key);
-            lst_vert_hb2_stName->addItem(item);
+            regionSheetList->addItem(item);
             WaitGuard wait(context_.waitIndicator);
             WaitCursor cursor(mainWindow_);
             readUsedRegion(key.workbookPath, key.sheetName);
@@ -209,28 +209,28 @@ void IrregularMergePage::collectUsedRegions()
     // Once header rows have been set, the new regions get the count the box
     // shows, so that the regions and the box always agree and a merge never
     // pastes header rows as data.
-    if (btn_vert_hb_entry->isEnabled()) {
+    if (buildWorkbookButton->isEnabled()) {
         guarded(mainWindow_, [&] {
             const std::optional<int> headerRows = headerRowsShown();
             if (headerRows)
                 applyHeaderRows(*headerRows);
             else
-                btn_vert_hb_entry->setEnabled(false);
+                buildWorkbookButton->setEnabled(false);
         });
     }
 }
 
 std::optional<int> IrregularMergePage::headerRowsShown()
 {
-    const QString text = edt_field_hs->text();
+    const QString text = headerRowsBox->text();
     const std::optional<int> value = parseTypedInteger(text.toStdString());
     if (!value) {
-        ShowWarning(QString::fromStdString(typedIntegerMessage(kHeaderRowsBox.toStdString(), text.toStdString(), 1)),
+        showWarning(QString::fromStdString(typedIntegerMessage(kHeaderRowsBox.toStdString(), text.toStdString(), 1)),
                     kInfoCaption, mainWindow_);
         return std::nullopt;
     }
     if (*value <= 0) {
-        ShowWarning(kHeaderRowsZero, kInfoCaption, mainWindow_);
+        showWarning(kHeaderRowsZero, kInfoCaption, mainWindow_);
         return std::nullopt;
     }
     return value;
@@ -238,8 +238,8 @@ std::optional<int> IrregularMergePage::headerRowsShown()
 
 void IrregularMergePage::applyHeaderRows(int headerRows)
 {
-    for (int i = 0; i < lst_vert_hb2_regioninfo->count(); ++i) {
-        QListWidgetItem *row = lst_vert_hb2_regioninfo->item(i);
+    for (int i = 0; i < regionList->count(); ++i) {
+        QListWidgetItem *row = regionList->item(i);
         row->setText(shiftRegionStart(usedRangeOf(row), headerRows));
     }
     headerRows_ = headerRows;
@@ -251,12 +251,12 @@ void IrregularMergePage::readUsedRegion(const QString &workbookPath, const QStri
     try {
         app = createApp();
     } catch (const std::exception &) {
-        ShowWarning(kNoApplication, kInfoCaption, mainWindow_);
+        showWarning(kNoApplication, kInfoCaption, mainWindow_);
         return;
     }
     app->WorkBooks().Open(workbookPath);
     const QString usedRange = app->WorkSheets(worksheetNameOf(tableName)).UsedRange().Address();
-    auto *row = new QListWidgetItem(usedRange, lst_vert_hb2_regioninfo);
+    auto *row = new QListWidgetItem(usedRange, regionList);
     setUsedRange(row, usedRange);
     app->ActiveWorkBook().setSaved(true);
     app->WorkBooks().Close();
@@ -275,17 +275,17 @@ void IrregularMergePage::setHeaderRowsClicked()
         if (!headerRows)
             return;
         applyHeaderRows(*headerRows);
-        btn_vert_hb_entry->setEnabled(true);
+        buildWorkbookButton->setEnabled(true);
     });
 }
 
-QString IrregularMergePage::NextPasteCell()
+QString IrregularMergePage::targetPasteCell()
 {
     SpreadsheetApplication *target = targetApplication();
     if (target == nullptr)
         throw automation::AutomationError(QStringLiteral("还没有合并表"));
     const QString used = target->ActiveSheet().UsedRange().Address();
-    const int blankRows = readNumberBox(kBlankRowsBox, edt_ver_hb_kh->text(), 0);
+    const int blankRows = readNumberBox(kBlankRowsBox, blankRowsBox->text(), 0);
     return nextPasteCell(used, blankRows);
 }
 
@@ -300,7 +300,7 @@ void IrregularMergePage::copyBlock(SpreadsheetApplication &target, const SheetKe
     source->WorkSheets(worksheetNameOf(key.sheetName)).Activate();
     const QString range = region.isEmpty() ? source->ActiveSheet().UsedRange().Address() : region;
     source->ActiveSheet().Range(range).Copy();
-    const QString cell = targetCell.isEmpty() ? NextPasteCell() : targetCell;
+    const QString cell = targetCell.isEmpty() ? targetPasteCell() : targetCell;
     target.ActiveSheet().Range(cell).Select();
     target.ActiveSheet().Paste();
     source->ActiveWorkBook().setSaved(true);
@@ -324,19 +324,19 @@ QString IrregularMergePage::headerQuestion(const SheetKey &carrierKey, int carri
     const HeaderTexts carrierHeader = headerOf(carrierKey);
     // Sheets of several workbooks may share names: then each is named with its file.
     bool severalWorkbooks = false;
-    for (int i = 0; i < lst_vert_hb2_stName->count(); ++i)
+    for (int i = 0; i < regionSheetList->count(); ++i)
         severalWorkbooks =
-            severalWorkbooks || sheetKeyOf(lst_vert_hb2_stName->item(i)).workbookPath != carrierKey.workbookPath;
+            severalWorkbooks || sheetKeyOf(regionSheetList->item(i)).workbookPath != carrierKey.workbookPath;
     const auto nameOf = [&](const SheetKey &key) {
         return severalWorkbooks ? QFileInfo(key.workbookPath).fileName() + QLatin1Char(' ') + key.sheetName
                                 : key.sheetName;
     };
     QStringList lines;
     int differing = 0;
-    for (int i = 0; i < lst_vert_hb2_stName->count(); ++i) {
+    for (int i = 0; i < regionSheetList->count(); ++i) {
         if (i == carrier)
             continue;
-        const SheetKey key = sheetKeyOf(lst_vert_hb2_stName->item(i));
+        const SheetKey key = sheetKeyOf(regionSheetList->item(i));
         const auto difference = firstHeaderDifference(carrierHeader, headerOf(key));
         if (!difference)
             continue;
@@ -357,42 +357,42 @@ QString IrregularMergePage::headerQuestion(const SheetKey &carrierKey, int carri
 
 void IrregularMergePage::buildMergedWorkbook()
 {
-    QListWidgetItem *chosen = lst_vert_hb2_stName->currentItem();
+    QListWidgetItem *chosen = regionSheetList->currentItem();
     if (chosen == nullptr || !chosen->isSelected()) {
-        ShowWarning(kChooseCarrier, kInfoCaption, mainWindow_);
+        showWarning(kChooseCarrier, kInfoCaption, mainWindow_);
         return;
     }
     // The boxes are read before anything starts.
     try {
-        readNumberBox(kBlankRowsBox, edt_ver_hb_kh->text(), 0);
+        readNumberBox(kBlankRowsBox, blankRowsBox->text(), 0);
     } catch (const std::exception &e) {
-        ShowWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
+        showWarning(QString::fromUtf8(e.what()), kInfoCaption, mainWindow_);
         return;
     }
-    if (AskConfirm(carrierQuestion(chosen->text()), kInfoCaption, mainWindow_) != DialogResult::Ok)
+    if (askConfirm(carrierQuestion(chosen->text()), kInfoCaption, mainWindow_) != DialogResult::Ok)
         return;
-    const int carrier = lst_vert_hb2_stName->row(chosen);
+    const int carrier = regionSheetList->row(chosen);
     const SheetKey carrierKey = sheetKeyOf(chosen);
 
     // Every other worksheet needs its region, and headers that differ from the
     // carrier's are named before anything is copied.
     try {
-        for (int i = 0; i < lst_vert_hb2_stName->count(); ++i)
-            if (i != carrier && i >= lst_vert_hb2_regioninfo->count())
+        for (int i = 0; i < regionSheetList->count(); ++i)
+            if (i != carrier && i >= regionList->count())
                 throw AppError(QStringLiteral("工作表%1没有读到数据区域，请重新点“不规则表头合并”收集。")
-                                   .arg(sheetKeyOf(lst_vert_hb2_stName->item(i)).text()));
+                                   .arg(sheetKeyOf(regionSheetList->item(i)).text()));
         QString question;
         {
             WaitGuard wait(context_.waitIndicator);
             WaitCursor cursor(mainWindow_);
             question = headerQuestion(carrierKey, carrier);
         }
-        if (!question.isEmpty() && AskConfirm(question, kInfoCaption, mainWindow_) != DialogResult::Ok) {
+        if (!question.isEmpty() && askConfirm(question, kInfoCaption, mainWindow_) != DialogResult::Ok) {
             setStatus(QStringLiteral("没有合并：工作表的表头与承载表不同"));
             return;
         }
     } catch (const std::exception &e) {
-        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+        showWarning(userTextOf(e), kInfoCaption, mainWindow_);
         return;
     }
 
@@ -408,29 +408,29 @@ void IrregularMergePage::buildMergedWorkbook()
         target->setVisible(true);
         copyBlock(*target, carrierKey, QString(), QStringLiteral("A1"));
     } catch (const std::exception &e) {
-        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+        showWarning(userTextOf(e), kInfoCaption, mainWindow_);
         return;
     }
 
     // The other worksheets' regions under it, in list order.
-    lst_vert_hb2_stName->setCurrentRow(0);
+    regionSheetList->setCurrentRow(0);
     bool complete = true;
     {
         WaitGuard wait(context_.waitIndicator);
         WaitCursor cursor(mainWindow_);
         try {
-            for (int i = 0; i < lst_vert_hb2_stName->count(); ++i) {
+            for (int i = 0; i < regionSheetList->count(); ++i) {
                 if (i == carrier)
                     continue;
-                const QString region = lst_vert_hb2_regioninfo->item(i)->text();
+                const QString region = regionList->item(i)->text();
                 // Header rows that take every row of a worksheet leave nothing to append.
                 if (regionIsEmpty(region))
                     continue;
-                copyBlock(*target, sheetKeyOf(lst_vert_hb2_stName->item(i)), region, QString());
+                copyBlock(*target, sheetKeyOf(regionSheetList->item(i)), region, QString());
             }
         } catch (const std::exception &e) {
             complete = false;
-            ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+            showWarning(userTextOf(e), kInfoCaption, mainWindow_);
         }
     }
     publish(*target, complete);
@@ -449,7 +449,7 @@ void IrregularMergePage::publish(SpreadsheetApplication &target, bool complete)
         else
             setStatus(QStringLiteral("合并表已保存到: ") + where);
     } catch (const std::exception &e) {
-        ShowWarning(userTextOf(e), kInfoCaption, mainWindow_);
+        showWarning(userTextOf(e), kInfoCaption, mainWindow_);
     }
 }
 
@@ -458,12 +458,12 @@ void IrregularMergePage::publish(SpreadsheetApplication &target, bool complete)
 
 void IrregularMergePage::selectRowOfSheetRegionList()
 {
-    lst_vert_hb2_regioninfo->setCurrentRow(lst_vert_hb2_stName->currentRow());
+    regionList->setCurrentRow(regionSheetList->currentRow());
 }
 
 void IrregularMergePage::selectRowOfRegionList()
 {
-    lst_vert_hb2_stName->setCurrentRow(lst_vert_hb2_regioninfo->currentRow());
+    regionSheetList->setCurrentRow(regionList->currentRow());
 }
 
 } // namespace tabrix::vmerge

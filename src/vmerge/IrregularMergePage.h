@@ -51,23 +51,23 @@ public:
 class IrregularMergePage : public QObject {
     Q_OBJECT
 public:
-    // Builds the controls of `page2` (a page of `rzpg_ver_hb`); `mainWindow`
+    // Builds the controls of `tab` (a page of `verticalMergePages`); `mainWindow`
     // gets the wait cursor during the long steps.
-    IrregularMergePage(MainContext &context, PageControl *rzpg_ver_hb, QWidget *page2, QWidget *mainWindow);
+    IrregularMergePage(MainContext &context, PageControl *verticalMergePages, QWidget *tab, QWidget *mainWindow);
 
-    QLabel *lbl_ver_hb_2 = nullptr;
-    QTextEdit *edt_ver_hb_22 = nullptr;
-    QLabel *lbl_ver_hb_2bb = nullptr;
-    QLabel *lbl_xls_name = nullptr;
-    QLabel *lbl_regon_lab = nullptr;
-    QListWidget *lst_vert_hb2_stName = nullptr;
-    QListWidget *lst_vert_hb2_regioninfo = nullptr;
-    QLabel *lbl_hshead = nullptr;
-    QLineEdit *edt_field_hs = nullptr;
-    GradientButton *btn_ver_hb_bgz_1 = nullptr;
-    QLabel *lbl_KKhh = nullptr;
-    QLineEdit *edt_ver_hb_kh = nullptr;
-    GradientButton *btn_vert_hb_entry = nullptr;
+    QLabel *usageCaption = nullptr;
+    QTextEdit *usageText = nullptr;
+    QLabel *sheetListCaption = nullptr;
+    QLabel *sheetColumnCaption = nullptr;
+    QLabel *regionColumnCaption = nullptr;
+    QListWidget *regionSheetList = nullptr;
+    QListWidget *regionList = nullptr;
+    QLabel *headerRowsCaption = nullptr;
+    QLineEdit *headerRowsBox = nullptr;
+    GradientButton *setHeaderRowsButton = nullptr;
+    QLabel *blankRowsCaption = nullptr;
+    QLineEdit *blankRowsBox = nullptr;
+    GradientButton *buildWorkbookButton = nullptr;
 
     // Creates a spreadsheet application; throws when none can be created.
     // Tests replace it.
@@ -86,11 +86,11 @@ public:
     // fails, and forgets it. Called by the main window when it closes.
     void releaseTargetApplication();
     // Opens the workbook in a new, hidden application, appends the address of
-    // the worksheet's used range to lst_vert_hb2_regioninfo and closes the
+    // the worksheet's used range to regionList and closes the
     // application. Throws what the application throws once it exists.
     void readUsedRegion(const QString &workbookPath, const QString &tableName);
     // The cell of the target's active worksheet where the next block goes.
-    QString NextPasteCell();
+    QString targetPasteCell();
 
     static const QString kNoApplication;
     static const QString kHeaderRowsZero;
@@ -113,7 +113,7 @@ private:
     std::unique_ptr<automation::SpreadsheetApplication> createApp() const;
     // Opens a source worksheet in a new application, copies `region` of it (its
     // whole used range when empty) and pastes it at `targetCell` of the
-    // target's active worksheet (NextPasteCell() when empty).
+    // target's active worksheet (targetPasteCell() when empty).
     void copyBlock(automation::SpreadsheetApplication &target, const SheetKey &key, const QString &region,
                    const QString &targetCell);
     void publish(automation::SpreadsheetApplication &target, bool complete);
@@ -130,8 +130,8 @@ private:
     void setStatus(const QString &text);
 
     MainContext &context_;
-    PageControl *rzpg_ver_hb_;
-    QWidget *page2_;
+    PageControl *mergePages_;
+    QWidget *tab_;
     QWidget *mainWindow_;
     AppFactory createApp_;
     MergedWorkbookOutput output_;

@@ -25,7 +25,7 @@ bool isColumnLetters(const QString &text)
 // "$F$20" -> F, 20: the pieces of the cell split at "$".
 void parseCell(const QString &cell, const QString &address, QString &column, qint64 &row)
 {
-    const QStringList pieces = SplitText(cell, QLatin1Char('$'));
+    const QStringList pieces = splitText(cell, QLatin1Char('$'));
     if (pieces.size() != 3 || !pieces.at(0).isEmpty() || !isColumnLetters(pieces.at(1)))
         notARegion(address);
     const QString &digits = pieces.at(2);
@@ -48,7 +48,7 @@ QString worksheetNameOf(const QString &tableName)
 
 RegionCorners parseRegion(const QString &address)
 {
-    const QStringList cells = SplitText(address, QLatin1Char(':'));
+    const QStringList cells = splitText(address, QLatin1Char(':'));
     if (cells.isEmpty() || cells.size() > 2)
         notARegion(address);
     RegionCorners r;

@@ -63,7 +63,7 @@ MergedWorkbookOutput::Outcome MergedWorkbookOutput::publish(const automation::Wo
         if (!chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
             chosen += QStringLiteral(".xlsx");
         if (workbook::isSourceFile(chosen.toStdString())) {
-            ShowWarning(sourceRefusedText(chosen), kInfoCaption, parent);
+            showWarning(sourceRefusedText(chosen), kInfoCaption, parent);
             continue;
         }
         book.SaveCopyAs(chosen);

@@ -11,7 +11,7 @@ QString SheetKey::text() const
 
 SheetKey SheetKey::split(const QString &text)
 {
-    const QStringList pieces = SplitText(text, QLatin1Char('>'));
+    const QStringList pieces = splitText(text, QLatin1Char('>'));
     SheetKey key;
     if (!pieces.isEmpty())
         key.workbookPath = pieces.at(0);

@@ -4,7 +4,7 @@
 
 namespace tabrix::vmerge {
 
-std::string DelimitedFieldList(std::span<const std::string> fieldNames)
+std::string delimitedFieldList(std::span<const std::string> fieldNames)
 {
     std::string out;
     for (size_t i = 0; i < fieldNames.size(); ++i) {
@@ -15,12 +15,12 @@ std::string DelimitedFieldList(std::span<const std::string> fieldNames)
     return out;
 }
 
-std::string HeaderStatement(std::string_view workbookFormat, const WorksheetRef &sheet)
+std::string headerStatement(std::string_view workbookFormat, const WorksheetRef &sheet)
 {
     return sheets::headerStatement(std::string(workbookFormat), sheet.workbookPath, sheet.tableName);
 }
 
-std::string SqlTextLiteral(std::string_view text)
+std::string sqlTextLiteral(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 2);
@@ -34,7 +34,7 @@ std::string SqlTextLiteral(std::string_view text)
     return out;
 }
 
-std::string SourceLabel(const WorksheetRef &sheet, bool withWorkbook)
+std::string sourceLabel(const WorksheetRef &sheet, bool withWorkbook)
 {
     std::string name = sheet.tableName;
     if (!name.empty() && name.back() == '$')
@@ -46,10 +46,10 @@ std::string SourceLabel(const WorksheetRef &sheet, bool withWorkbook)
     return file + " " + name;
 }
 
-std::string BuildUnionStatement(std::span<const WorksheetRef> sheets, std::span<const std::string> fieldList,
+std::string buildUnionStatement(std::span<const WorksheetRef> sheets, std::span<const std::string> fieldList,
                                 std::string_view workbookFormat, bool sourceColumn)
 {
-    const std::string fields = DelimitedFieldList(fieldList);
+    const std::string fields = delimitedFieldList(fieldList);
     const std::string format(workbookFormat);
     bool severalWorkbooks = false;
     for (const WorksheetRef &sheet : sheets)
@@ -61,13 +61,13 @@ std::string BuildUnionStatement(std::span<const WorksheetRef> sheets, std::span<
             statement += " union all ";
         statement += "select ";
         if (sourceColumn)
-            statement += SqlTextLiteral(SourceLabel(sheets[i], severalWorkbooks)) + sourceAlias;
+            statement += sqlTextLiteral(sourceLabel(sheets[i], severalWorkbooks)) + sourceAlias;
         statement += fields + " from " + sheets::sheetSource(format, sheets[i].workbookPath, sheets[i].tableName);
     }
     return statement;
 }
 
-FieldCountCheck CheckFieldCounts(std::span<const size_t> fieldCounts)
+FieldCountCheck compareFieldCounts(std::span<const size_t> fieldCounts)
 {
     FieldCountCheck check;
     if (fieldCounts.empty())

@@ -5,11 +5,11 @@
 // (tabrix-query) build the same texts. All texts are UTF-8.
 //
 // A merge, step by step:
-//   1. For every worksheet run HeaderStatement(format, sheet); the names of the
+//   1. For every worksheet run headerStatement(format, sheet); the names of the
 //      result's fields, in column order, are that worksheet's header fields.
-//   2. CheckFieldCounts over the numbers of fields: it passes when every
+//   2. compareFieldCounts over the numbers of fields: it passes when every
 //      worksheet has as many fields as the first one.
-//   3. Run BuildUnionStatement(sheets, fieldList, format), where fieldList is
+//   3. Run buildUnionStatement(sheets, fieldList, format), where fieldList is
 //      the first worksheet's field names (in the order the user wants them).
 //      Every worksheet is read with these names, so a worksheet holding the
 //      same fields in another column order is stacked under the right headers,
@@ -33,14 +33,14 @@ struct WorksheetRef {
 
 // The field list of a select: every name delimited (sheets::delimitedName), separated by single
 // commas without blanks: "[姓名],[年龄]". Empty for no names.
-std::string DelimitedFieldList(std::span<const std::string> fieldNames);
+std::string delimitedFieldList(std::span<const std::string> fieldNames);
 
 // "select top 1 * from " + the worksheet's SheetSource: reads the header fields
 // (and, for the first time a worksheet is named, loads it whole).
-std::string HeaderStatement(std::string_view workbookFormat, const WorksheetRef &sheet);
+std::string headerStatement(std::string_view workbookFormat, const WorksheetRef &sheet);
 
 // One select per worksheet, in the given order:
-//   "select " + DelimitedFieldList(fieldList) + " from " + SheetSource
+//   "select " + delimitedFieldList(fieldList) + " from " + SheetSource
 // joined by " union all ". Keywords in lower case, single blanks, nothing after
 // the last worksheet's closing bracket; one worksheet gives a plain select, none
 // an empty text. An empty field list gives "select  from ..." (the engine
@@ -48,10 +48,10 @@ std::string HeaderStatement(std::string_view workbookFormat, const WorksheetRef 
 //
 // With `sourceColumn` every select starts with the column "来源" that tells
 // where its rows came from ("加来源列", stack --source):
-//   "select '一月' as [来源]," + DelimitedFieldList(fieldList) + " from " + SheetSource
-// holding SourceLabel(sheet, several workbooks) as a string literal
-// (SqlTextLiteral). Without it the text is exactly as above.
-std::string BuildUnionStatement(std::span<const WorksheetRef> sheets, std::span<const std::string> fieldList,
+//   "select '一月' as [来源]," + delimitedFieldList(fieldList) + " from " + SheetSource
+// holding sourceLabel(sheet, several workbooks) as a string literal
+// (sqlTextLiteral). Without it the text is exactly as above.
+std::string buildUnionStatement(std::span<const WorksheetRef> sheets, std::span<const std::string> fieldList,
                                 std::string_view workbookFormat, bool sourceColumn = false);
 
 // The caption of the source column.
@@ -61,12 +61,12 @@ inline constexpr const char *kSourceColumn = "来源";
 // "$" the catalogue adds ("一月$" -> "一月"); with `withWorkbook` (the sheets
 // come from more than one workbook) the workbook's file name, a blank and the
 // name: "月度销售.xlsx 一月".
-std::string SourceLabel(const WorksheetRef &sheet, bool withWorkbook);
+std::string sourceLabel(const WorksheetRef &sheet, bool withWorkbook);
 
 // `text` as an SQL string literal: in single quotes, each quote inside
 // doubled ("it's" -> 'it''s'). A worksheet name comes from the file and may
 // hold anything; the literal always stands for exactly that text.
-std::string SqlTextLiteral(std::string_view text);
+std::string sqlTextLiteral(std::string_view text);
 
 // The merge check: compares every worksheet's number of fields with the first
 // worksheet's. Numbers only; names and their order are not compared.
@@ -75,7 +75,7 @@ struct FieldCountCheck {
     std::vector<size_t> differing; // positions whose count differs from position 0
     bool passed() const { return hasReference && differing.empty(); }
 };
-FieldCountCheck CheckFieldCounts(std::span<const size_t> fieldCounts);
+FieldCountCheck compareFieldCounts(std::span<const size_t> fieldCounts);
 // What the user is told when the check does not pass.
 inline constexpr const char *kCountsDiffer = "参与合并工作表有字段数目不一致现象,请仔细排查!";
 

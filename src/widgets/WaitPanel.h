@@ -7,7 +7,7 @@ namespace tabrix {
 
 // The waiting panel: a small gradient panel with one line of text, shown and
 // painted at once before a long step of a handler and hidden afterwards.
-// Every message box (ShowWarning, AskConfirm, the general error report) first
+// Every message box (showWarning, askConfirm, the general error report) first
 // hides every waiting panel, so no page leaves "正在生成数据,请稍候..." behind a
 // warning: the first panel built installs hideShownPanels() as the hook
 // before messages.

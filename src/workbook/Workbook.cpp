@@ -195,6 +195,14 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
+// Day 0 of each system, in days since 1970-01-01: 1899-12-30 (1900 system, with
+// the leap-year quirk handled separately) and 1904-01-01.
+int64_t epochDays(DateSystem system)
+{
+    return system == DateSystem::Date1904 ? daysFromCivil(1904, 1, 1) : daysFromCivil(1899, 12, 30);
+}
+} // namespace
+
 void civilFromDays(int64_t z, int &year, int &month, int &day)
 {
     z += 719468;
@@ -210,14 +218,6 @@ void civilFromDays(int64_t z, int &year, int &month, int &day)
     month = int(m);
     day = int(d);
 }
-
-// Day 0 of each system, in days since 1970-01-01: 1899-12-30 (1900 system, with
-// the leap-year quirk handled separately) and 1904-01-01.
-int64_t epochDays(DateSystem system)
-{
-    return system == DateSystem::Date1904 ? daysFromCivil(1904, 1, 1) : daysFromCivil(1899, 12, 30);
-}
-} // namespace
 
 std::optional<DateTime> serialToDateTime(double serial, DateSystem system)
 {

@@ -178,6 +178,9 @@ struct DateTime {
 std::optional<DateTime> serialToDateTime(double serial, DateSystem system);
 // The serial number of a date-time in the given system.
 double dateTimeToSerial(const DateTime &value, DateSystem system);
+// The proleptic Gregorian date `z` days after 1970-01-01 (negative before it),
+// with a year 0 before the year 1.
+void civilFromDays(int64_t z, int &year, int &month, int &day);
 
 // ---------------------------------------------------------------------------
 // Worksheets

@@ -52,8 +52,8 @@ protected:
     QStringList topLevelTexts() const
     {
         QStringList texts;
-        for (int i = 0; i < page.RzCheckTree1->topLevelItemCount(); ++i)
-            texts << page.RzCheckTree1->topLevelItem(i)->text(0);
+        for (int i = 0; i < page.sheetTree->topLevelItemCount(); ++i)
+            texts << page.sheetTree->topLevelItem(i)->text(0);
         return texts;
     }
 
@@ -72,18 +72,18 @@ protected:
 
 TEST_F(CatalogueTest, StartStateAndDialogTexts)
 {
-    EXPECT_TRUE(page.rrb2003->isChecked());
-    EXPECT_FALSE(page.rrb2007->isChecked());
-    EXPECT_FALSE(page.rcbClear->isChecked());
-    EXPECT_EQ(page.rrb2003->text(), QStringLiteral("Excel2003版"));
-    EXPECT_EQ(page.rrb2007->text(), QStringLiteral("Excel2007-2010版"));
-    EXPECT_EQ(page.rcbClear->text(), QStringLiteral("打开新文件清除原有列表"));
-    EXPECT_EQ(page.RzCheckTree1->topLevelItemCount(), 0);
+    EXPECT_TRUE(page.xlsFormatButton->isChecked());
+    EXPECT_FALSE(page.xlsxFormatButton->isChecked());
+    EXPECT_FALSE(page.replaceListBox->isChecked());
+    EXPECT_EQ(page.xlsFormatButton->text(), QStringLiteral("Excel2003版"));
+    EXPECT_EQ(page.xlsxFormatButton->text(), QStringLiteral("Excel2007-2010版"));
+    EXPECT_EQ(page.replaceListBox->text(), QStringLiteral("打开新文件清除原有列表"));
+    EXPECT_EQ(page.sheetTree->topLevelItemCount(), 0);
     EXPECT_EQ(CataloguePage::kDialogTitle, QStringLiteral("请选择电子表格文件-【Corvel软件】"));
     EXPECT_TRUE(CataloguePage::kDialogFilter.startsWith(QStringLiteral("所有电子表格文件(*.XLS)")));
     EXPECT_TRUE(CataloguePage::kDialogFilter.contains(QStringLiteral("*.xlsx")));
     EXPECT_EQ(context.workbookFormatChoice, static_cast<WorkbookFormatChoice *>(&page));
-    EXPECT_EQ(context.sheetSelection, static_cast<SheetSelection *>(page.RzCheckTree1));
+    EXPECT_EQ(context.sheetSelection, static_cast<SheetSelection *>(page.sheetTree));
 }
 
 // A user without a documents folder: the dialog starts at home with an empty
@@ -117,25 +117,25 @@ TEST_F(CatalogueTest, OpensWorkbooksInDialogOrderWithTheirTablesAndConnectionStr
 {
     choose({path("工资.xls"), path("考勤.xlsx")});
     EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls"), path("考勤.xlsx")}));
-    QTreeWidgetItem *pay = page.RzCheckTree1->topLevelItem(0);
+    QTreeWidgetItem *pay = page.sheetTree->topLevelItem(0);
     ASSERT_EQ(pay->childCount(), 2);
     EXPECT_EQ(pay->child(0)->text(0), QStringLiteral("Sheet1$"));
     EXPECT_EQ(pay->child(1)->text(0), QStringLiteral("汇总$"));
     EXPECT_EQ(SheetTree::workbookData(pay)->workbookPath, path("工资.xls"));
     EXPECT_FALSE(SheetTree::workbookData(pay->child(0)));
     EXPECT_TRUE(pay->isExpanded());
-    EXPECT_TRUE(page.RzCheckTree1->topLevelItem(1)->isExpanded());
+    EXPECT_TRUE(page.sheetTree->topLevelItem(1)->isExpanded());
     // The connection stays open on the workbook opened last.
-    EXPECT_TRUE(context.adoc_Excel.isOpen());
-    EXPECT_EQ(QString::fromStdString(context.adoc_Excel.connectionString()),
+    EXPECT_TRUE(context.connection.isOpen());
+    EXPECT_EQ(QString::fromStdString(context.connection.connectionString()),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path("考勤.xlsx")
                   + ";Extended Properties=IMEX=1;Excel 8.0;Persist Security Info=False");
 
     // The format is read from the buttons at each opening.
-    page.rrb2007->setChecked(true);
-    EXPECT_STREQ(context.WorkbookFormat(), "Excel 12.0");
+    page.xlsxFormatButton->setChecked(true);
+    EXPECT_STREQ(context.workbookFormat(), "Excel 12.0");
     choose({path("工资.xls")});
-    EXPECT_EQ(QString::fromStdString(context.adoc_Excel.connectionString()),
+    EXPECT_EQ(QString::fromStdString(context.connection.connectionString()),
               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path("工资.xls")
                   + ";Extended Properties=IMEX=1;Excel 12.0;Persist Security Info=False");
     // Opening the same workbook twice gives two nodes with the same text.
@@ -146,8 +146,8 @@ TEST_F(CatalogueTest, OpensWorkbooksInDialogOrderWithTheirTablesAndConnectionStr
 TEST_F(CatalogueTest, ClearOptionReplacesTheListOnceForTheWholeAction)
 {
     choose({path("工资.xls")});
-    page.rcbClear->setChecked(true);
-    page.RzCheckTree1->setPressedNode(page.RzCheckTree1->topLevelItem(0));
+    page.replaceListBox->setChecked(true);
+    page.sheetTree->setPressedNode(page.sheetTree->topLevelItem(0));
     choose({path("社保.xlsx"), path("考勤.xlsx"), path("工资.xls")});
     EXPECT_EQ(topLevelTexts(), (QStringList{path("社保.xlsx"), path("考勤.xlsx"), path("工资.xls")}));
     EXPECT_EQ(context.sheetSelection->pressedNode(), nullptr);
@@ -156,7 +156,7 @@ TEST_F(CatalogueTest, ClearOptionReplacesTheListOnceForTheWholeAction)
 TEST_F(CatalogueTest, CancelledOrEmptyDialogChangesNothing)
 {
     choose({path("工资.xls")});
-    page.rcbClear->setChecked(true);
+    page.replaceListBox->setChecked(true);
     choose({});
     choose({QString()});
     EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls")}));
@@ -169,31 +169,31 @@ TEST_F(CatalogueTest, AFailingWorkbookStopsTheActionAndKeepsEarlierNodes)
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
     EXPECT_TRUE(messages->shown[0].text.contains(path("notes.xls"))) << messages->shown[0].text.toStdString();
-    EXPECT_FALSE(context.adoc_Excel.isOpen());
+    EXPECT_FALSE(context.connection.isOpen());
     // A missing file is reported the same way; the next good one opens again.
     choose({path("缺少.xlsx")});
     EXPECT_EQ(messages->shown.size(), 2u);
     choose({path("考勤.xlsx")});
-    EXPECT_TRUE(context.adoc_Excel.isOpen());
+    EXPECT_TRUE(context.connection.isOpen());
     EXPECT_EQ(topLevelTexts(), (QStringList{path("工资.xls"), path("考勤.xlsx")}));
 }
 
 TEST_F(CatalogueTest, ThreeStateTicksCascadeFromWorkbookToWorksheets)
 {
     choose({path("工资.xls"), path("考勤.xlsx")});
-    QTreeWidgetItem *pay = page.RzCheckTree1->topLevelItem(0);
+    QTreeWidgetItem *pay = page.sheetTree->topLevelItem(0);
     EXPECT_EQ(pay->checkState(0), Qt::Unchecked);
     pay->setCheckState(0, Qt::Checked);
     EXPECT_EQ(pay->child(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(pay->child(1)->checkState(0), Qt::Checked);
     pay->child(1)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(pay->checkState(0), Qt::PartiallyChecked);
-    page.RzCheckTree1->topLevelItem(1)->child(0)->setCheckState(0, Qt::Checked);
-    const auto ticked = page.RzCheckTree1->tickedSheetNodes();
+    page.sheetTree->topLevelItem(1)->child(0)->setCheckState(0, Qt::Checked);
+    const auto ticked = page.sheetTree->tickedSheetNodes();
     ASSERT_EQ(ticked.size(), 2);
     EXPECT_EQ(ticked[0], pay->child(0));
-    EXPECT_EQ(page.RzCheckTree1->absoluteIndex(ticked[1]), 4);
-    EXPECT_EQ(page.RzCheckTree1->nodeAtAbsoluteIndex(4), ticked[1]);
+    EXPECT_EQ(page.sheetTree->absoluteIndex(ticked[1]), 4);
+    EXPECT_EQ(page.sheetTree->nodeAtAbsoluteIndex(4), ticked[1]);
     pay->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(pay->child(0)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(pay->child(1)->checkState(0), Qt::Unchecked);
@@ -204,7 +204,7 @@ TEST_F(CatalogueTest, PressedNodeFollowsEveryMouseButton)
     choose({path("工资.xls")});
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    SheetTree *tree = page.RzCheckTree1;
+    SheetTree *tree = page.sheetTree;
     QTreeWidgetItem *sheet = tree->topLevelItem(0)->child(1);
     const QPoint onSheet = tree->visualItemRect(sheet).center();
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, onSheet);
@@ -219,16 +219,16 @@ TEST_F(CatalogueTest, PressedNodeFollowsEveryMouseButton)
 
 TEST_F(CatalogueTest, DroppedFilesOpenAsIfChosen)
 {
-    page.rcbClear->setChecked(true);
+    page.replaceListBox->setChecked(true);
     choose({path("工资.xls")});
     panel.show();
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path("社保.xlsx")), QUrl::fromLocalFile(path("考勤.xlsx"))});
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(page.RzCheckTree1->viewport(), &enter);
+    QApplication::sendEvent(page.sheetTree->viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
-    QApplication::sendEvent(page.RzCheckTree1->viewport(), &drop);
+    QApplication::sendEvent(page.sheetTree->viewport(), &drop);
     EXPECT_EQ(topLevelTexts(), (QStringList{path("社保.xlsx"), path("考勤.xlsx")}));
 }
 
@@ -248,9 +248,9 @@ TEST_F(CatalogueTest, GivenWorkbooksOpenWithFullPathsAsIfChosen)
     EXPECT_TRUE(messages->shown[0].text.contains(path("notes.xls"))) << messages->shown[0].text.toStdString();
 
     // The clear option holds for them too; nothing given changes nothing.
-    page.rcbClear->setChecked(true);
+    page.replaceListBox->setChecked(true);
     page.openGivenWorkbooks({});
-    EXPECT_EQ(page.RzCheckTree1->topLevelItemCount(), 3);
+    EXPECT_EQ(page.sheetTree->topLevelItemCount(), 3);
     page.openGivenWorkbooks({path("考勤.xlsx")});
     EXPECT_EQ(topLevelTexts(), (QStringList{path("考勤.xlsx")}));
 }

@@ -41,7 +41,7 @@ TEST(SplitText, FollowsTheSharedDefinition)
         {"D:\\a.xls>Sheet1$", '>', {"D:\\a.xls", "Sheet1$"}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(SplitText(QString::fromUtf8(c.text), QLatin1Char(c.separator)), c.expected) << "text: " << c.text;
+        EXPECT_EQ(splitText(QString::fromUtf8(c.text), QLatin1Char(c.separator)), c.expected) << "text: " << c.text;
     }
 }
 
@@ -88,24 +88,24 @@ TEST(TextCodec, InvalidGbkBytesBecomeReplacementCharacters)
 
 TEST(Conversions, ChineseErrorTexts)
 {
-    EXPECT_EQ(StrToInt("42"), 42);
-    EXPECT_EQ(StrToInt("-7"), -7);
+    EXPECT_EQ(parseInteger("42"), 42);
+    EXPECT_EQ(parseInteger("-7"), -7);
     try {
-        StrToInt("abc");
+        parseInteger("abc");
         FAIL() << "no error";
     } catch (const ConvertError &e) {
         EXPECT_EQ(e.message(), "“abc”不是有效的整数。");
     }
-    EXPECT_THROW(StrToInt(""), ConvertError);
-    EXPECT_DOUBLE_EQ(StrToFloat("2.6"), 2.6);
+    EXPECT_THROW(parseInteger(""), ConvertError);
+    EXPECT_DOUBLE_EQ(parseNumber("2.6"), 2.6);
     try {
-        StrToFloat("2,6");
+        parseNumber("2,6");
         FAIL() << "no error";
     } catch (const ConvertError &e) {
         EXPECT_EQ(e.message(), "“2,6”不是有效的数字。");
     }
     try {
-        CheckListIndex(3, 3);
+        checkListIndex(3, 3);
         FAIL() << "no error";
     } catch (const ListIndexError &e) {
         EXPECT_EQ(e.message(), "列表中没有第 4 项（共 3 项）。");

@@ -42,13 +42,13 @@ TEST(LinkSettings, ReadsTheFourKeysFromAGbkFile)
     // soft_name "版本" in GBK.
     writeFile(dir.file("quenda.dll"), "[down_link]\r\nlink_url=http://a\r\nfolder=f\r\n"
                                       "down_url=http://b/news\r\nsoft_name=\xB0\xE6\xB1\xBE\r\n");
-    const LinkSettings s = ReadLinkSettings(qs(dir.file("quenda.dll")));
+    const LinkSettings s = readLinkSettings(qs(dir.file("quenda.dll")));
     EXPECT_EQ(s.linkUrl, "http://a");
     EXPECT_EQ(s.folder, "f");
     EXPECT_EQ(s.downUrl, "http://b/news");
     EXPECT_EQ(s.softName, QStringLiteral("版本"));
 
-    const LinkSettings missing = ReadLinkSettings(qs(dir.file("absent.dll")));
+    const LinkSettings missing = readLinkSettings(qs(dir.file("absent.dll")));
     EXPECT_TRUE(missing.linkUrl.isEmpty() && missing.downUrl.isEmpty() && missing.softName.isEmpty());
 }
 
@@ -60,21 +60,21 @@ TEST(RefreshUpdaters, PendingCopiesReplaceTheProgramsAndNothingElseChanges)
     writeFile(dir.file("Update_bak"), "new update");
     writeFile(dir.file("Z_UrEradUduvev"), "old updater");
     writeFile(dir.file("Z_UrEradUduvev_bak"), "new updater");
-    RefreshUpdaters(folder);
+    refreshUpdaters(folder);
     EXPECT_EQ(readFile(dir.file("Update")), "new update");
     EXPECT_EQ(readFile(dir.file("Z_UrEradUduvev")), "new updater");
     EXPECT_FALSE(QFile::exists(qs(dir.file("Update_bak"))));
     EXPECT_FALSE(QFile::exists(qs(dir.file("Z_UrEradUduvev_bak"))));
 
     // Without pending copies the programs stay as they are.
-    RefreshUpdaters(folder);
+    refreshUpdaters(folder);
     EXPECT_EQ(readFile(dir.file("Update")), "new update");
     EXPECT_EQ(readFile(dir.file("Z_UrEradUduvev")), "new updater");
 
     // A pending copy without an installed program becomes the program; the other is untouched.
     test::TempDir fresh;
     writeFile(fresh.file("Z_UrEradUduvev_bak"), "first updater");
-    RefreshUpdaters(qs(fresh.path().string()));
+    refreshUpdaters(qs(fresh.path().string()));
     EXPECT_EQ(readFile(fresh.file("Z_UrEradUduvev")), "first updater");
     EXPECT_FALSE(QFile::exists(qs(fresh.file("Update"))));
 }
@@ -100,15 +100,15 @@ TEST(Versions, ServerTextsAreReadAsIni)
         {"", std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VersionFromIniText(QString::fromUtf8(c.text)), c.expected) << c.text;
+        EXPECT_EQ(versionFromIniText(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(Versions, DecimalPointIsIndependentOfTheLocale)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(ParseVersion("2.6"), 2.6);
-    EXPECT_EQ(ParseVersion("2,6"), std::nullopt);
+    EXPECT_EQ(parseVersion("2.6"), 2.6);
+    EXPECT_EQ(parseVersion("2,6"), std::nullopt);
     QLocale::setDefault(previous);
 }
 
@@ -116,37 +116,37 @@ TEST(Versions, InstalledVersionAndOffer)
 {
     test::TempDir dir;
     const QString folder = qs(dir.path().string());
-    EXPECT_EQ(InstalledVersion(folder), std::nullopt); // no Ver.txt
+    EXPECT_EQ(installedVersion(folder), std::nullopt); // no Ver.txt
     writeFile(dir.file("Ver.txt"), "[SoftAtt]\r\nVer=2.5\r\n");
-    EXPECT_EQ(InstalledVersion(folder), 2.5);
+    EXPECT_EQ(installedVersion(folder), 2.5);
 
-    EXPECT_TRUE(UpdateOffered(2.5, 2.6));
-    EXPECT_FALSE(UpdateOffered(2.6, 2.6));
-    EXPECT_FALSE(UpdateOffered(3.0, 2.6));
-    EXPECT_FALSE(UpdateOffered(std::nullopt, 2.6));
-    EXPECT_FALSE(UpdateOffered(2.5, std::nullopt));
+    EXPECT_TRUE(updateOffered(2.5, 2.6));
+    EXPECT_FALSE(updateOffered(2.6, 2.6));
+    EXPECT_FALSE(updateOffered(3.0, 2.6));
+    EXPECT_FALSE(updateOffered(std::nullopt, 2.6));
+    EXPECT_FALSE(updateOffered(2.5, std::nullopt));
 }
 
 TEST(PageAddress, OneOrTwoArguments)
 {
-    const QString signature = CpuSignature();
+    const QString signature = cpuSignature();
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(signature).hasMatch()) << signature.toStdString();
 #if defined(__x86_64__) || defined(__i386__)
     EXPECT_NE(signature.left(8), "00000000"); // leaf 1 EAX holds family, model and stepping
 #endif
     // Stable between calls but for EBX's top byte (characters 8 and 9): the
     // initial APIC ID of whichever processor ran the instruction.
-    const QString again = CpuSignature();
+    const QString again = cpuSignature();
     EXPECT_EQ(again.left(8), signature.left(8));
     EXPECT_EQ(again.mid(10), signature.mid(10));
 
-    EXPECT_EQ(PageAddress("http://h/n", {"qw_ogzn_mstqrf"}, signature), "http://h/n/index.php?cpuid=" + signature);
-    EXPECT_EQ(PageAddress("http://h/n", {"qw_ogzn_mstqrf", "ABC"}, signature),
+    EXPECT_EQ(newsPageAddress("http://h/n", {"qw_ogzn_mstqrf"}, signature), "http://h/n/index.php?cpuid=" + signature);
+    EXPECT_EQ(newsPageAddress("http://h/n", {"qw_ogzn_mstqrf", "ABC"}, signature),
               "http://h/n/index.php?soft_id=2&&cpuid=ABC");
-    EXPECT_EQ(PageAddress("http://h/n", {"qw_ogzn_mstqrf", "ABC", "more"}, signature),
+    EXPECT_EQ(newsPageAddress("http://h/n", {"qw_ogzn_mstqrf", "ABC", "more"}, signature),
               "http://h/n/index.php?soft_id=2&&cpuid=ABC");
     // Argument 2 stays one value.
-    EXPECT_EQ(PageAddress("http://h", {"x", "a&b=c#d e"}, signature),
+    EXPECT_EQ(newsPageAddress("http://h", {"x", "a&b=c#d e"}, signature),
               "http://h/index.php?soft_id=2&&cpuid=a%26b%3Dc%23d%20e");
 }
 
@@ -154,12 +154,12 @@ TEST(Placement, AboveTheTaskBarAtTheRight)
 {
     const QSize window(598, 417);
     // 1920 x 1080 with a 40-pixel task bar along the bottom.
-    EXPECT_EQ(PlaceAboveTaskBar(QRect(0, 0, 1920, 1040), window), QPoint(1307, 593));
+    EXPECT_EQ(positionAboveTaskBar(QRect(0, 0, 1920, 1040), window), QPoint(1307, 593));
     // No task bar: 30 pixels above the screen's bottom edge.
-    EXPECT_EQ(PlaceAboveTaskBar(QRect(0, 0, 1920, 1080), window), QPoint(1307, 633));
+    EXPECT_EQ(positionAboveTaskBar(QRect(0, 0, 1920, 1080), window), QPoint(1307, 633));
     // Task bar on the right, and a second screen to the right of the first.
-    EXPECT_EQ(PlaceAboveTaskBar(QRect(0, 0, 1860, 1080), window), QPoint(1247, 633));
-    EXPECT_EQ(PlaceAboveTaskBar(QRect(1920, 0, 1280, 984), window), QPoint(2587, 537));
+    EXPECT_EQ(positionAboveTaskBar(QRect(0, 0, 1860, 1080), window), QPoint(1247, 633));
+    EXPECT_EQ(positionAboveTaskBar(QRect(1920, 0, 1280, 984), window), QPoint(2587, 537));
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST(NewsWindow, ShownAboveTheTaskBarAndClosedOrMinimisedByItsButtons)
     NewsWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_EQ(form.pos(), PlaceAboveTaskBar(form.screen()->availableGeometry(), QSize(598, 417)));
+    EXPECT_EQ(form.pos(), positionAboveTaskBar(form.screen()->availableGeometry(), QSize(598, 417)));
 
     child<QAbstractButton>(form, "RzBmpButton2")->click();
     EXPECT_TRUE(form.isMinimized());

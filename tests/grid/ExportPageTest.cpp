@@ -36,7 +36,7 @@ protected:
         });
     }
 
-    void pressExport() { QTest::mouseClick(results->panel()->btn_export, Qt::LeftButton); }
+    void pressExport() { QTest::mouseClick(results->panel()->exportButton, Qt::LeftButton); }
     std::vector<std::string> exported() const
     {
         std::vector<std::string> names;
@@ -122,28 +122,28 @@ TEST_F(ExportPageTest, TheGroupedFilteredViewIsWrittenAsLaidOut)
     fs::create_directories(out);
     window.show();
     doubleClick(staffSheet);
-    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
-    QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
-    test::doubleClickRow(lists().lst_num_Field, 0);
+    QTest::mouseClick(results->panel()->generateSummariesButton, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->summaryPanelButton, Qt::LeftButton);
+    test::doubleClickRow(lists().fieldNameList, 0);
     FieldEditPanel *edit = results->fieldEditPanel();
-    edit->cbb_sum_type->setCurrentIndex(4); // 平均值
-    emit edit->cbb_sum_type->activated(4);
-    edit->cbb_xsws->setCurrentIndex(2); // 0
-    emit edit->cbb_xsws->activated(2);
-    QTest::mouseClick(edit->btn_ok, Qt::LeftButton);
+    edit->kindBox->setCurrentIndex(4); // 平均值
+    emit edit->kindBox->activated(4);
+    edit->decimalsBox->setCurrentIndex(2); // 0
+    emit edit->decimalsBox->activated(2);
+    QTest::mouseClick(edit->applyButton, Qt::LeftButton);
     grid().model()->groupBy(0);
     grid().model()->setFilter(1, ColumnFilter{{FilterValue{sheets::ValueKind::Text, 0, "钱七"}}, true});
     ColumnSettings name = grid().column(1);
     name.width = 140;
     grid().setColumn(1, name);
     ASSERT_EQ(shownRecords(), 6); // three collapsed groups with their footers
-    const int recordsBefore = int(context.adoExcel.recordCount());
+    const int recordsBefore = int(context.resultQuery.recordCount());
 
     chosen = QString::fromStdString((out / "明细").string());
     pressExport();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(shownRecords(), 6); // the view is as it was
-    EXPECT_EQ(int(context.adoExcel.recordCount()), recordsBefore);
+    EXPECT_EQ(int(context.resultQuery.recordCount()), recordsBefore);
     const std::string file = (out / "明细.xls").string();
 
     const QJsonObject read = test::readExport(file);
@@ -208,9 +208,9 @@ TEST_F(ExportPageTest, FootersAreWrittenAsFarAsTheViewShowsThem)
     doubleClick(staffSheet);
     grid().model()->groupBy(0);
     OptionsPanel *o = results->optionsPanel();
-    o->rzchckbx_foot->setChecked(false);
-    o->rzchckbx_group_foot->setChecked(true);
-    o->rzchckbx_group_foot->setChecked(false); // group footers hidden
+    o->footerOption->setChecked(false);
+    o->groupFooterOption->setChecked(true);
+    o->groupFooterOption->setChecked(false); // group footers hidden
     chosen = QString::fromStdString((out / "plain.xls").string());
     pressExport();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();

@@ -119,6 +119,32 @@ TEST(GridExport, AViewLargerThanAnXlsSheetIsWrittenAsXlsx)
         << cells.join('\n').toStdString();
 }
 
+// A date-time cell is written with the format of the text the grid shows for
+// it: a date at midnight, a time alone on 1899-12-30, milliseconds only when
+// there are some.
+TEST(GridExport, DatesKeepTheShapeTheGridShows)
+{
+    using sheets::FieldType;
+    const double serials[] = {45000, 45000.75, 0.5, 45000.25 + 0.123 / 86400, 0.5 + 0.25 / 86400};
+    auto table = std::make_shared<sheets::ResultTable>(std::vector<sheets::Field>{{"日期", FieldType::ftDateTime}});
+    for (double serial : serials)
+        table->setDateTime(table->appendRow(), 0, serial);
+    GridData data;
+    data.setResult(table);
+    data.addColumn(QStringLiteral("日期"), 0);
+    test::TempDir dir;
+    const ExportOutcome outcome =
+        exportGrid(data, ExportView{{0}, {100}, false}, QString::fromStdString(dir.file("d.xls")));
+    const QJsonObject read = test::readExport(outcome.path);
+    ASSERT_FALSE(read.contains("error")) << read["error"].toString().toStdString();
+    QStringList formats;
+    for (const QString &line : test::exportCellLines(read))
+        if (!line.startsWith(QLatin1String("0,")))
+            formats << line.section(QLatin1Char('['), 1).section(QLatin1Char(']'), 0, 0);
+    EXPECT_EQ(formats, QStringList({"yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss", "yyyy-mm-dd hh:mm:ss.000",
+                                    "hh:mm:ss.000"}));
+}
+
 // The file size limit makes every write past 4 KB fail, as a full disk would.
 class FileSizeLimit {
 public:

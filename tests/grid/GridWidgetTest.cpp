@@ -421,7 +421,7 @@ TEST_F(GridWidget, CutOffCellsShowTheirWholeTextAsHint)
     EXPECT_EQ(view().hintFor(longCell), QString());
 }
 
-// ---------------------------------------------------------------- BindResultGrid on the grid
+// ---------------------------------------------------------------- bindGridToQuery on the grid
 
 struct BindCase {
     const char *name;

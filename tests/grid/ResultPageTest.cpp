@@ -39,7 +39,7 @@ TEST_F(ResultPageTest, DoubleClickOnAWorksheetShowsItsRowsWithACountFooter)
 {
     doubleClick(paySheet);
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(context.resultQuery.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
     EXPECT_EQ(results->currentSheetName(), QStringLiteral("工资$"));
     EXPECT_EQ(results->currentWorkbookPath(), path);
     ASSERT_EQ(grid().columnCount(), 4);
@@ -58,9 +58,9 @@ TEST_F(ResultPageTest, DoubleClickOnAWorksheetShowsItsRowsWithACountFooter)
     EXPECT_FALSE(loading->isVisible());
 
     // The format is read from the buttons at the moment of the double click.
-    rrb2007->setChecked(true);
+    xlsxFormatButton->setChecked(true);
     doubleClick(paySheet);
-    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 12.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(context.resultQuery.text(), "select  * from [Excel 12.0;database=" + path.toStdString() + "].[工资$]");
     EXPECT_EQ(shownRecords(), 3);
 }
 
@@ -68,12 +68,12 @@ TEST_F(ResultPageTest, DoubleClickOnAWorkbookShowsItsPathOnly)
 {
     doubleClick(paySheet);
     doubleClick(book);
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("工作簿:") + path);
-    EXPECT_EQ(context.adoExcel.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
+    EXPECT_EQ(statusLabel->text(), QStringLiteral("工作簿:") + path);
+    EXPECT_EQ(context.resultQuery.text(), "select  * from [Excel 8.0;database=" + path.toStdString() + "].[工资$]");
     EXPECT_EQ(shownRecords(), 3);
     // A double click on no node changes nothing.
     doubleClick(nullptr);
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("工作簿:") + path);
+    EXPECT_EQ(statusLabel->text(), QStringLiteral("工作簿:") + path);
     EXPECT_EQ(shownRecords(), 3);
     EXPECT_TRUE(messages->shown.empty());
 }
@@ -104,8 +104,8 @@ TEST_F(ResultPageTest, AWorksheetWithoutRecordsLeavesNoColumnsAndTheOldSummaryRo
     ASSERT_EQ(lists().rowCount(), 2);
     doubleClick(emptySheet);
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_TRUE(context.adoExcel.isOpen());
-    EXPECT_EQ(context.adoExcel.recordCount(), 0u);
+    EXPECT_TRUE(context.resultQuery.isOpen());
+    EXPECT_EQ(context.resultQuery.recordCount(), 0u);
     EXPECT_EQ(grid().columnCount(), 0);
     EXPECT_EQ(shownRecords(), 0);
     EXPECT_EQ(lists().rowCount(), 2);
@@ -123,7 +123,7 @@ TEST_F(ResultPageTest, AnEngineErrorGoesToTheErrorReportAndTheOldColumnsStayEmpt
     EXPECT_FALSE(messages->shown[0].text.isEmpty());
     EXPECT_EQ(results->currentSheetName(), QStringLiteral("没有$"));
     EXPECT_EQ(results->currentWorkbookPath(), path);
-    EXPECT_FALSE(context.adoExcel.isOpen());
+    EXPECT_FALSE(context.resultQuery.isOpen());
     EXPECT_EQ(grid().columnCount(), 4); // the columns stay, without records
     EXPECT_EQ(shownRecords(), 0);
     EXPECT_EQ(lists().rowCount(), 2);
@@ -135,11 +135,11 @@ TEST_F(ResultPageTest, ShowResultPanelFillsTheWindowLessTwentyOnEachSide)
     results->closeButton()->show();
     QTest::mouseClick(results->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(results->resultPanel()->isVisibleTo(&window));
-    results->ShowResultPanel();
+    results->showResultPanel();
     EXPECT_TRUE(results->resultPanel()->isVisibleTo(&window));
     EXPECT_EQ(results->resultPanel()->geometry(), QRect(20, 20, 945, 608));
     window.resize(1001, 701);
-    results->ShowResultPanel();
+    results->showResultPanel();
     EXPECT_EQ(results->resultPanel()->geometry(), QRect(20, 20, 961, 661));
 }
 
@@ -174,12 +174,12 @@ TEST_F(ResultPageTest, CloseButtonsArePlainToSeeAndNamed)
 {
     ResultPanel *p = results->panel();
     window.show();
-    p->btn_cxGrid_close->show();
-    const auto [face, glyph] = faceAndGlyphContrast(p->btn_cxGrid_close);
+    p->closeResultButton->show();
+    const auto [face, glyph] = faceAndGlyphContrast(p->closeResultButton);
     EXPECT_GE(glyph, 4.5);
-    p->btn_cxGrid_close->setAttribute(Qt::WA_UnderMouse, true);
-    const auto [hotFace, hotGlyph] = faceAndGlyphContrast(p->btn_cxGrid_close);
-    p->btn_cxGrid_close->setAttribute(Qt::WA_UnderMouse, false);
+    p->closeResultButton->setAttribute(Qt::WA_UnderMouse, true);
+    const auto [hotFace, hotGlyph] = faceAndGlyphContrast(p->closeResultButton);
+    p->closeResultButton->setAttribute(Qt::WA_UnderMouse, false);
     EXPECT_NE(hotFace, face);
     EXPECT_GE(hotGlyph, 4.5);
 
@@ -228,61 +228,61 @@ TEST_F(ResultPageTest, PanelsAndControlsStandWhereTheLayoutPutsThem)
     }
     EXPECT_EQ(p->findChild<QLabel *>("lbl_fieldname2")->text(), QStringLiteral("合并表格操作区"));
     EXPECT_EQ(p->findChild<QLabel *>("lbl_fieldname2")->pos(), QPoint(16, 10));
-    EXPECT_EQ(p->rzchckbx_zd_zk->x(), 634);
-    EXPECT_TRUE(p->rzchckbx_zd_zk->text() == QStringLiteral("展开/折叠"));
-    EXPECT_FALSE(p->btn_cxGrid_close->isVisibleTo(p));
-    EXPECT_FALSE(p->rzpnl_kz->isVisibleTo(p));
-    EXPECT_FALSE(p->rzpnl_sum_kz->isVisibleTo(p));
-    EXPECT_FALSE(p->rzpnl_sum_kz->lists().lst_num_Field_id->isVisibleTo(p));
+    EXPECT_EQ(p->expandGroupsBox->x(), 634);
+    EXPECT_TRUE(p->expandGroupsBox->text() == QStringLiteral("展开/折叠"));
+    EXPECT_FALSE(p->closeResultButton->isVisibleTo(p));
+    EXPECT_FALSE(p->optionsPanel->isVisibleTo(p));
+    EXPECT_FALSE(p->summaryPanel->isVisibleTo(p));
+    EXPECT_FALSE(p->summaryPanel->lists().positionList->isVisibleTo(p));
     // Anchored to the right, "展开/折叠" keeps its distance from the right end.
     window.show();
     p->resize(944, 526);
-    EXPECT_EQ(p->rzchckbx_zd_zk->x(), 834);
+    EXPECT_EQ(p->expandGroupsBox->x(), 834);
 }
 
 TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
 {
     OptionsPanel *o = results->optionsPanel();
     window.show();
-    QTest::mouseClick(results->panel()->btn_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->displayOptionsButton, Qt::LeftButton);
     ASSERT_TRUE(o->isVisible());
-    EXPECT_FALSE(o->rzchckbx_field_filter->isChecked());
-    EXPECT_FALSE(o->rzchckbx_col_AutoWidth->isChecked());
-    EXPECT_TRUE(o->rzchckbx_foot->isChecked());
-    EXPECT_FALSE(o->rzchckbx_group_foot->isChecked()); // while group footers show
-    EXPECT_TRUE(o->rzchckbx_group_box->isChecked());
-    EXPECT_TRUE(o->rzchckbx_fot_filter->isChecked());
+    EXPECT_FALSE(o->columnFilterOption->isChecked());
+    EXPECT_FALSE(o->autoWidthOption->isChecked());
+    EXPECT_TRUE(o->footerOption->isChecked());
+    EXPECT_FALSE(o->groupFooterOption->isChecked()); // while group footers show
+    EXPECT_TRUE(o->groupBoxOption->isChecked());
+    EXPECT_TRUE(o->filterPanelOption->isChecked());
     EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfAlwaysVisible);
     EXPECT_FALSE(grid().columnFiltering());
 
     doubleClick(paySheet);
     auto click = [](QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
-    click(o->rzchckbx_field_filter);
+    click(o->columnFilterOption);
     EXPECT_TRUE(grid().columnFiltering());
-    click(o->rzchckbx_col_AutoWidth);
+    click(o->autoWidthOption);
     EXPECT_TRUE(grid().columnAutoWidth());
-    click(o->rzchckbx_foot);
+    click(o->footerOption);
     EXPECT_FALSE(grid().footerVisible());
-    click(o->rzchckbx_group_foot);
+    click(o->groupFooterOption);
     EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfAlwaysVisible);
-    click(o->rzchckbx_group_foot);
+    click(o->groupFooterOption);
     EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfInvisible);
-    click(o->rzchckbx_group_box);
+    click(o->groupBoxOption);
     EXPECT_FALSE(grid().groupByBoxVisible());
-    click(o->rzchckbx_fot_filter);
+    click(o->filterPanelOption);
     EXPECT_EQ(grid().filterPanelMode(), FilterPanelMode::fvNonEmpty);
     EXPECT_FALSE(grid().filterPanelShown());
 
     // "展开/折叠" opens and closes every group.
     grid().model()->groupBy(2);
     ASSERT_EQ(shownRecords(), 2);
-    click(results->panel()->rzchckbx_zd_zk);
+    click(results->panel()->expandGroupsBox);
     EXPECT_EQ(shownRecords(), 5);
-    click(results->panel()->rzchckbx_zd_zk);
+    click(results->panel()->expandGroupsBox);
     EXPECT_EQ(shownRecords(), 2);
 
     // The options belong to the view: a new result keeps them.
-    click(results->panel()->rzchckbx_zd_zk);
+    click(results->panel()->expandGroupsBox);
     doubleClick(paySheet);
     EXPECT_TRUE(grid().columnFiltering());
     EXPECT_TRUE(grid().columnAutoWidth());
@@ -290,7 +290,7 @@ TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
     EXPECT_EQ(grid().groupFooters(), GroupFooterMode::gfInvisible);
     EXPECT_FALSE(grid().groupByBoxVisible());
     EXPECT_EQ(grid().filterPanelMode(), FilterPanelMode::fvNonEmpty);
-    EXPECT_TRUE(results->panel()->rzchckbx_zd_zk->isChecked());
+    EXPECT_TRUE(results->panel()->expandGroupsBox->isChecked());
 
     // The title bar moves the panel inside the result panel, which keeps its place.
     QWidget *title = o->titleBar();
@@ -304,7 +304,7 @@ TEST_F(ResultPageTest, DisplayOptionsStartAsTheLayoutSaysAndSwitchTheGrid)
 
     QTest::mouseClick(o->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(o->isVisible());
-    QTest::mouseClick(results->panel()->btn_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->displayOptionsButton, Qt::LeftButton);
     EXPECT_EQ(o->pos(), start + QPoint(35, 20));
 }
 
@@ -317,7 +317,7 @@ TEST_F(ResultPageTest, EdgesDoNothing)
     const QRect before = results->resultPanel()->geometry();
     for (QWidget *edge :
          {static_cast<QWidget *>(results->panel()->leftEdge), static_cast<QWidget *>(results->panel()->rightEdge),
-          static_cast<QWidget *>(results->panel()->img_cx)}) {
+          static_cast<QWidget *>(results->panel()->toolBarBackground)}) {
         QTest::mousePress(edge, Qt::LeftButton);
         QTest::mouseMove(edge, QPoint(30, 30));
         QTest::mouseRelease(edge, Qt::LeftButton);

@@ -30,7 +30,7 @@ protected:
     SummaryPanelTest()
     {
         window.show();
-        QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
+        QTest::mouseClick(results->panel()->summaryPanelButton, Qt::LeftButton);
     }
 
     SummaryPanel *panel() { return results->summaryPanel(); }
@@ -59,7 +59,7 @@ protected:
         commit.setCommitString(text);
         QApplication::sendEvent(box->lineEdit(), &commit);
     }
-    void pressOk() { QTest::mouseClick(edit()->btn_ok, Qt::LeftButton); }
+    void pressOk() { QTest::mouseClick(edit()->applyButton, Qt::LeftButton); }
 
     // Loads 工资 with summary rows: 金额 (row 0, column 0) and 数量 (row 1, column 3).
     void loadWithRows()
@@ -100,11 +100,11 @@ TEST_F(SummaryPanelTest, PanelHoldsItsControlsAndItsTitleBarMovesIt)
     const struct {
         QListWidget *list;
         QRect geometry;
-    } columns[] = {{lists().lst_num_Field, {8, 56, 129, 193}},
-                   {lists().lst_num_Field_sum_type, {136, 56, 70, 193}},
-                   {lists().lst_num_Field_xsws, {205, 56, 70, 193}},
-                   {lists().lst_num_Field_hbfh, {274, 56, 45, 193}},
-                   {lists().lst_num_Field_align, {319, 56, 45, 193}}};
+    } columns[] = {{lists().fieldNameList, {8, 56, 129, 193}},
+                   {lists().kindList, {136, 56, 70, 193}},
+                   {lists().decimalsList, {205, 56, 70, 193}},
+                   {lists().currencyList, {274, 56, 45, 193}},
+                   {lists().alignmentList, {319, 56, 45, 193}}};
     for (const auto &c : columns)
         EXPECT_EQ(c.list->geometry(), c.geometry) << c.list->objectName().toStdString();
 
@@ -118,17 +118,17 @@ TEST_F(SummaryPanelTest, PanelHoldsItsControlsAndItsTitleBarMovesIt)
             texts << box->itemText(i);
         return texts;
     };
-    EXPECT_EQ(items(edit()->cbb_sum_type), QStringList({"累计", "计数", "最大值", "最小值", "平均值", "无"}));
-    EXPECT_EQ(edit()->cbb_sum_type->itemData(4).toString(), QStringLiteral("skAverage"));
-    EXPECT_EQ(items(edit()->cbb_xsws), QStringList({"2", "3", "0"}));
-    EXPECT_EQ(items(edit()->cbb_hbfh), QStringList({"￥", "＄", "￡", ""}));
-    EXPECT_EQ(items(edit()->cbb_align), QStringList({"左", "中", "右"}));
-    EXPECT_EQ(edit()->cbb_sum_type->currentText(), QStringLiteral("累计"));
-    EXPECT_EQ(edit()->cbb_xsws->currentText(), QStringLiteral("2"));
-    EXPECT_EQ(edit()->cbb_hbfh->currentText(), QStringLiteral("￥"));
-    EXPECT_EQ(edit()->cbb_align->currentText(), QString());
-    EXPECT_TRUE(edit()->cbb_sum_type->isEditable());
-    EXPECT_EQ(edit()->btn_ok->text(), QStringLiteral("确定"));
+    EXPECT_EQ(items(edit()->kindBox), QStringList({"累计", "计数", "最大值", "最小值", "平均值", "无"}));
+    EXPECT_EQ(edit()->kindBox->itemData(4).toString(), QStringLiteral("skAverage"));
+    EXPECT_EQ(items(edit()->decimalsBox), QStringList({"2", "3", "0"}));
+    EXPECT_EQ(items(edit()->currencyBox), QStringList({"￥", "＄", "￡", ""}));
+    EXPECT_EQ(items(edit()->alignmentBox), QStringList({"左", "中", "右"}));
+    EXPECT_EQ(edit()->kindBox->currentText(), QStringLiteral("累计"));
+    EXPECT_EQ(edit()->decimalsBox->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(edit()->currencyBox->currentText(), QStringLiteral("￥"));
+    EXPECT_EQ(edit()->alignmentBox->currentText(), QString());
+    EXPECT_TRUE(edit()->kindBox->isEditable());
+    EXPECT_EQ(edit()->applyButton->text(), QStringLiteral("确定"));
 
     // The title bar moves the panel inside the result panel; the close button hides it.
     QWidget *title = panel()->titleBar();
@@ -140,7 +140,7 @@ TEST_F(SummaryPanelTest, PanelHoldsItsControlsAndItsTitleBarMovesIt)
     EXPECT_EQ(panel()->pos(), start + QPoint(-40, 25));
     QTest::mouseClick(panel()->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(panel()->isVisible());
-    QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->summaryPanelButton, Qt::LeftButton);
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->pos(), start + QPoint(-40, 25));
 }
@@ -148,43 +148,43 @@ TEST_F(SummaryPanelTest, PanelHoldsItsControlsAndItsTitleBarMovesIt)
 TEST_F(SummaryPanelTest, AClickInAnyListSelectsTheRowInAllSix)
 {
     loadWithRows();
-    clickRow(lists().lst_num_Field_xsws, 1);
+    clickRow(lists().decimalsList, 1);
     EXPECT_EQ(selectedRows(), QStringList({"1*", "1*", "1*", "1*", "1*", "1*"}));
-    clickRow(lists().lst_num_Field_align, 0);
+    clickRow(lists().alignmentList, 0);
     EXPECT_EQ(selectedRows(), QStringList({"0*", "0*", "0*", "0*", "0*", "0*"}));
-    clickRow(lists().lst_num_Field, 1);
-    EXPECT_EQ(lists().lst_num_Field_id->currentItem()->text(), QStringLiteral("3"));
-    results->SelectSummaryRow(-1);
+    clickRow(lists().fieldNameList, 1);
+    EXPECT_EQ(lists().positionList->currentItem()->text(), QStringLiteral("3"));
+    results->selectSummaryRow(-1);
     EXPECT_EQ(selectedRows(), QStringList({"-1", "-1", "-1", "-1", "-1", "-1"}));
 }
 
 TEST_F(SummaryPanelTest, DoubleClickOpensTheEditPanelOnTheRowOverTheOverlay)
 {
     loadWithRows();
-    doubleClickRow(lists().lst_num_Field_hbfh, 1);
+    doubleClickRow(lists().currencyList, 1);
     ASSERT_TRUE(edit()->isVisible());
     ASSERT_TRUE(panel()->overlay()->isVisible());
     EXPECT_EQ(panel()->overlay()->geometry(), QRect(0, 30, 371, 227));
-    EXPECT_EQ(edit()->edt_field_name->text(), QStringLiteral("数量"));
-    EXPECT_EQ(edit()->cbb_sum_type->currentText(), QStringLiteral("累计"));
-    EXPECT_EQ(edit()->cbb_xsws->currentText(), QStringLiteral("2"));
-    EXPECT_EQ(edit()->cbb_hbfh->currentText(), QStringLiteral("￥"));
-    EXPECT_EQ(edit()->cbb_align->currentText(), QStringLiteral("右"));
+    EXPECT_EQ(edit()->fieldNameBox->text(), QStringLiteral("数量"));
+    EXPECT_EQ(edit()->kindBox->currentText(), QStringLiteral("累计"));
+    EXPECT_EQ(edit()->decimalsBox->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(edit()->currencyBox->currentText(), QStringLiteral("￥"));
+    EXPECT_EQ(edit()->alignmentBox->currentText(), QStringLiteral("右"));
     // The overlay takes the clicks meant for the lists; the title bar and its close button stay usable.
-    const QPoint listPoint = lists().lst_num_Field->geometry().topLeft() + QPoint(20, 5);
+    const QPoint listPoint = lists().fieldNameList->geometry().topLeft() + QPoint(20, 5);
     EXPECT_EQ(panel()->childAt(listPoint), panel()->overlay());
     const QPoint closePoint = panel()->closeButton()->mapTo(panel(), QPoint(5, 5));
     EXPECT_EQ(panel()->childAt(closePoint), panel()->closeButton());
     EXPECT_EQ(panel()->childAt(edit()->geometry().center() + QPoint(0, 5))->window(), window.window());
 
     // Picking writes the selector's text into the selected row; the column keeps its sum until "确定".
-    pick(edit()->cbb_sum_type, 1);
-    pick(edit()->cbb_xsws, 1);
-    pick(edit()->cbb_hbfh, 1);
+    pick(edit()->kindBox, 1);
+    pick(edit()->decimalsBox, 1);
+    pick(edit()->currencyBox, 1);
     EXPECT_EQ(lists().row(1), QStringList({"数量", "计数", "3", "3", "＄", "右"}));
     EXPECT_EQ(grid().column(3).footerKind, SummaryKind::skSum);
     // Typing writes nothing.
-    type(edit()->cbb_xsws, QStringLiteral("5"));
+    type(edit()->decimalsBox, QStringLiteral("5"));
     EXPECT_EQ(lists().row(1)[2], QStringLiteral("3"));
 
     // A press on the edit panel outside its controls moves it inside the summary panel.
@@ -195,40 +195,40 @@ TEST_F(SummaryPanelTest, DoubleClickOpensTheEditPanelOnTheRowOverTheOverlay)
     QTest::mouseRelease(panel(), Qt::LeftButton, {}, editStart + QPoint(150, 44));
     EXPECT_EQ(edit()->pos(), editStart + QPoint(-6, 20));
 
-    QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
+    QTest::mouseClick(edit()->closeEditButton, Qt::LeftButton);
     EXPECT_FALSE(edit()->isVisible());
     EXPECT_FALSE(panel()->overlay()->isVisible());
     EXPECT_EQ(grid().column(3).footerKind, SummaryKind::skSum);
-    doubleClickRow(lists().lst_num_Field, 1);
-    EXPECT_EQ(edit()->cbb_sum_type->currentText(), QStringLiteral("计数"));
-    EXPECT_EQ(edit()->cbb_sum_type->currentIndex(), 1);
+    doubleClickRow(lists().fieldNameList, 1);
+    EXPECT_EQ(edit()->kindBox->currentText(), QStringLiteral("计数"));
+    EXPECT_EQ(edit()->kindBox->currentIndex(), 1);
 
     // Closing the summary panel leaves the edit panel open for its return.
     QTest::mouseClick(panel()->closeButton(), Qt::LeftButton);
-    QTest::mouseClick(results->panel()->btn_sum_option, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->summaryPanelButton, Qt::LeftButton);
     EXPECT_TRUE(edit()->isVisible());
 }
 
 TEST_F(SummaryPanelTest, PickingWithoutASelectedRowWritesNothing)
 {
     // Over empty lists.
-    doubleClickRow(lists().lst_num_Field_sum_type, 0);
+    doubleClickRow(lists().kindList, 0);
     ASSERT_TRUE(edit()->isVisible());
-    EXPECT_EQ(edit()->edt_field_name->text(), QString());
-    pick(edit()->cbb_sum_type, 2);
-    pick(edit()->cbb_xsws, 2);
-    pick(edit()->cbb_hbfh, 2);
+    EXPECT_EQ(edit()->fieldNameBox->text(), QString());
+    pick(edit()->kindBox, 2);
+    pick(edit()->decimalsBox, 2);
+    pick(edit()->currencyBox, 2);
     for (QListWidget *list : lists().all())
         EXPECT_EQ(list->count(), 0) << list->objectName().toStdString();
 
     // Over rows with the selection cleared.
-    QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
+    QTest::mouseClick(edit()->closeEditButton, Qt::LeftButton);
     loadWithRows();
-    results->SelectSummaryRow(-1);
+    results->selectSummaryRow(-1);
     results->openFieldEditPanel();
-    pick(edit()->cbb_sum_type, 2);
-    pick(edit()->cbb_xsws, 2);
-    pick(edit()->cbb_hbfh, 2);
+    pick(edit()->kindBox, 2);
+    pick(edit()->decimalsBox, 2);
+    pick(edit()->currencyBox, 2);
     EXPECT_EQ(lists().row(0), QStringList({"金额", "累计", "2", "0", "￥", "右"}));
     EXPECT_EQ(lists().row(1), QStringList({"数量", "累计", "2", "3", "￥", "右"}));
     for (QListWidget *list : lists().all())
@@ -258,9 +258,9 @@ TEST_P(SummaryOkTest, OkAppliesThePanelToTheColumn)
 {
     const OkCase &c = GetParam();
     loadWithRows();
-    doubleClickRow(lists().lst_num_Field, 0);
+    doubleClickRow(lists().fieldNameList, 0);
     if (c.kindItem >= 0)
-        pick(edit()->cbb_sum_type, c.kindItem);
+        pick(edit()->kindBox, c.kindItem);
     auto choose = [&](QComboBox *box, const char *text) {
         if (text == nullptr)
             return;
@@ -270,10 +270,10 @@ TEST_P(SummaryOkTest, OkAppliesThePanelToTheColumn)
         else
             type(box, QString::fromUtf8(text));
     };
-    choose(edit()->cbb_xsws, c.decimals);
-    choose(edit()->cbb_hbfh, c.currency);
+    choose(edit()->decimalsBox, c.decimals);
+    choose(edit()->currencyBox, c.currency);
     if (c.alignItem >= 0)
-        pick(edit()->cbb_align, c.alignItem);
+        pick(edit()->alignmentBox, c.alignItem);
     pressOk();
 
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
@@ -380,9 +380,9 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
     // No selected row: the empty position is no integer; nothing changes.
     loadWithRows();
     const ColumnSettings before = grid().column(0);
-    results->SelectSummaryRow(-1);
+    results->selectSummaryRow(-1);
     results->openFieldEditPanel();
-    pick(edit()->cbb_sum_type, 5);
+    pick(edit()->kindBox, 5);
     pressOk();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, test::RecordingMessages::Shown::Error);
@@ -397,11 +397,11 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
     for (const char *typed : {"abc", "-1"}) {
         SCOPED_TRACE(typed);
         messages->shown.clear();
-        clickRow(lists().lst_num_Field, 0);
+        clickRow(lists().fieldNameList, 0);
         results->openFieldEditPanel();
-        pick(edit()->cbb_sum_type, 4);
-        type(edit()->cbb_xsws, QString::fromUtf8(typed));
-        pick(edit()->cbb_align, 0);
+        pick(edit()->kindBox, 4);
+        type(edit()->decimalsBox, QString::fromUtf8(typed));
+        pick(edit()->alignmentBox, 0);
         pressOk();
         ASSERT_EQ(messages->shown.size(), 1u);
         EXPECT_EQ(messages->shown[0].text,
@@ -409,15 +409,15 @@ TEST_F(SummaryPanelTest, OkFailuresGoToTheErrorReportAndKeepThePanelOpen)
         EXPECT_EQ(grid().column(0), left);
         EXPECT_EQ(lists().row(0)[5], QStringLiteral("右"));
         EXPECT_TRUE(edit()->isVisible());
-        QTest::mouseClick(edit()->btn_edit_show_close, Qt::LeftButton);
+        QTest::mouseClick(edit()->closeEditButton, Qt::LeftButton);
     }
 
     // Rows of an earlier result whose columns are gone: no such column.
     messages->shown.clear();
     doubleClick(emptySheet);
     ASSERT_EQ(grid().columnCount(), 0);
-    doubleClickRow(lists().lst_num_Field, 1);
-    pick(edit()->cbb_xsws, 0);
+    doubleClickRow(lists().fieldNameList, 1);
+    pick(edit()->decimalsBox, 0);
     pressOk();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("列表中没有第 4 项（共 0 项）。"));
@@ -429,7 +429,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
 {
     // Without a result: an empty panel and an unticked option.
     format->setChecked(true);
-    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->generateSummariesButton, Qt::LeftButton);
     EXPECT_EQ(lists().rowCount(), 0);
     EXPECT_FALSE(format->isChecked());
 
@@ -438,8 +438,8 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
     ColumnSettings wide = grid().column(1);
     wide.width = 160;
     grid().setColumn(1, wide);
-    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
-    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->generateSummariesButton, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->generateSummariesButton, Qt::LeftButton);
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_FALSE(format->isChecked());
     EXPECT_FALSE(loading->isVisible());
@@ -452,14 +452,14 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
     EXPECT_EQ(grid().model()->index(1, ResultGridModel::modelColumn(3)).data().toString(), QStringLiteral("￥1.00"));
 
     // Settings made through "确定" are replaced, except the cell alignment.
-    clickRow(lists().lst_num_Field, 1);
+    clickRow(lists().fieldNameList, 1);
     results->openFieldEditPanel();
-    pick(edit()->cbb_sum_type, 2);
-    pick(edit()->cbb_xsws, 2);
-    pick(edit()->cbb_align, 1);
+    pick(edit()->kindBox, 2);
+    pick(edit()->decimalsBox, 2);
+    pick(edit()->alignmentBox, 1);
     pressOk();
     ASSERT_EQ(grid().column(3).footerFormat, QStringLiteral("￥0"));
-    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->generateSummariesButton, Qt::LeftButton);
     EXPECT_EQ(grid().column(3).footerKind, SummaryKind::skSum);
     EXPECT_EQ(grid().column(3).footerFormat, QStringLiteral("0.00"));
     EXPECT_EQ(grid().column(3).presentation.displayFormat, QStringLiteral("￥0.00"));
@@ -470,7 +470,7 @@ TEST_F(SummaryPanelTest, GenerateSummariesRebindsTheColumnsOnceAndUnticksTheOpti
 TEST_F(SummaryPanelTest, FootersFollowEveryChangeWhileGroupedAndFiltered)
 {
     doubleClick(staffSheet);
-    QTest::mouseClick(results->panel()->btn_gen_sum, Qt::LeftButton);
+    QTest::mouseClick(results->panel()->generateSummariesButton, Qt::LeftButton);
     ASSERT_EQ(lists().rowCount(), 1);
     EXPECT_EQ(lists().row(0), QStringList({"基本工资", "累计", "2", "3", "￥", "右"}));
     grid().model()->groupBy(0);
@@ -482,9 +482,9 @@ TEST_F(SummaryPanelTest, FootersFollowEveryChangeWhileGroupedAndFiltered)
     EXPECT_EQ(grid().footer()->text(3), QStringLiteral("29300.50"));
 
     // 基本工资 to "平均值" with 0 decimals.
-    doubleClickRow(lists().lst_num_Field, 0);
-    pick(edit()->cbb_sum_type, 4);
-    pick(edit()->cbb_xsws, 2);
+    doubleClickRow(lists().fieldNameList, 0);
+    pick(edit()->kindBox, 4);
+    pick(edit()->decimalsBox, 2);
     pressOk();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(grid().footer()->text(3), QStringLiteral("￥5860"));

@@ -60,7 +60,7 @@ protected:
     }
 
     QString examplePath(int book) const { return QString::fromStdString(examples[size_t(book)].second); }
-    SheetTree &tree() { return *catalogue->RzCheckTree1; }
+    SheetTree &tree() { return *catalogue->sheetTree; }
     // Ticks the worksheets of the given workbooks (by their place in the tree).
     void tickSheets(std::initializer_list<int> books)
     {
@@ -84,14 +84,14 @@ protected:
         for (int tab = 0; tab < ticks.size(); ++tab)
             tickFields(tab, ticks[tab]);
         page->showCommonFieldStep();
-        page->edt_public_field_name->setText(common);
+        page->commonFieldBox->setText(common);
         page->buildJoinStatement();
     }
 
     // The rows of the current result as tools print them; empty cells as "∅".
     Table shownRows()
     {
-        const auto &result = context.adoExcel.result();
+        const auto &result = context.resultQuery.result();
         return result ? sheets::test::rowsOf(*result) : Table{};
     }
     Strings shownColumn(size_t column)

@@ -37,87 +37,87 @@ class HMergePageTest : public HMergeFixture {};
 TEST_F(HMergePageTest, ControlsStartAsTheLayoutSays)
 {
     hmerge::HMergePage &p = *page;
-    EXPECT_EQ(p.lbl_hov_memo->text(), QStringLiteral("横向合并是把各工作表按一个相同的字段(姓名,工号)等横向连接起来!"));
-    EXPECT_EQ(p.rzpg_fields->count(), 0);
-    EXPECT_EQ(p.rzpg_fields->geometry(), QRect(8, 56, 265, 423));
-    EXPECT_EQ(p.rzpg_fenxi->geometry(), QRect(462, 56, 289, 425));
+    EXPECT_EQ(p.usageCaption->text(), QStringLiteral("横向合并是把各工作表按一个相同的字段(姓名,工号)等横向连接起来!"));
+    EXPECT_EQ(p.fieldTabWidget->count(), 0);
+    EXPECT_EQ(p.fieldTabWidget->geometry(), QRect(8, 56, 265, 423));
+    EXPECT_EQ(p.joinStepPages->geometry(), QRect(462, 56, 289, 425));
     const struct {
         QPushButton *button;
         const char *caption;
         bool enabled;
-    } steps[] = {{p.btn_get_sheet_field, "①取选中表表头", true},
-                 {p.btn_set_public_field, "②设置共有字段", false},
-                 {p.btn_Enter, "③设置生成结果", false}};
+    } steps[] = {{p.collectFieldsButton, "①取选中表表头", true},
+                 {p.commonFieldStepButton, "②设置共有字段", false},
+                 {p.buildJoinButton, "③设置生成结果", false}};
     for (const auto &s : steps) {
         EXPECT_EQ(s.button->text(), QString::fromUtf8(s.caption));
         EXPECT_EQ(s.button->isEnabled(), s.enabled) << s.caption;
         EXPECT_EQ(p.stepGroup->id(s.button) != -1, true);
     }
-    EXPECT_EQ(p.btn_all_select->text(), QStringLiteral("< 全选"));
-    EXPECT_EQ(p.btn_all_clear->text(), QStringLiteral("< 全清"));
+    EXPECT_EQ(p.tickAllButton->text(), QStringLiteral("< 全选"));
+    EXPECT_EQ(p.untickAllButton->text(), QStringLiteral("< 全清"));
 
     // The step pages, their tabs hidden; "测试结果" shown at start.
-    EXPECT_EQ(PageControl::caption(p.rzpg_fenxi->activePage()), QStringLiteral("测试结果"));
-    EXPECT_EQ(PageControl::caption(p.rztbsht_public_select_field_1), QStringLiteral("选择表头"));
-    EXPECT_EQ(PageControl::caption(p.rztbsht_public_field_set), QStringLiteral("共有字段"));
-    EXPECT_TRUE(p.rzpg_fenxi->findChildren<QTabBar *>().isEmpty());
-    EXPECT_EQ(lines(p.edt_select_field1), hmerge::texts::kUsage);
-    EXPECT_EQ(lines(p.edt_select_field1).size(), 26);
-    EXPECT_EQ(lines(p.edt_select_field1).last(), QStringLiteral("动画演示教程!"));
-    EXPECT_TRUE(p.edt_select_field1->isReadOnly());
-    EXPECT_EQ(p.edt_public_field_name->text(), QString());
-    EXPECT_EQ(lines(p.edt_memo), QStringList({"输入一个诸表都有的字段(如姓名)!"}));
-    EXPECT_EQ(p.btn_get_auto->text(), QStringLiteral("智能获取共有字段"));
-    EXPECT_TRUE(p.mmo_count->toPlainText().isEmpty());
-    EXPECT_FALSE(p.comList->isVisibleTo(p.rztbsht_public_field_set));
+    EXPECT_EQ(PageControl::caption(p.joinStepPages->activePage()), QStringLiteral("测试结果"));
+    EXPECT_EQ(PageControl::caption(p.usagePage), QStringLiteral("选择表头"));
+    EXPECT_EQ(PageControl::caption(p.commonFieldPage), QStringLiteral("共有字段"));
+    EXPECT_TRUE(p.joinStepPages->findChildren<QTabBar *>().isEmpty());
+    EXPECT_EQ(lines(p.usageText), hmerge::texts::kUsage);
+    EXPECT_EQ(lines(p.usageText).size(), 26);
+    EXPECT_EQ(lines(p.usageText).last(), QStringLiteral("动画演示教程!"));
+    EXPECT_TRUE(p.usageText->isReadOnly());
+    EXPECT_EQ(p.commonFieldBox->text(), QString());
+    EXPECT_EQ(lines(p.commonFieldHint), QStringList({"输入一个诸表都有的字段(如姓名)!"}));
+    EXPECT_EQ(p.countNamesButton->text(), QStringLiteral("智能获取共有字段"));
+    EXPECT_TRUE(p.nameCountsText->toPlainText().isEmpty());
+    EXPECT_FALSE(p.nameCountItems->isVisibleTo(p.commonFieldPage));
 
-    EXPECT_EQ(p.rzpnl_kz2->text(), QStringLiteral(" 分析结果"));
-    EXPECT_EQ(p.mmo_fxjg->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(p.rzchckbx_format->text(), QStringLiteral("生成数值专用格式"));
-    EXPECT_FALSE(p.rzchckbx_format->isChecked());
+    EXPECT_EQ(p.analysisCaption->text(), QStringLiteral(" 分析结果"));
+    EXPECT_EQ(p.analysisText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(p.numericFormatsBox->text(), QStringLiteral("生成数值专用格式"));
+    EXPECT_FALSE(p.numericFormatsBox->isChecked());
     EXPECT_EQ(context.numericFormatChoice, static_cast<NumericFormatChoice *>(&p));
-    p.rzchckbx_format->setChecked(true);
+    p.numericFormatsBox->setChecked(true);
     EXPECT_TRUE(context.numericFormatsChosen());
     p.chooseNumericFormats(false);
-    EXPECT_FALSE(p.rzchckbx_format->isChecked());
-    EXPECT_EQ(p.edt_select_field2->toPlainText().split('\n'), hmerge::texts::kFormatExplanation);
-    EXPECT_TRUE(p.edt_select_field2->isReadOnly());
+    EXPECT_FALSE(p.numericFormatsBox->isChecked());
+    EXPECT_EQ(p.formatExplanation->toPlainText().split('\n'), hmerge::texts::kFormatExplanation);
+    EXPECT_TRUE(p.formatExplanation->isReadOnly());
     const struct {
         QPushButton *button;
         const char *caption;
         const char *hint;
         int top;
         bool visible;
-    } results[] = {{p.btn_left_right, "加显表1而表2无的数据", "表1有表2无或是表1有而表2无的数据也将显示!", 312, false},
-                   {p.btn_Gen, "④显示生成结果", "生成多个表都含有共用字段的数据!", 336, true},
-                   {p.btn_all_join, "显示所有表头数据", "多个表中的所有字段数据全部显示在结果中!", 360, true}};
+    } results[] = {{p.outerJoinButton, "加显表1而表2无的数据", "表1有表2无或是表1有而表2无的数据也将显示!", 312, false},
+                   {p.matchedJoinButton, "④显示生成结果", "生成多个表都含有共用字段的数据!", 336, true},
+                   {p.allFieldsButton, "显示所有表头数据", "多个表中的所有字段数据全部显示在结果中!", 360, true}};
     for (const auto &r : results) {
         EXPECT_EQ(r.button->text(), QString::fromUtf8(r.caption));
         EXPECT_EQ(r.button->toolTip(), QString::fromUtf8(r.hint));
         EXPECT_EQ(r.button->y(), r.top);
-        EXPECT_EQ(r.button->isVisibleTo(p.rztbsht_public_test_result), r.visible) << r.caption;
+        EXPECT_EQ(r.button->isVisibleTo(p.testResultPage), r.visible) << r.caption;
         EXPECT_TRUE(r.button->isEnabled());
     }
-    EXPECT_EQ(lines(p.mmoTest), QStringList({"mmoTest"}));
-    EXPECT_FALSE(p.mmoTest->isVisibleTo(&window));
+    EXPECT_EQ(lines(p.outerStatementLog), QStringList({"mmoTest"}));
+    EXPECT_FALSE(p.outerStatementLog->isVisibleTo(&window));
 }
 
 TEST_F(HMergePageTest, StepButtonsAreOneGroupAndEnableEachOther)
 {
     window.show();
-    QTest::mouseClick(page->btn_get_sheet_field, Qt::LeftButton);
-    EXPECT_TRUE(page->btn_get_sheet_field->isChecked());
-    EXPECT_TRUE(page->btn_set_public_field->isEnabled());
-    EXPECT_FALSE(page->btn_Enter->isEnabled());
-    EXPECT_EQ(page->rzpg_fenxi->activePage(), page->rztbsht_public_select_field_1);
-    QTest::mouseClick(page->btn_set_public_field, Qt::LeftButton);
-    EXPECT_TRUE(page->btn_set_public_field->isChecked());
-    EXPECT_FALSE(page->btn_get_sheet_field->isChecked());
-    EXPECT_TRUE(page->btn_Enter->isEnabled());
-    EXPECT_EQ(page->rzpg_fenxi->activePage(), page->rztbsht_public_field_set);
-    QTest::mouseClick(page->btn_Enter, Qt::LeftButton); // empty common field: warned, page shown
-    EXPECT_TRUE(page->btn_Enter->isChecked());
-    EXPECT_EQ(page->rzpg_fenxi->activePage(), page->rztbsht_public_test_result);
+    QTest::mouseClick(page->collectFieldsButton, Qt::LeftButton);
+    EXPECT_TRUE(page->collectFieldsButton->isChecked());
+    EXPECT_TRUE(page->commonFieldStepButton->isEnabled());
+    EXPECT_FALSE(page->buildJoinButton->isEnabled());
+    EXPECT_EQ(page->joinStepPages->activePage(), page->usagePage);
+    QTest::mouseClick(page->commonFieldStepButton, Qt::LeftButton);
+    EXPECT_TRUE(page->commonFieldStepButton->isChecked());
+    EXPECT_FALSE(page->collectFieldsButton->isChecked());
+    EXPECT_TRUE(page->buildJoinButton->isEnabled());
+    EXPECT_EQ(page->joinStepPages->activePage(), page->commonFieldPage);
+    QTest::mouseClick(page->buildJoinButton, Qt::LeftButton); // empty common field: warned, page shown
+    EXPECT_TRUE(page->buildJoinButton->isChecked());
+    EXPECT_EQ(page->joinStepPages->activePage(), page->testResultPage);
     EXPECT_EQ(messages->texts(), QStringList({"共用字段必须指定!"}));
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
 }
@@ -130,7 +130,7 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
     tickSheets({2, 1});
     page->collectSheetFields();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    ASSERT_EQ(page->rzpg_fields->count(), 3);
+    ASSERT_EQ(page->fieldTabWidget->count(), 3);
     ASSERT_EQ(page->fieldTabs.size(), 3);
     const char *captions[] = {"工资表$", "考勤表$", "社保表$"};
     const QStringList headers[] = {{"姓名", "工号", "部门", "性别", "基本工资", "奖金", "应发工资"},
@@ -138,8 +138,8 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
                                    {"姓名", "医保扣款", "社保扣款", "公积金"}};
     for (int n = 0; n < 3; ++n) {
         QWidget *tab = page->fieldTabs[n];
-        EXPECT_EQ(page->rzpg_fields->widget(n), tab);
-        EXPECT_EQ(page->rzpg_fields->tabText(n), QString::fromUtf8(captions[n]));
+        EXPECT_EQ(page->fieldTabWidget->widget(n), tab);
+        EXPECT_EQ(page->fieldTabWidget->tabText(n), QString::fromUtf8(captions[n]));
         EXPECT_EQ(tab->property("tag").toInt(), 2 * n + 1); // each workbook node, then its worksheet
         EXPECT_EQ(tab->property("hint").toString(), QString::number(n));
         QListWidget *list = page->fieldLists[n];
@@ -149,30 +149,30 @@ TEST_F(HMergePageTest, CollectingBuildsOneTabPerTickedWorksheetInTreeOrder)
         EXPECT_EQ(itemTexts(list), headers[n]);
         EXPECT_TRUE(itemTexts(list, true).isEmpty());
     }
-    EXPECT_EQ(page->rzpg_fields->currentIndex(), 0);
+    EXPECT_EQ(page->fieldTabWidget->currentIndex(), 0);
     EXPECT_TRUE(page->join.fields.isEmpty() && page->join.tables.isEmpty() && page->join.condition.isEmpty()
                 && page->join.aliases.isEmpty());
     EXPECT_EQ(page->join.sql, QStringLiteral("kept"));
-    EXPECT_EQ(context.qry_get_field.text(),
+    EXPECT_EQ(context.headerQuery.text(),
               "select top 1 * from [Excel 8.0;database=" + examplePath(2).toStdString() + "].[社保表$]");
 
     // Again with one worksheet: the old tabs go, the new list is tcheck0 again.
     tickFields(0, {"姓名"});
     tree().topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     tree().topLevelItem(1)->child(0)->setCheckState(0, Qt::Unchecked);
-    catalogue->rrb2007->setChecked(true);
+    catalogue->xlsxFormatButton->setChecked(true);
     page->collectSheetFields();
-    ASSERT_EQ(page->rzpg_fields->count(), 1);
-    EXPECT_EQ(page->rzpg_fields->tabText(0), QStringLiteral("社保表$"));
+    ASSERT_EQ(page->fieldTabWidget->count(), 1);
+    EXPECT_EQ(page->fieldTabWidget->tabText(0), QStringLiteral("社保表$"));
     EXPECT_EQ(fieldList(0)->objectName(), QStringLiteral("tcheck0"));
     EXPECT_TRUE(itemTexts(fieldList(0), true).isEmpty());
     EXPECT_EQ(page->findChildren<QListWidget *>(QStringLiteral("tcheck1")).size(), 0);
-    EXPECT_EQ(context.qry_get_field.text().substr(0, 32), "select top 1 * from [Excel 12.0;");
+    EXPECT_EQ(context.headerQuery.text().substr(0, 32), "select top 1 * from [Excel 12.0;");
 
     // Nothing ticked: the tabs go, none come, nothing is said.
     tree().topLevelItem(2)->child(0)->setCheckState(0, Qt::Unchecked);
     page->collectSheetFields();
-    EXPECT_EQ(page->rzpg_fields->count(), 0);
+    EXPECT_EQ(page->fieldTabWidget->count(), 0);
     EXPECT_TRUE(page->fieldLists.isEmpty());
     EXPECT_TRUE(messages->shown.empty());
 }
@@ -182,7 +182,7 @@ TEST_F(HMergePageTest, SelectAllAndClearAllActOnTheCurrentTabOnly)
     page->tickAllFields(); // no tab: nothing
     tickSheets({0, 1});
     page->collectSheetFields();
-    page->rzpg_fields->setCurrentIndex(1);
+    page->fieldTabWidget->setCurrentIndex(1);
     page->tickAllFields();
     EXPECT_EQ(itemTexts(fieldList(1), true), itemTexts(fieldList(1)));
     EXPECT_TRUE(itemTexts(fieldList(0), true).isEmpty());
@@ -199,16 +199,16 @@ TEST_F(HMergePageTest, AHeaderThatCannotBeReadGoesToTheErrorReportAndLeavesTheTa
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, RecordingMessages::Shown::Error);
     EXPECT_FALSE(messages->shown[0].text.isEmpty());
-    ASSERT_EQ(page->rzpg_fields->count(), 2); // the failing worksheet's tab stays, empty; none after it
+    ASSERT_EQ(page->fieldTabWidget->count(), 2); // the failing worksheet's tab stays, empty; none after it
     EXPECT_EQ(fieldList(0)->count(), 7);
     EXPECT_EQ(fieldList(1)->count(), 0);
     EXPECT_EQ(page->fieldLists.size(), 3);
     EXPECT_EQ(page->fieldLists[2], nullptr);
-    EXPECT_TRUE(page->btn_set_public_field->isEnabled());
+    EXPECT_TRUE(page->commonFieldStepButton->isEnabled());
     // The count and step ③ still work over what is there.
     tickFields(0, {"姓名"});
     page->countSharedFieldNames();
-    page->edt_public_field_name->setText(QStringLiteral("姓名"));
+    page->commonFieldBox->setText(QStringLiteral("姓名"));
     page->buildJoinStatement();
     EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0"));
     std::filesystem::copy_file(examples[1].first, examples[1].second,
@@ -222,20 +222,21 @@ TEST_F(HMergePageTest, CountingListsNamesMetMoreThanOnceAndAppendsEveryTime)
     tickFields(0, {"工号"});
     tickFields(1, {"考勤扣款"});
     page->countSharedFieldNames(); // 社保表 has no tick: not counted
-    EXPECT_EQ(lines(page->mmo_count), QStringList({"姓名=2次", "把次数最大的名称填到上方框中!"}));
-    EXPECT_TRUE(page->mmo_count->isVisibleTo(page->rztbsht_public_field_set));
-    ASSERT_EQ(page->comList->count(), 11);
-    const int name = page->comList->findText(QStringLiteral("姓名"));
+    EXPECT_EQ(lines(page->nameCountsText), QStringList({"姓名=2次", "把次数最大的名称填到上方框中!"}));
+    EXPECT_TRUE(page->nameCountsText->isVisibleTo(page->commonFieldPage));
+    ASSERT_EQ(page->nameCountItems->count(), 11);
+    const int name = page->nameCountItems->findText(QStringLiteral("姓名"));
     ASSERT_GE(name, 0);
-    EXPECT_EQ(page->comList->itemData(name).toString(), QStringLiteral("2"));
-    EXPECT_EQ(page->comList->itemData(page->comList->findText(QStringLiteral("年月"))).toString(), QStringLiteral("1"));
-    EXPECT_TRUE(page->edt_public_field_name->text().isEmpty()); // it chooses nothing
+    EXPECT_EQ(page->nameCountItems->itemData(name).toString(), QStringLiteral("2"));
+    EXPECT_EQ(page->nameCountItems->itemData(page->nameCountItems->findText(QStringLiteral("年月"))).toString(),
+              QStringLiteral("1"));
+    EXPECT_TRUE(page->commonFieldBox->text().isEmpty()); // it chooses nothing
 
     tickFields(2, {"公积金"});
     page->countSharedFieldNames();
-    EXPECT_EQ(lines(page->mmo_count),
+    EXPECT_EQ(lines(page->nameCountsText),
               QStringList({"姓名=2次", "把次数最大的名称填到上方框中!", "姓名=3次", "把次数最大的名称填到上方框中!"}));
-    EXPECT_EQ(page->comList->count(), 14);
+    EXPECT_EQ(page->nameCountItems->count(), 14);
 }
 
 TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
@@ -251,28 +252,28 @@ TEST_F(HMergePageTest, StepThreeBuildsTheJoinTextsAndTheAnalysis)
     EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0|考勤表$ T1|社保表$ T2"));
     EXPECT_EQ(page->join.sql,
               "select " + page->join.fields + " from " + page->join.tables + " where " + page->join.condition);
-    EXPECT_EQ(lines(page->mmo_fxjg), QStringList({"本次参与合并的表:", "[工资表$],[考勤表$],[社保表$]",
-                                                  "------------------", "表名与代号(右边):", "------------------",
-                                                  "工资表$ T0", "考勤表$ T1", "社保表$ T2", "------------------"}));
-    EXPECT_FALSE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
-    EXPECT_TRUE(page->btn_Gen->isEnabled());
+    EXPECT_EQ(lines(page->analysisText), QStringList({"本次参与合并的表:", "[工资表$],[考勤表$],[社保表$]",
+                                                      "------------------", "表名与代号(右边):", "------------------",
+                                                      "工资表$ T0", "考勤表$ T1", "社保表$ T2", "------------------"}));
+    EXPECT_FALSE(page->outerJoinButton->isVisibleTo(page->testResultPage));
+    EXPECT_TRUE(page->matchedJoinButton->isEnabled());
 
     // Without ticks in the last tab: two worksheets, the outer variant offered.
-    page->rzpg_fields->setCurrentIndex(2);
+    page->fieldTabWidget->setCurrentIndex(2);
     page->untickAllFields();
     page->buildJoinStatement();
     EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0|考勤表$ T1"));
-    EXPECT_EQ(lines(page->mmo_fxjg).size(), 10);
-    EXPECT_EQ(lines(page->mmo_fxjg).last(),
+    EXPECT_EQ(lines(page->analysisText).size(), 10);
+    EXPECT_EQ(lines(page->analysisText).last(),
               QStringLiteral("本次合并参与表格个数为两个,结果会列出来表1有而表2无等这样的记录信息"));
-    EXPECT_TRUE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
+    EXPECT_TRUE(page->outerJoinButton->isVisibleTo(page->testResultPage));
 
     // An empty common field: warned, the memo and joinFields emptied, the rest kept.
     const QString sql = page->join.sql;
-    page->edt_public_field_name->clear();
+    page->commonFieldBox->clear();
     page->buildJoinStatement();
     EXPECT_EQ(messages->texts(), QStringList({"共用字段必须指定!"}));
-    EXPECT_TRUE(page->mmo_fxjg->toPlainText().isEmpty());
+    EXPECT_TRUE(page->analysisText->toPlainText().isEmpty());
     EXPECT_TRUE(page->join.fields.isEmpty());
     EXPECT_EQ(page->join.sql, sql);
     EXPECT_EQ(page->join.aliases, QStringLiteral("工资表$ T0|考勤表$ T1"));

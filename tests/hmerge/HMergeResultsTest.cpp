@@ -39,7 +39,7 @@ protected:
     // A sum over one example worksheet, from the engine, as the footer shows it.
     QString sumOf(int book, const char *sheet, const char *field)
     {
-        sheets::Query q(context.adoc_Excel);
+        sheets::Query q(context.connection);
         q.setText(std::string("select sum([") + field + "]) from [Excel 8.0;database=" + examplePath(book).toStdString()
                   + "].[" + sheet + "]");
         q.open();
@@ -54,7 +54,7 @@ protected:
     }
     bool panelShown() { return results->resultPanel()->isVisibleTo(&window); }
     bool waiting() { return loading->isVisibleTo(&window); }
-    QStringList mmoTestLines() { return page->mmoTest->toPlainText().split(QLatin1Char('\n')); }
+    QStringList mmoTestLines() { return page->outerStatementLog->toPlainText().split(QLatin1Char('\n')); }
 };
 
 // 甲: K numbers; 乙: K the same keys as texts; 丙 and 丁 other keys.
@@ -101,7 +101,7 @@ TEST_F(HMergeResultsTest, MatchedRowsShowOnePersonPerRowWithTheTickedFields)
     prepare({0, 1, 2}, {{"姓名", "基本工资"}, {"考勤扣款"}, {"社保扣款"}}, QStringLiteral("姓名"));
     page->showMatchedJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.adoExcel.text(), page->join.sql.toStdString());
+    EXPECT_EQ(context.resultQuery.text(), page->join.sql.toStdString());
     EXPECT_EQ(columnCaptions(), QStringList({"姓名", "基本工资", "考勤扣款", "社保扣款"}));
     EXPECT_EQ(shownColumn(0), without(kPeople, {"刘洋", "孙丽"})); // missing from 考勤表
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:14"));
@@ -110,7 +110,7 @@ TEST_F(HMergeResultsTest, MatchedRowsShowOnePersonPerRowWithTheTickedFields)
     EXPECT_FALSE(waiting());
 
     // With the numeric format: sums and one summary row per numeric column.
-    page->rzchckbx_format->setChecked(true);
+    page->numericFormatsBox->setChecked(true);
     page->showMatchedJoin();
     EXPECT_EQ(summaryFields(), QStringList({"基本工资@1", "考勤扣款@2", "社保扣款@3"}));
     EXPECT_EQ(grid().column(1).presentation.isCurrency(), true);
@@ -123,7 +123,7 @@ TEST_F(HMergeResultsTest, AllFieldsShowsEveryColumnOfEveryWorksheet)
     prepare({0, 1, 2}, {{"姓名"}, {"年月"}, {"公积金"}}, QStringLiteral("姓名"));
     page->showAllFieldsJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.adoExcel.text().substr(0, 37), "select T0.*,T1.*,T2.* from   [Excel 8");
+    EXPECT_EQ(context.resultQuery.text().substr(0, 37), "select T0.*,T1.*,T2.* from   [Excel 8");
     EXPECT_EQ(columnCaptions(),
               QStringList({"T0.姓名", "工号", "部门", "性别", "基本工资", "奖金", "应发工资", "T1.姓名", "年月",
                            "出勤天数", "迟到次数", "考勤扣款", "T2.姓名", "医保扣款", "社保扣款", "公积金"}));
@@ -134,12 +134,12 @@ TEST_F(HMergeResultsTest, AllFieldsShowsEveryColumnOfEveryWorksheet)
 TEST_F(HMergeResultsTest, OuterVariantAddsThePeopleMissingFromEitherWorksheet)
 {
     prepare({0, 1}, {{"姓名", "基本工资"}, {"考勤扣款"}}, QStringLiteral("姓名"));
-    ASSERT_TRUE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
-    page->rzchckbx_format->setChecked(true);
+    ASSERT_TRUE(page->outerJoinButton->isVisibleTo(page->testResultPage));
+    page->numericFormatsBox->setChecked(true);
     page->showOuterJoin();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_FALSE(page->btn_left_right->isEnabled());
-    EXPECT_EQ(mmoTestLines(), QStringList({"mmoTest", QString::fromStdString(context.adoExcel.text())}));
+    EXPECT_FALSE(page->outerJoinButton->isEnabled());
+    EXPECT_EQ(mmoTestLines(), QStringList({"mmoTest", QString::fromStdString(context.resultQuery.text())}));
     // Both key columns, in the sorted order of the qualified names.
     EXPECT_EQ(columnCaptions(), QStringList({"基本工资", "T0.姓名", "考勤扣款", "T1.姓名"}));
     const Table rows = shownRows();
@@ -155,9 +155,9 @@ TEST_F(HMergeResultsTest, OuterVariantAddsThePeopleMissingFromEitherWorksheet)
     EXPECT_EQ(grid().footer()->text(0), sumOf(0, "工资表$", "基本工资"));
     EXPECT_EQ(grid().footer()->text(2), sumOf(1, "考勤表$", "考勤扣款"));
 
-    // Step ③ offers it again; each run adds its statement to mmoTest.
+    // Step ③ offers it again; each run adds its statement to outerStatementLog.
     page->buildJoinStatement();
-    EXPECT_TRUE(page->btn_left_right->isEnabled());
+    EXPECT_TRUE(page->outerJoinButton->isEnabled());
     page->showOuterJoin();
     EXPECT_EQ(mmoTestLines().size(), 3);
     EXPECT_EQ(shownRows().size(), 17u);
@@ -175,11 +175,11 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
     EXPECT_FALSE(waiting());
 
     // A statement the engine refuses: the columns stay without rows, the summary rows stay.
-    page->rzchckbx_format->setChecked(true);
+    page->numericFormatsBox->setChecked(true);
     prepare({0, 1}, {{"姓名", "基本工资"}, {"考勤扣款"}}, QStringLiteral("姓名"));
     page->showMatchedJoin();
     ASSERT_EQ(lists().rowCount(), 2);
-    page->edt_public_field_name->setText(QStringLiteral("没有这个字段"));
+    page->commonFieldBox->setText(QStringLiteral("没有这个字段"));
     page->buildJoinStatement();
     messages->shown.clear();
     page->showMatchedJoin();
@@ -192,7 +192,7 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
     // Step ① empties the aliases: the outer variant cannot tell its tables.
     messages->shown.clear();
     page->collectSheetFields();
-    ASSERT_TRUE(page->btn_left_right->isVisibleTo(page->rztbsht_public_test_result));
+    ASSERT_TRUE(page->outerJoinButton->isVisibleTo(page->testResultPage));
     page->showOuterJoin();
     EXPECT_EQ(messages->texts(), QStringList({hmerge::HMergePage::kOuterNeedsTwo}));
     EXPECT_EQ(mmoTestLines(), QStringList({"mmoTest"}));
@@ -201,7 +201,7 @@ TEST_F(HMergeResultsTest, RunsWithoutAStatementWarnAndLeaveTheGridAsItWas)
     messages->shown.clear();
     page->showMatchedJoin();
     EXPECT_EQ(messages->texts(), QStringList({kRunError}));
-    EXPECT_EQ(context.adoExcel.text(), page->join.sql.toStdString());
+    EXPECT_EQ(context.resultQuery.text(), page->join.sql.toStdString());
 }
 
 TEST_F(EdgeCasesTest, AKeyTypedAsANumberMatchesTheSameKeyTypedAsText)
@@ -235,7 +235,7 @@ TEST_F(EdgeCasesTest, TheCommonFieldIsCutAtHashForTheJoinButUsedWholeByTheOuterV
 {
     prepareEdge({0, 1}, {{"金额"}, {"备注"}}, QStringLiteral("K#备注"));
     EXPECT_EQ(page->join.condition, QStringLiteral(" T0.[K]= T1.[K]"));
-    page->rzchckbx_format->setChecked(true);
+    page->numericFormatsBox->setChecked(true);
     page->showMatchedJoin();
     EXPECT_EQ(shownRows().size(), 2u);
     ASSERT_EQ(lists().rowCount(), 1);
@@ -252,9 +252,9 @@ TEST_F(EdgeCasesTest, TheCommonFieldIsCutAtHashForTheJoinButUsedWholeByTheOuterV
 
 TEST_F(EdgeCasesTest, AnEmptyResultShowsThePanelWithoutColumns)
 {
-    page->rzchckbx_format->setChecked(true);
+    page->numericFormatsBox->setChecked(true);
     prepareEdge({0, 3}, {{"金额"}, {"w"}}, QStringLiteral("K"));
-    page->rzpg_fields->setCurrentIndex(0);
+    page->fieldTabWidget->setCurrentIndex(0);
     // A result with rows first, for its summary rows.
     page->showOuterJoin();
     ASSERT_EQ(lists().rowCount(), 4);
@@ -278,7 +278,7 @@ protected:
     // The rows of example `book` (header first), read through the engine.
     Rows exampleRows(int book, const char *sheet)
     {
-        sheets::Query q(context.adoc_Excel);
+        sheets::Query q(context.connection);
         q.setText("select * from [Excel 8.0;database=" + examplePath(book).toStdString() + "].[" + sheet + "]");
         q.open();
         const sheets::ResultTable &t = *q.result();
@@ -435,10 +435,10 @@ TEST_F(ChangedCopyTest, MatchReportShowsWhoIsMissingWhere)
     tickSheets({0, 1, 2});
     page->collectSheetFields();
     page->showCommonFieldStep();
-    EXPECT_FALSE(page->btn_match_report->isEnabled());
-    page->edt_public_field_name->setText(QStringLiteral("姓名"));
-    ASSERT_TRUE(page->btn_match_report->isEnabled());
-    page->rzchckbx_format->setChecked(true);
+    EXPECT_FALSE(page->matchReportButton->isEnabled());
+    page->commonFieldBox->setText(QStringLiteral("姓名"));
+    ASSERT_TRUE(page->matchReportButton->isEnabled());
+    page->numericFormatsBox->setChecked(true);
     page->showMatchReport();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_TRUE(panelShown());
@@ -461,7 +461,7 @@ TEST_F(ChangedCopyTest, MatchReportShowsWhoIsMissingWhere)
 
     // A common field one sheet lacks: named with the sheet's fields.
     messages->shown.clear();
-    page->edt_public_field_name->setText(QStringLiteral("工号"));
+    page->commonFieldBox->setText(QStringLiteral("工号"));
     page->showMatchReport();
     EXPECT_EQ(messages->texts(),
               QStringList(
@@ -470,7 +470,7 @@ TEST_F(ChangedCopyTest, MatchReportShowsWhoIsMissingWhere)
 
 TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
 {
-    EXPECT_FALSE(page->rzchckbx_loose_keys->isChecked());
+    EXPECT_FALSE(page->looseKeysBox->isChecked());
     Rows insurance = exampleRows(2, "社保表$");
     std::get<std::string>(insurance[1][0]) += " "; // "张伟 "
     addCopy("社保表改.xls", "社保表", insurance);
@@ -483,7 +483,7 @@ TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
     page->showMatchReport();
     EXPECT_EQ(shownRows(), (Table{{"张伟", "1", "0", "社保表$ 中没有"}, {"张伟 ", "0", "1", "工资表$ 中没有"}}));
 
-    page->rzchckbx_loose_keys->setChecked(true);
+    page->looseKeysBox->setChecked(true);
     page->buildJoinStatement();
     EXPECT_NE(page->join.sql, exact);
     page->showMatchedJoin();
@@ -495,7 +495,7 @@ TEST_F(ChangedCopyTest, LooseKeysMatchATrailingBlankAgain)
     page->showMatchReport();
     EXPECT_EQ(messages->texts(), QStringList({hmerge::kEveryKeyMatches}));
 
-    page->rzchckbx_loose_keys->setChecked(false);
+    page->looseKeysBox->setChecked(false);
     page->buildJoinStatement();
     EXPECT_EQ(page->join.sql, exact);
 }
@@ -507,7 +507,7 @@ TEST_F(HMergeResultsTest, TheWaitingPanelIsHiddenBeforeAnyMessage)
     window.show();
     prepare({0, 1}, {{"姓名"}, {"考勤扣款"}}, QStringLiteral("姓名#x"));
     page->showOuterJoin(); // the engine refuses T0.[姓名#x]
-    page->edt_public_field_name->setText(QStringLiteral("没有"));
+    page->commonFieldBox->setText(QStringLiteral("没有"));
     page->buildJoinStatement();
     page->showMatchedJoin();
     EXPECT_EQ(watcher.texts.size(), 2);

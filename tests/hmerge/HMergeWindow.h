@@ -1,6 +1,6 @@
 #pragma once
 // The page "横向合并" composed as the main window composes it, on a bare
-// window: the catalogue on the left, the result page, the page in tsHX. The
+// window: the catalogue on the left, the result page, the page in horizontalModePage. The
 // tests and the benchmark (bench/hmerge) drive the same composition.
 
 #include "../support/PageWindow.h"
@@ -16,9 +16,9 @@ struct HMergeWindow : PageWindow {
         auto *left = new QWidget(&window);
         left->resize(221, 560);
         catalogue = new CataloguePage(context, left);
-        auto *tsHX = new QWidget(&window);
-        tsHX->setGeometry(223, 80, 760, 540);
-        page = new hmerge::HMergePage(context, tsHX, *results, &window);
+        auto *horizontalModePage = new QWidget(&window);
+        horizontalModePage->setGeometry(223, 80, 760, 540);
+        page = new hmerge::HMergePage(context, horizontalModePage, *results, &window);
     }
 
     CataloguePage *catalogue = nullptr;

@@ -355,6 +355,36 @@ TEST_F(EngineTest, SheetNamesAndPaths)
     EXPECT_EQ(loader->reads, 1); // one path, however written
 }
 
+// A statement names a worksheet with a trailing '$', quoted when it has blanks;
+// an exact name wins, else the one name that differs only in case (Unicode
+// letters too), and several such names are refused, naming them.
+TEST_F(EngineTest, WorksheetsFoundByNameIgnoringCaseUnlessAmbiguous)
+{
+    const std::string path = "/x/names.xls";
+    loader->put(path, makeBook({{"Übersicht", {{"n"}, {1.0}}},
+                                {"DATA", {{"n"}, {2.0}}},
+                                {"data", {{"n"}, {3.0}}},
+                                {"Mein Blatt", {{"n"}, {4.0}}}}));
+    struct Case {
+        std::string sheet; // as written between the brackets
+        std::string result;
+    };
+    const Case found[] = {{"Übersicht$", "1"}, {"übersicht$", "1"}, {"'ÜBERSICHT$'", "1"},
+                          {"DATA$", "2"},      {"data$", "3"},      {"'mein blatt$'", "4"}};
+    for (const Case &c : found) {
+        const std::string statement = "select  * from [Excel 8.0;database=" + path + "].[" + c.sheet + "]";
+        EXPECT_EQ(rowsOf(*run(statement)), (Table{{c.result}})) << c.sheet;
+    }
+    const Case refused[] = {
+        {"Data$", "工作簿“" + path
+                      + "”中有多个工作表的名称与“Data$”只差大小写（“DATA”、“data”），请按准确的大小写写出工作表名。"},
+        {"Übersicht", "工作簿“" + path + "”中没有工作表“Übersicht”。"}, // no '$'
+        {"Übersichten$", "工作簿“" + path + "”中没有工作表“Übersichten$”。"},
+    };
+    for (const Case &c : refused)
+        EXPECT_EQ(errorOf("select  * from [Excel 8.0;database=" + path + "].[" + c.sheet + "]"), c.result) << c.sheet;
+}
+
 TEST_F(EngineTest, EachSheetIsReadOnceUntilItsFileChanges)
 {
     EXPECT_EQ(engine.tableNames(kAttendance), (Strings{"考勤$", "社保$"}));

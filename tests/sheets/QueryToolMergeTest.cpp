@@ -96,15 +96,15 @@ TEST_F(QueryToolMergeTest, SqlIsThePagesBuildersText)
          hmerge::outerJoinSql(two, hmerge::outerTableOf(pay), hmerge::outerTableOf(attendance), "姓名#备注", excel12)
              .toStdString()},
         {{"stack", "--sql", "--sheet", "月度销售.xlsx", "一月$", "--sheet", "月度销售.xlsx", "二月$"},
-         vmerge::BuildUnionStatement(months, header, "Excel 8.0")},
+         vmerge::buildUnionStatement(months, header, "Excel 8.0")},
         {{"stack", "--fields", "金额,销售员", "--format", "2007", "--sql", "--sheet", "月度销售.xlsx", "一月$",
           "--sheet", "月度销售.xlsx", "二月$"},
-         vmerge::BuildUnionStatement(months, chosen, "Excel 12.0")},
+         vmerge::buildUnionStatement(months, chosen, "Excel 12.0")},
         {{"stack", "--source", "--sql", "--sheet", "月度销售.xlsx", "一月$", "--sheet", "月度销售.xlsx", "二月$"},
-         vmerge::BuildUnionStatement(months, header, "Excel 8.0", true)},
+         vmerge::buildUnionStatement(months, header, "Excel 8.0", true)},
         {{"stack", "--fields", "金额,销售员", "--sql", "--source", "--sheet", "月度销售.xlsx", "一月$", "--sheet",
           "月度销售.xls", "二月$"},
-         vmerge::BuildUnionStatement(
+         vmerge::buildUnionStatement(
              std::vector<vmerge::WorksheetRef>{{"月度销售.xlsx", "一月$"}, {"月度销售.xls", "二月$"}}, chosen,
              "Excel 8.0", true)},
     };

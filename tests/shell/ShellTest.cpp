@@ -125,15 +125,15 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.size(), QSize(985, 648));
-    EXPECT_EQ(w.modePages->activePage(), w.tsFind);
+    EXPECT_EQ(w.modePages->activePage(), w.queryModePage);
     EXPECT_EQ(w.modeCaption->text(), QStringLiteral(" 当前操作类型 > 查询汇总  "));
     EXPECT_TRUE(w.queryModeButton->isChecked());
-    EXPECT_TRUE(w.rzpnl_kz_cxgrid->isVisible());
-    EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 744, 526));
-    EXPECT_FALSE(w.btn_cxGrid_close->isVisibleTo(w.rzpnl_kz_cxgrid));
-    EXPECT_FALSE(w.rzpnl_loading->isVisible());
-    EXPECT_FALSE(w.mmoTest->isVisible());
-    EXPECT_EQ(PageControl::caption(w.rzpg_fenxi->activePage()), QStringLiteral("测试结果"));
+    EXPECT_TRUE(w.resultPanel->isVisible());
+    EXPECT_EQ(w.resultPanel->geometry(), QRect(231, 85, 744, 526));
+    EXPECT_FALSE(w.closeResultButton->isVisibleTo(w.resultPanel));
+    EXPECT_FALSE(w.waitingPanel->isVisible());
+    EXPECT_FALSE(w.outerStatementLog->isVisible());
+    EXPECT_EQ(PageControl::caption(w.joinStepPages->activePage()), QStringLiteral("测试结果"));
     // No page tab is ever shown; only the field tabs of the horizontal merge have them.
     for (const QTabBar *bar : w.findChildren<QTabBar *>())
         EXPECT_EQ(bar->parent()->objectName(), QStringLiteral("rzpg_fields"));
@@ -144,21 +144,21 @@ TEST_F(ShellTest, StartStateAndModeSwitching)
         const char *caption;
         bool panelVisible;
     } const steps[] = {
-        {w.horizontalModeButton, w.tsHX, " 当前操作类型 > 横向合并   ", false},
-        {w.verticalModeButton, w.tsZx, " 当前操作类型 > 纵向合并   ", false},
-        {w.queryModeButton, w.tsFind, " 当前操作类型 > 查询汇总   ", true},
+        {w.horizontalModeButton, w.horizontalModePage, " 当前操作类型 > 横向合并   ", false},
+        {w.verticalModeButton, w.verticalModePage, " 当前操作类型 > 纵向合并   ", false},
+        {w.queryModeButton, w.queryModePage, " 当前操作类型 > 查询汇总   ", true},
     };
     for (const auto &s : steps) {
         // The user had moved and sized the panel; the query mode docks it again.
-        w.rzpnl_kz_cxgrid->setGeometry(20, 20, 300, 200);
+        w.resultPanel->setGeometry(20, 20, 300, 200);
         QTest::mouseClick(s.button, Qt::LeftButton);
         EXPECT_EQ(w.modePages->activePage(), s.page);
         EXPECT_EQ(w.modeCaption->text(), QString::fromUtf8(s.caption));
-        EXPECT_EQ(w.rzpnl_kz_cxgrid->isVisible(), s.panelVisible);
-        EXPECT_EQ(w.btn_cxGrid_close->isVisibleTo(w.rzpnl_kz_cxgrid), !s.panelVisible);
+        EXPECT_EQ(w.resultPanel->isVisible(), s.panelVisible);
+        EXPECT_EQ(w.closeResultButton->isVisibleTo(w.resultPanel), !s.panelVisible);
         EXPECT_TRUE(s.button->isChecked());
     }
-    EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 744, 526));
+    EXPECT_EQ(w.resultPanel->geometry(), QRect(231, 85, 744, 526));
     EXPECT_TRUE(messages->shown.empty());
 }
 
@@ -169,19 +169,22 @@ TEST_F(ShellTest, VerticalMergePageFitsItsModePage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.verticalModeButton, Qt::LeftButton);
     ASSERT_NE(w.verticalMerge(), nullptr);
-    EXPECT_EQ(w.rzpg_ver_hb, w.verticalMerge()->pageControl());
+    EXPECT_EQ(w.verticalMergePages, w.verticalMerge()->pageControl());
     for (const char *name : {"btn_verhb_btn2", "btn_ver_hbbtn3", "rzpg_ver_hb", "btn_all_selectAdd", "btn_field_verhb",
                              "lst_field_order_count"}) {
-        auto *control = w.tsZx->findChild<QWidget *>(QLatin1String(name));
+        auto *control = w.verticalModePage->findChild<QWidget *>(QLatin1String(name));
         ASSERT_NE(control, nullptr) << name;
         EXPECT_TRUE(control->isVisible()) << name;
         // Wholly inside the mode page, also after the window grows.
-        EXPECT_TRUE(w.tsZx->rect().contains(QRect(control->mapTo(w.tsZx, QPoint()), control->size()))) << name;
+        EXPECT_TRUE(
+            w.verticalModePage->rect().contains(QRect(control->mapTo(w.verticalModePage, QPoint()), control->size())))
+            << name;
     }
     w.resize(1100, 700);
-    auto *generate = w.tsZx->findChild<QWidget *>(QStringLiteral("btn_field_verhb"));
-    EXPECT_TRUE(w.tsZx->rect().contains(QRect(generate->mapTo(w.tsZx, QPoint()), generate->size())));
-    EXPECT_GT(generate->mapTo(w.tsZx, QPoint()).x(), 700);
+    auto *generate = w.verticalModePage->findChild<QWidget *>(QStringLiteral("btn_field_verhb"));
+    EXPECT_TRUE(
+        w.verticalModePage->rect().contains(QRect(generate->mapTo(w.verticalModePage, QPoint()), generate->size())));
+    EXPECT_GT(generate->mapTo(w.verticalModePage, QPoint()).x(), 700);
 }
 
 TEST_F(ShellTest, ResultPanelCaptionTogglesTheMainWindow)
@@ -243,11 +246,11 @@ TEST_F(ShellTest, ResultPanelFollowsTheWindowOnAllFourSides)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.resize(1085, 748);
-    EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(231, 85, 844, 626));
+    EXPECT_EQ(w.resultPanel->geometry(), QRect(231, 85, 844, 626));
     // Placed by the user, the panel keeps its new distances.
-    w.rzpnl_kz_cxgrid->setGeometry(40, 60, 500, 400);
+    w.resultPanel->setGeometry(40, 60, 500, 400);
     w.resize(1185, 848);
-    EXPECT_EQ(w.rzpnl_kz_cxgrid->geometry(), QRect(40, 60, 600, 500));
+    EXPECT_EQ(w.resultPanel->geometry(), QRect(40, 60, 600, 500));
 }
 
 struct VersionCase {

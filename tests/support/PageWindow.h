@@ -53,9 +53,9 @@ struct PageWindow {
     explicit PageWindow(QSize size = {985, 648})
     {
         window.resize(size);
-        rlbInfo = new QLabel(&window);
+        statusLabel = new QLabel(&window);
         loading = new WaitPanel(QStringLiteral("rzpnl_loading"), QStringLiteral("正在生成数据,请稍候..."), &window);
-        status.label = rlbInfo;
+        status.label = statusLabel;
         context.statusLine = &status;
         waitIndicator.panel = loading;
         context.waitIndicator = &waitIndicator;
@@ -67,11 +67,11 @@ struct PageWindow {
     // horizontal merge).
     void addFormatControls(bool excel2007 = false)
     {
-        rrb2003 = new QRadioButton(QStringLiteral("Excel2003版"), &window);
-        rrb2007 = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
-        (excel2007 ? rrb2007 : rrb2003)->setChecked(true);
+        xlsFormatButton = new QRadioButton(QStringLiteral("Excel2003版"), &window);
+        xlsxFormatButton = new QRadioButton(QStringLiteral("Excel2007-2010版"), &window);
+        (excel2007 ? xlsxFormatButton : xlsFormatButton)->setChecked(true);
         format = new QCheckBox(QStringLiteral("生成数值专用格式"), &window);
-        formatChoice.excel2007 = rrb2007;
+        formatChoice.excel2007 = xlsxFormatButton;
         formatChoice.numericFormats = format;
         context.workbookFormatChoice = &formatChoice;
         context.numericFormatChoice = &formatChoice;
@@ -90,12 +90,12 @@ struct PageWindow {
 
     MainContext context;
     QWidget window;
-    QLabel *rlbInfo = nullptr;
+    QLabel *statusLabel = nullptr;
     LabelStatusLine status;
     WaitPanel *loading = nullptr;
     PanelWaitIndicator waitIndicator;
-    QRadioButton *rrb2003 = nullptr;
-    QRadioButton *rrb2007 = nullptr;
+    QRadioButton *xlsFormatButton = nullptr;
+    QRadioButton *xlsxFormatButton = nullptr;
     QCheckBox *format = nullptr;
     ButtonFormatChoice formatChoice;
     grid::ResultPage *results = nullptr;

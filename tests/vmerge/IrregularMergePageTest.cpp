@@ -90,14 +90,14 @@ protected:
     }
     void setRows(const QString &headerRows)
     {
-        page->edt_field_hs->setText(headerRows);
+        page->headerRowsBox->setText(headerRows);
         page->setHeaderRowsClicked();
     }
     // Chooses a carrier, answers OK and returns the merged worksheet written.
     Worksheet merge(int carrier, const QString &blankRows = QStringLiteral("1"))
     {
-        page->edt_ver_hb_kh->setText(blankRows);
-        page->lst_vert_hb2_stName->setCurrentRow(carrier);
+        page->blankRowsBox->setText(blankRows);
+        page->regionSheetList->setCurrentRow(carrier);
         page->buildMergedWorkbook();
         if (opened.isEmpty()) {
             ADD_FAILURE() << "nothing opened; " << messages->texts().join('\n').toStdString();
@@ -139,24 +139,23 @@ protected:
 
 TEST_F(IrregularMergePageTest, StartState)
 {
-    EXPECT_EQ(page->lbl_ver_hb_2->text(), QStringLiteral("不规则合并方式使用说明:"));
-    EXPECT_EQ(page->edt_ver_hb_22->toPlainText().split('\n').size(), 3);
-    EXPECT_TRUE(
-        page->edt_ver_hb_22->toPlainText().startsWith(QStringLiteral("不规则表头合并使用说明:如果您的电子表格")));
-    EXPECT_TRUE(page->edt_ver_hb_22->isReadOnly());
-    EXPECT_EQ(page->lbl_ver_hb_2bb->text(), QStringLiteral("本次参与合并的工作表信息:"));
-    EXPECT_EQ(page->lbl_xls_name->text(), QStringLiteral("工作表信息"));
-    EXPECT_EQ(page->lbl_regon_lab->text(), QStringLiteral("数据区域"));
-    EXPECT_EQ(page->lbl_hshead->text(), QStringLiteral("表头占用行数:"));
-    EXPECT_EQ(page->edt_field_hs->text(), QStringLiteral("1"));
-    EXPECT_EQ(page->btn_ver_hb_bgz_1->text(), QStringLiteral("设置行数"));
-    EXPECT_EQ(page->lbl_KKhh->text(), QStringLiteral("各表数据间空几行"));
-    EXPECT_EQ(page->edt_ver_hb_kh->text(), QStringLiteral("1"));
-    EXPECT_EQ(page->btn_vert_hb_entry->text(), QStringLiteral("生成合并表"));
-    EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
-    EXPECT_EQ(page->lst_vert_hb2_stName->count(), 0);
+    EXPECT_EQ(page->usageCaption->text(), QStringLiteral("不规则合并方式使用说明:"));
+    EXPECT_EQ(page->usageText->toPlainText().split('\n').size(), 3);
+    EXPECT_TRUE(page->usageText->toPlainText().startsWith(QStringLiteral("不规则表头合并使用说明:如果您的电子表格")));
+    EXPECT_TRUE(page->usageText->isReadOnly());
+    EXPECT_EQ(page->sheetListCaption->text(), QStringLiteral("本次参与合并的工作表信息:"));
+    EXPECT_EQ(page->sheetColumnCaption->text(), QStringLiteral("工作表信息"));
+    EXPECT_EQ(page->regionColumnCaption->text(), QStringLiteral("数据区域"));
+    EXPECT_EQ(page->headerRowsCaption->text(), QStringLiteral("表头占用行数:"));
+    EXPECT_EQ(page->headerRowsBox->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->setHeaderRowsButton->text(), QStringLiteral("设置行数"));
+    EXPECT_EQ(page->blankRowsCaption->text(), QStringLiteral("各表数据间空几行"));
+    EXPECT_EQ(page->blankRowsBox->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->buildWorkbookButton->text(), QStringLiteral("生成合并表"));
+    EXPECT_FALSE(page->buildWorkbookButton->isEnabled());
+    EXPECT_EQ(page->regionSheetList->count(), 0);
     for (const char *name : {"lst_vert_hb2_stName", "lst_vert_hb2_regioninfo", "btn_vert_hb_entry", "edt_ver_hb_kh"})
-        EXPECT_NE(VMergeWindow::merge->page2()->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+        EXPECT_NE(VMergeWindow::merge->irregularTab->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
 }
 
 // Three worksheets A ($A$1:$F$20), B ($A$1:$F$15) and C ($A$1:$F$9) with three
@@ -164,14 +163,13 @@ TEST_F(IrregularMergePageTest, StartState)
 TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
 {
     collect({a, b, c});
-    EXPECT_EQ(VMergeWindow::merge->pageControl()->activePage(), VMergeWindow::merge->page2());
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_stName),
-              QStringList({abcPath + ">A$", abcPath + ">B$", abcPath + ">C$"}));
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15", "$A$1:$F$9"}));
+    EXPECT_EQ(VMergeWindow::merge->pageControl()->activePage(), VMergeWindow::merge->irregularTab);
+    EXPECT_EQ(test::itemTexts(page->regionSheetList), QStringList({abcPath + ">A$", abcPath + ">B$", abcPath + ">C$"}));
+    EXPECT_EQ(test::itemTexts(page->regionList), QStringList({"$A$1:$F$20", "$A$1:$F$15", "$A$1:$F$9"}));
     EXPECT_TRUE(loading->isHidden());
     setRows(QStringLiteral("3"));
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
-    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+    EXPECT_EQ(test::itemTexts(page->regionList), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
+    EXPECT_TRUE(page->buildWorkbookButton->isEnabled());
     const int appsBefore = appsCreated;
 
     const Worksheet merged = merge(0);
@@ -202,7 +200,7 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QStringLiteral("合并表_")));
     EXPECT_EQ(QFileInfo(opened[0]).absolutePath(), page->output().folder());
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
+    EXPECT_EQ(statusLabel->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
     const std::string workbookXml = test::readZipPart(opened[0].toStdString(), "xl/workbook.xml");
     EXPECT_NE(workbookXml.find("activeTab=\"1\""), std::string::npos) << workbookXml;
     EXPECT_EQ(suggestedPaths.size(), 0);
@@ -212,7 +210,7 @@ TEST_F(IrregularMergePageTest, WorkedExampleOfThreeWorksheets)
     ASSERT_EQ(lines.size(), 7);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("C-4\t"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("C-9\t"))) << lines[5].toStdString();
-    EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 0);
+    EXPECT_EQ(page->regionSheetList->currentRow(), 0);
     EXPECT_NE(page->targetApplication(), nullptr);
 }
 
@@ -269,9 +267,9 @@ TEST_F(IrregularMergePageTest, SetRowsChecksItsTextAndGivesTheSameRegionsHowever
             EXPECT_EQ(messages->shown[0].text, QString::fromUtf8(c.message));
             EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
         }
-        EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), c.regions);
+        EXPECT_EQ(test::itemTexts(page->regionList), c.regions);
         // Enabled by the first count taken, and not disabled by a refused one.
-        EXPECT_EQ(page->btn_vert_hb_entry->isEnabled(), c.regions[0] != QStringLiteral("$A$1:$F$20"));
+        EXPECT_EQ(page->buildWorkbookButton->isEnabled(), c.regions[0] != QStringLiteral("$A$1:$F$20"));
     }
 }
 
@@ -279,24 +277,24 @@ TEST_F(IrregularMergePageTest, SetRowsChecksItsTextAndGivesTheSameRegionsHowever
 TEST_F(IrregularMergePageTest, ANewCollectionKeepsRegionsAndCountConsistent)
 {
     collect({a, b});
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
+    EXPECT_EQ(test::itemTexts(page->regionList), QStringList({"$A$1:$F$20", "$A$1:$F$15"}));
     setRows(QStringLiteral("3"));
     collect({c}); // a, b and c ticked
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
-    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+    EXPECT_EQ(test::itemTexts(page->regionList), QStringList({"$A$4:$F$20", "$A$4:$F$15", "$A$4:$F$9"}));
+    EXPECT_TRUE(page->buildWorkbookButton->isEnabled());
 
     // The box changed without "设置行数": the new regions take what it shows.
-    page->edt_field_hs->setText(QStringLiteral("２"));
+    page->headerRowsBox->setText(QStringLiteral("２"));
     page->collectUsedRegions();
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$3:$F$20", "$A$3:$F$15", "$A$3:$F$9"}));
+    EXPECT_EQ(test::itemTexts(page->regionList), QStringList({"$A$3:$F$20", "$A$3:$F$15", "$A$3:$F$9"}));
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
 
     // A box that holds no count: said, and no merge until a count is set.
-    page->edt_field_hs->setText(QStringLiteral("三"));
+    page->headerRowsBox->setText(QStringLiteral("三"));
     page->collectUsedRegions();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("“表头占用行数”需要一个不小于 1 的整数，“三”不是。"));
-    EXPECT_FALSE(page->btn_vert_hb_entry->isEnabled());
+    EXPECT_FALSE(page->buildWorkbookButton->isEnabled());
 
     // Merged after a new collection: the same file as after one collection.
     setRows(QStringLiteral("3"));
@@ -311,11 +309,11 @@ TEST_F(IrregularMergePageTest, DollarInANameAndASingleCellWorksheet)
 {
     collect({dollar, single});
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$1:$F$6", "$B$2"}));
+    EXPECT_EQ(test::itemTexts(page->regionList), QStringList({"$A$1:$F$6", "$B$2"}));
     setRows(QStringLiteral("1"));
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$2:$F$6", "$B$3:$B$2"}));
-    EXPECT_TRUE(page->btn_vert_hb_entry->isEnabled());
+    EXPECT_EQ(test::itemTexts(page->regionList), QStringList({"$A$2:$F$6", "$B$3:$B$2"}));
+    EXPECT_TRUE(page->buildWorkbookButton->isEnabled());
 
     // The single cell carries: it lands at A1, the next block under one blank row.
     Worksheet merged = merge(1);
@@ -334,21 +332,21 @@ TEST_F(IrregularMergePageTest, WithoutASelectionOrOnCancelNothingStarts)
     collect({a, b});
     setRows(QStringLiteral("3"));
     const int appsBefore = appsCreated;
-    page->lst_vert_hb2_stName->setCurrentRow(-1);
+    page->regionSheetList->setCurrentRow(-1);
     page->buildMergedWorkbook();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
     EXPECT_EQ(messages->shown[0].text, QStringLiteral("请您在上框中选择一项作为最终合并数据承载表!"));
 
     messages->confirmAnswer = DialogResult::Cancel;
-    page->lst_vert_hb2_stName->setCurrentRow(1);
+    page->regionSheetList->setCurrentRow(1);
     page->buildMergedWorkbook();
     EXPECT_EQ(messages->shown.back().kind, Shown::Confirm);
     EXPECT_EQ(appsCreated, appsBefore);
     EXPECT_EQ(page->heldTarget(), nullptr);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(writtenFiles().isEmpty());
-    EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 1);
+    EXPECT_EQ(page->regionSheetList->currentRow(), 1);
 }
 
 // The blank-rows box is read before anything starts: a text that is no count
@@ -366,8 +364,8 @@ TEST_F(IrregularMergePageTest, BlankRowsBoxTakesFullWidthDigitsAndRefusesTheRest
         messages->shown.clear();
         opened.clear();
         const int appsBefore = appsCreated;
-        page->edt_ver_hb_kh->setText(QString::fromUtf8(c.typed));
-        page->lst_vert_hb2_stName->setCurrentRow(0);
+        page->blankRowsBox->setText(QString::fromUtf8(c.typed));
+        page->regionSheetList->setCurrentRow(0);
         page->buildMergedWorkbook();
         if (*c.lastCell != 0) {
             ASSERT_EQ(opened.size(), 1);
@@ -436,7 +434,7 @@ TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMer
             messages->confirmAnswers = {DialogResult::Ok, answer}; // the carrier, then the headers
             opened.clear();
             const int filesBefore = int(writtenFiles().size());
-            page->lst_vert_hb2_stName->setCurrentRow(0);
+            page->regionSheetList->setCurrentRow(0);
             page->buildMergedWorkbook();
             if (row.line.isEmpty()) {
                 ASSERT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString(); // the carrier only
@@ -468,7 +466,7 @@ TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMer
     const int appsBefore = appsCreated;
     int asked = 0;
     messages->confirmAnswers = {DialogResult::Ok, DialogResult::Cancel};
-    page->lst_vert_hb2_stName->setCurrentRow(0);
+    page->regionSheetList->setCurrentRow(0);
     page->buildMergedWorkbook();
     for (const Shown &shown : messages->shown)
         asked += shown.kind == Shown::Confirm;
@@ -479,7 +477,7 @@ TEST_F(IrregularMergePageTest, HeadersThatDifferFromTheCarriersAreNamedBeforeMer
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(int(writtenFiles().size()), filesBefore);
     EXPECT_EQ(appsCreated - appsBefore, 1); // only the one that read the headers
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("没有合并：工作表的表头与承载表不同"));
+    EXPECT_EQ(statusLabel->text(), QStringLiteral("没有合并：工作表的表头与承载表不同"));
     EXPECT_EQ(test::fileBytes(branchesPath.toStdString()), branchesBytes);
 }
 
@@ -489,12 +487,12 @@ TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
     page->setAppFactory([] { return std::unique_ptr<automation::SpreadsheetApplication>(); });
     collect({a, b});
     EXPECT_EQ(messages->texts(), QStringList({"您的电脑未安装Excel!", "您的电脑未安装Excel!"}));
-    EXPECT_EQ(page->lst_vert_hb2_stName->count(), 2);
-    EXPECT_EQ(page->lst_vert_hb2_regioninfo->count(), 0);
+    EXPECT_EQ(page->regionSheetList->count(), 2);
+    EXPECT_EQ(page->regionList->count(), 0);
     // Without a region the merge names the worksheet and starts nothing.
     setRows(QStringLiteral("1")); // nothing to shift, but enables the button
     page->setAppFactory([] { return std::make_unique<automation::SpreadsheetApplication>(); });
-    page->lst_vert_hb2_stName->setCurrentRow(0);
+    page->regionSheetList->setCurrentRow(0);
     page->buildMergedWorkbook();
     EXPECT_EQ(messages->shown.back().kind, Shown::Warning);
     EXPECT_EQ(messages->shown.back().text, QStringLiteral("工作表") + abcPath
@@ -511,9 +509,9 @@ TEST_F(IrregularMergePageTest, FailuresWhileCollecting)
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, Shown::Error);
     EXPECT_TRUE(messages->shown[0].text.contains(gone)) << messages->shown[0].text.toStdString();
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_stName), QStringList({abcPath + ">C$", gone + ">Sheet1$"}));
+    EXPECT_EQ(test::itemTexts(page->regionSheetList), QStringList({abcPath + ">C$", gone + ">Sheet1$"}));
     // The header rows set before (1) apply to the new region.
-    EXPECT_EQ(test::itemTexts(page->lst_vert_hb2_regioninfo), QStringList({"$A$2:$F$9"}));
+    EXPECT_EQ(test::itemTexts(page->regionList), QStringList({"$A$2:$F$9"}));
     EXPECT_TRUE(loading->isHidden());
     EXPECT_TRUE(window.cursor().shape() == Qt::ArrowCursor);
 
@@ -536,7 +534,7 @@ TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItTheDialogAsksFirst)
     const auto run = [&] {
         suggestedPaths.clear();
         messages->shown.clear();
-        page->lst_vert_hb2_stName->setCurrentRow(0);
+        page->regionSheetList->setCurrentRow(0);
         page->buildMergedWorkbook();
     };
 
@@ -548,7 +546,7 @@ TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItTheDialogAsksFirst)
     EXPECT_TRUE(QFileInfo(suggestedPaths[0]).fileName().startsWith(QStringLiteral("合并表_")));
     EXPECT_TRUE(writtenFiles().isEmpty()); // nothing in the documents folder
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(chosen));
+    EXPECT_EQ(statusLabel->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(chosen));
     EXPECT_EQ(readWorkbook(chosen.toStdString()).sheets()[1].usedRangeAddress(), "$A$1:$F$33");
 
     // A source workbook is never written: a message box says so and the dialog asks again.
@@ -562,7 +560,7 @@ TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItTheDialogAsksFirst)
               QStringLiteral("“") + QDir::toNativeSeparators(abcPath)
                   + QStringLiteral("”是本次读取的源工作簿，不能用来保存合并表，请另选一个文件名。"));
     EXPECT_TRUE(QFileInfo::exists(again));
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(again));
+    EXPECT_EQ(statusLabel->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(again));
 
     // 取消: nothing is written anywhere, and the status bar says so.
     const QStringList before = QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files);
@@ -571,7 +569,7 @@ TEST_F(IrregularMergePageTest, WhereNoApplicationOpensItTheDialogAsksFirst)
     EXPECT_EQ(suggestedPaths.size(), 1);
     EXPECT_TRUE(writtenFiles().isEmpty());
     EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files), before);
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("已取消保存，合并表没有写入任何文件"));
+    EXPECT_EQ(statusLabel->text(), QStringLiteral("已取消保存，合并表没有写入任何文件"));
 }
 
 TEST_F(IrregularMergePageTest, ClosingTheWindowClosesAndQuitsTheTarget)
@@ -593,13 +591,13 @@ TEST_F(IrregularMergePageTest, TheTwoListsStayAlignedHoweverTheyAreScrolled)
 {
     page->collectUsedRegions(); // shows the page; nothing is ticked
     for (int i = 0; i < 40; ++i) {
-        page->lst_vert_hb2_stName->addItem(abcPath + QStringLiteral(">%1月$").arg(i + 1));
-        page->lst_vert_hb2_regioninfo->addItem(QStringLiteral("$A$1:$F$%1").arg(i + 2));
+        page->regionSheetList->addItem(abcPath + QStringLiteral(">%1月$").arg(i + 1));
+        page->regionList->addItem(QStringLiteral("$A$1:$F$%1").arg(i + 2));
     }
     window.show();
     QApplication::processEvents();
-    QListWidget *names = page->lst_vert_hb2_stName;
-    QListWidget *regions = page->lst_vert_hb2_regioninfo;
+    QListWidget *names = page->regionSheetList;
+    QListWidget *regions = page->regionList;
     ASSERT_EQ(test::topRow(names), 0);
     test::turnWheel(names, -2);
     EXPECT_GT(test::topRow(names), 0);
@@ -620,10 +618,10 @@ TEST_F(IrregularMergePageTest, AClickOnARowSelectsTheSameRowInTheOtherList)
 {
     collect({a, b, c});
     window.show();
-    test::clickRow(page->lst_vert_hb2_stName, 2);
-    EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 2);
-    test::clickRow(page->lst_vert_hb2_regioninfo, 1);
-    EXPECT_EQ(page->lst_vert_hb2_stName->currentRow(), 1);
+    test::clickRow(page->regionSheetList, 2);
+    EXPECT_EQ(page->regionList->currentRow(), 2);
+    test::clickRow(page->regionList, 1);
+    EXPECT_EQ(page->regionSheetList->currentRow(), 1);
 }
 
 } // namespace

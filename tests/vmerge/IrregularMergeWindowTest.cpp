@@ -62,31 +62,31 @@ TEST(IrregularMergeWindow, BranchPayrollsUnderOneMergedHeader)
             });
 
             w.catalogue()->openWorkbooks({path});
-            QTreeWidgetItem *book = w.catalogue()->RzCheckTree1->topLevelItem(0);
+            QTreeWidgetItem *book = w.catalogue()->sheetTree->topLevelItem(0);
             ASSERT_NE(book, nullptr);
             ASSERT_EQ(book->childCount(), 2);
             for (int i = 0; i < 2; ++i)
                 book->child(i)->setCheckState(0, Qt::Checked);
             QTest::mouseClick(w.verticalModeButton, Qt::LeftButton);
-            QTest::mouseClick(w.verticalMerge()->btn_ver_hbbtn3, Qt::LeftButton);
-            EXPECT_EQ(w.rzpg_ver_hb->activePage(), w.verticalMerge()->page2());
-            ASSERT_EQ(page->lst_vert_hb2_stName->count(), 2);
-            EXPECT_EQ(page->lst_vert_hb2_stName->item(0)->text(), path + QStringLiteral(">北京分店$"));
-            EXPECT_EQ(page->lst_vert_hb2_regioninfo->item(1)->text(), QStringLiteral("$A$1:$E$10"));
+            QTest::mouseClick(w.verticalMerge()->irregularMergeButton, Qt::LeftButton);
+            EXPECT_EQ(w.verticalMergePages->activePage(), w.verticalMerge()->irregularTab);
+            ASSERT_EQ(page->regionSheetList->count(), 2);
+            EXPECT_EQ(page->regionSheetList->item(0)->text(), path + QStringLiteral(">北京分店$"));
+            EXPECT_EQ(page->regionList->item(1)->text(), QStringLiteral("$A$1:$E$10"));
 
-            page->edt_field_hs->setText(QStringLiteral("2"));
-            QTest::mouseClick(page->btn_ver_hb_bgz_1, Qt::LeftButton);
-            QTest::mouseClick(page->btn_ver_hb_bgz_1, Qt::LeftButton); // twice: the same regions
-            EXPECT_EQ(page->lst_vert_hb2_regioninfo->item(1)->text(), QStringLiteral("$A$3:$E$10"));
-            test::clickRow(page->lst_vert_hb2_stName, 0);
-            EXPECT_EQ(page->lst_vert_hb2_regioninfo->currentRow(), 0);
+            page->headerRowsBox->setText(QStringLiteral("2"));
+            QTest::mouseClick(page->setHeaderRowsButton, Qt::LeftButton);
+            QTest::mouseClick(page->setHeaderRowsButton, Qt::LeftButton); // twice: the same regions
+            EXPECT_EQ(page->regionList->item(1)->text(), QStringLiteral("$A$3:$E$10"));
+            test::clickRow(page->regionSheetList, 0);
+            EXPECT_EQ(page->regionList->currentRow(), 0);
             screenshot(w, "irregular-before-merge.png");
-            QTest::mouseClick(page->btn_vert_hb_entry, Qt::LeftButton);
+            QTest::mouseClick(page->buildWorkbookButton, Qt::LeftButton);
             screenshot(w, "irregular-after-merge.png");
 
             ASSERT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString();
             ASSERT_EQ(opened.size(), 1);
-            EXPECT_EQ(w.rlbInfo->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
+            EXPECT_EQ(w.statusLabel->text(), QStringLiteral("合并表已保存到: ") + QDir::toNativeSeparators(opened[0]));
             EXPECT_NE(page->heldTarget(), nullptr);
         } // closing the window closes the merge's application, quietly
         EXPECT_EQ(messages->shown.size(), 1u);

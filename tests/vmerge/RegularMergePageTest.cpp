@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
@@ -110,15 +111,15 @@ protected:
 
     QString key(const char *table) const { return path + QLatin1Char('>') + QString::fromUtf8(table); }
 
-    void collect() { QTest::mouseClick(merge->btn_verhb_btn2, Qt::LeftButton); }
-    void check() { QTest::mouseClick(page->btn_all_selectAdd, Qt::LeftButton); }
-    void generate() { QTest::mouseClick(page->btn_field_verhb, Qt::LeftButton); }
+    void collect() { QTest::mouseClick(merge->regularMergeButton, Qt::LeftButton); }
+    void check() { QTest::mouseClick(page->checkCountsButton, Qt::LeftButton); }
+    void generate() { QTest::mouseClick(page->unionResultButton, Qt::LeftButton); }
 
     // Double click on field row `row` (or on the list's empty part for -1).
-    void openPanel(int row) { test::doubleClickRow(page->edt_ver_hb_text, row); }
+    void openPanel(int row) { test::doubleClickRow(page->headerFieldList, row); }
 
-    FieldOrderPanel &panel() { return *page->rzpnl_Field_order; }
-    QListWidget &panelList() { return *panel().lst_Field_order_list; }
+    FieldOrderPanel &panel() { return *page->fieldOrderPanel; }
+    QListWidget &panelList() { return *panel().fieldOrderList; }
     void selectInPanel(const QString &field)
     {
         panelList().setCurrentItem(panelList().findItems(field, Qt::MatchExactly).value(0));
@@ -133,39 +134,40 @@ protected:
 
 TEST_F(RegularMergePageTest, StartStateAndMethodButtons)
 {
-    EXPECT_TRUE(merge->btn_verhb_btn2->isChecked());
-    EXPECT_FALSE(merge->btn_ver_hbbtn3->isChecked());
-    EXPECT_EQ(merge->btn_verhb_btn2->text(), QStringLiteral("规则表头合并"));
-    EXPECT_EQ(merge->btn_ver_hbbtn3->text(), QStringLiteral("不规则表头合并"));
-    EXPECT_EQ(merge->pageControl()->activePage(), merge->page1());
-    EXPECT_EQ(merge->page1()->objectName(), QStringLiteral("rztbs_ver_hb_Tab_1"));
-    EXPECT_EQ(merge->page2()->objectName(), QStringLiteral("rztbs_ver_hb_Tab_2"));
-    EXPECT_EQ(page->btn_all_selectAdd->text(), QStringLiteral("①合并检查"));
-    EXPECT_EQ(page->btn_field_verhb->text(), QStringLiteral("②生成结果"));
-    EXPECT_FALSE(page->btn_field_verhb->isEnabled());
-    EXPECT_EQ(page->lbl_ver_hj_2->text(), QStringLiteral("本种合并方式使用说明:"));
-    EXPECT_EQ(page->lbl_Ver_hb_1->text(), QStringLiteral("本次参与合并的工作表信息:"));
-    EXPECT_EQ(page->lbl_ver_hb_4->text(), QStringLiteral("本次参与合并的工作表头字段及排列顺序,可手工在下框纠正:"));
-    EXPECT_TRUE(page->rp_ver_hb_1_memo->isReadOnly());
-    EXPECT_EQ(page->rp_ver_hb_1_memo->toPlainText().split(QLatin1Char('\n')).size(), 3);
+    EXPECT_TRUE(merge->regularMergeButton->isChecked());
+    EXPECT_FALSE(merge->irregularMergeButton->isChecked());
+    EXPECT_EQ(merge->regularMergeButton->text(), QStringLiteral("规则表头合并"));
+    EXPECT_EQ(merge->irregularMergeButton->text(), QStringLiteral("不规则表头合并"));
+    EXPECT_EQ(merge->pageControl()->activePage(), merge->regularTab);
+    EXPECT_EQ(merge->regularTab->objectName(), QStringLiteral("rztbs_ver_hb_Tab_1"));
+    EXPECT_EQ(merge->irregularTab->objectName(), QStringLiteral("rztbs_ver_hb_Tab_2"));
+    EXPECT_EQ(page->checkCountsButton->text(), QStringLiteral("①合并检查"));
+    EXPECT_EQ(page->unionResultButton->text(), QStringLiteral("②生成结果"));
+    EXPECT_FALSE(page->unionResultButton->isEnabled());
+    EXPECT_EQ(page->usageCaption->text(), QStringLiteral("本种合并方式使用说明:"));
+    EXPECT_EQ(page->sheetListCaption->text(), QStringLiteral("本次参与合并的工作表信息:"));
+    EXPECT_EQ(page->fieldListsCaption->text(),
+              QStringLiteral("本次参与合并的工作表头字段及排列顺序,可手工在下框纠正:"));
+    EXPECT_TRUE(page->usageText->isReadOnly());
+    EXPECT_EQ(page->usageText->toPlainText().split(QLatin1Char('\n')).size(), 3);
     EXPECT_FALSE(panel().isVisible());
-    EXPECT_FALSE(page->trnspnl_over_order->isVisible());
+    EXPECT_FALSE(page->pageCover->isVisible());
     EXPECT_EQ(panel().titleBar()->objectName(), QStringLiteral("rzpnl_field_sort_top"));
-    EXPECT_EQ(panel().btn_up->toolTip(), QStringLiteral("项目上移!"));
-    EXPECT_EQ(panel().btn_down->toolTip(), QStringLiteral("项目下移!"));
-    EXPECT_EQ(panel().btn_field_order_del->toolTip(), QStringLiteral("删除所选项目!"));
+    EXPECT_EQ(panel().moveUpButton->toolTip(), QStringLiteral("项目上移!"));
+    EXPECT_EQ(panel().moveDownButton->toolTip(), QStringLiteral("项目下移!"));
+    EXPECT_EQ(panel().removeButton->toolTip(), QStringLiteral("删除所选项目!"));
 
     // The two buttons are one group and switch the method pages.
     tick({"一月$"});
-    QTest::mouseClick(merge->btn_ver_hbbtn3, Qt::LeftButton);
-    EXPECT_TRUE(merge->btn_ver_hbbtn3->isChecked());
-    EXPECT_FALSE(merge->btn_verhb_btn2->isChecked());
-    EXPECT_EQ(merge->pageControl()->activePage(), merge->page2());
-    EXPECT_EQ(page->lst_ver_hb_1->count(), 0);
+    QTest::mouseClick(merge->irregularMergeButton, Qt::LeftButton);
+    EXPECT_TRUE(merge->irregularMergeButton->isChecked());
+    EXPECT_FALSE(merge->regularMergeButton->isChecked());
+    EXPECT_EQ(merge->pageControl()->activePage(), merge->irregularTab);
+    EXPECT_EQ(page->sheetKeyList->count(), 0);
     collect();
-    EXPECT_TRUE(merge->btn_verhb_btn2->isChecked());
-    EXPECT_EQ(merge->pageControl()->activePage(), merge->page1());
-    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), QStringList{key("一月$")});
+    EXPECT_TRUE(merge->regularMergeButton->isChecked());
+    EXPECT_EQ(merge->pageControl()->activePage(), merge->regularTab);
+    EXPECT_EQ(test::itemTexts(page->sheetKeyList), QStringList{key("一月$")});
 }
 
 TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
@@ -173,52 +175,54 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     tick({"一月$", "二月$"});
     collect();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(context.qry_temp.text(), "select top 1 * from [Excel 8.0;database=" + path.toStdString() + "].[二月$]");
-    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("二月$")}));
-    EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), (QStringList{"一月$", "二月$"}));
-    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text),
+    EXPECT_EQ(context.unionHeaderQuery.text(),
+              "select top 1 * from [Excel 8.0;database=" + path.toStdString() + "].[二月$]");
+    EXPECT_EQ(test::itemTexts(page->sheetKeyList), (QStringList{key("一月$"), key("二月$")}));
+    EXPECT_EQ(test::itemTexts(page->sheetNameList), (QStringList{"一月$", "二月$"}));
+    EXPECT_EQ(test::itemTexts(page->headerFieldList),
               (QStringList{"姓名,年龄,金额,元,a]b,备注", "备注,金额,元,多余,姓名,a]b,年龄"}));
-    EXPECT_EQ(test::itemTexts(page->lst_field_order_count), (QStringList{"5", "6"}));
+    EXPECT_EQ(test::itemTexts(page->fieldCountList), (QStringList{"5", "6"}));
 
     check();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, Shown::Warning);
     EXPECT_EQ(messages->shown[0].text, kCountsDiffer);
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
-    EXPECT_FALSE(page->btn_field_verhb->isEnabled());
+    EXPECT_FALSE(page->unionResultButton->isEnabled());
 
     // The panel edits the row double-clicked; "金额,元" stays one field.
     openPanel(1);
     EXPECT_TRUE(panel().isVisible());
-    EXPECT_TRUE(page->trnspnl_over_order->isVisible());
-    EXPECT_EQ(page->trnspnl_over_order->geometry(), merge->page1()->rect());
+    EXPECT_TRUE(page->pageCover->isVisible());
+    EXPECT_EQ(page->pageCover->geometry(), merge->regularTab->rect());
     EXPECT_EQ(test::itemTexts(&panelList()), (QStringList{"备注", "金额,元", "多余", "姓名", "a]b", "年龄"}));
     // The overlay lies over the page's controls, the panel over the overlay.
-    const QPoint checkButton = page->btn_all_selectAdd->mapTo(merge->page1(), page->btn_all_selectAdd->rect().center());
-    EXPECT_EQ(merge->page1()->childAt(checkButton), page->trnspnl_over_order);
+    const QPoint checkButton =
+        page->checkCountsButton->mapTo(merge->regularTab, page->checkCountsButton->rect().center());
+    EXPECT_EQ(merge->regularTab->childAt(checkButton), page->pageCover);
     selectInPanel(QStringLiteral("多余"));
-    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
-    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    QTest::mouseClick(panel().removeButton, Qt::LeftButton);
+    QTest::mouseClick(panel().confirmButton, Qt::LeftButton);
     EXPECT_FALSE(panel().isVisible());
-    EXPECT_FALSE(page->trnspnl_over_order->isVisible());
-    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(1), QStringLiteral("备注,金额,元,姓名,a]b,年龄"));
-    EXPECT_EQ(test::itemTexts(page->lst_field_order_count), (QStringList{"5", "5"}));
-    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
+    EXPECT_FALSE(page->pageCover->isVisible());
+    EXPECT_EQ(test::itemTexts(page->headerFieldList).value(1), QStringLiteral("备注,金额,元,姓名,a]b,年龄"));
+    EXPECT_EQ(test::itemTexts(page->fieldCountList), (QStringList{"5", "5"}));
+    EXPECT_EQ(test::itemTexts(page->headerFieldList).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
 
     check();
     EXPECT_EQ(messages->shown.size(), 1u);
-    EXPECT_TRUE(page->btn_field_verhb->isEnabled());
+    EXPECT_TRUE(page->unionResultButton->isEnabled());
 
     // 二月 holds the same fields in another order: its values land under the right headers.
     generate();
     EXPECT_EQ(messages->shown.size(), 1u) << messages->texts().join('\n').toStdString();
     const std::string source = "[Excel 8.0;database=" + path.toStdString() + "]";
-    EXPECT_EQ(context.adoExcel.text(), "select [姓名],[年龄],[金额,元],[a]]b],[备注] from " + source
-                                           + ".[一月$] union all select [姓名],[年龄],[金额,元],[a]]b],[备注] from "
-                                           + source + ".[二月$]");
+    EXPECT_EQ(context.resultQuery.text(), "select [姓名],[年龄],[金额,元],[a]]b],[备注] from " + source
+                                              + ".[一月$] union all select [姓名],[年龄],[金额,元],[a]]b],[备注] from "
+                                              + source + ".[二月$]");
     EXPECT_EQ(columnCaptions(), (QStringList{"姓名", "年龄", "金额,元", "a]b", "备注"}));
     ASSERT_EQ(shownRecords(), 3);
-    const auto &rows = *context.adoExcel.result();
+    const auto &rows = *context.resultQuery.result();
     EXPECT_EQ(rows.text(2, 0), "王五");
     EXPECT_EQ(rows.number(2, 1), 25);
     EXPECT_EQ(rows.number(2, 2), 300);
@@ -227,7 +231,7 @@ TEST_F(RegularMergePageTest, FiveAgainstSixThenDeletingAFieldLetsTheCheckPass)
     EXPECT_EQ(grid().footer()->text(0), QStringLiteral("个数:3"));
     EXPECT_TRUE(results->resultPanel()->isVisible());
     EXPECT_FALSE(loading->isVisible());
-    EXPECT_TRUE(page->btn_field_verhb->isEnabled());
+    EXPECT_TRUE(page->unionResultButton->isEnabled());
 }
 
 TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsTheEdits)
@@ -236,51 +240,51 @@ TEST_F(RegularMergePageTest, ReorderingChangesTheUnionsColumnOrderAndCloseDropsT
     collect();
     // A table name holding ">" is read by its whole name.
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
-    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1), (QStringList{key("一月$"), key("A>B$")}));
-    EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), (QStringList{"一月$", "A>B$"}));
-    EXPECT_EQ(sheetKeyOf(page->lst_ver_hb_1->item(1)), (SheetKey{path, "A>B$"}));
+    EXPECT_EQ(test::itemTexts(page->sheetKeyList), (QStringList{key("一月$"), key("A>B$")}));
+    EXPECT_EQ(test::itemTexts(page->sheetNameList), (QStringList{"一月$", "A>B$"}));
+    EXPECT_EQ(sheetKeyOf(page->sheetKeyList->item(1)), (SheetKey{path, "A>B$"}));
 
     openPanel(0);
     selectInPanel(QStringLiteral("备注"));
-    QTest::mouseClick(panel().btn_up, Qt::LeftButton);
-    QTest::mouseClick(panel().btn_field_order_close(), Qt::LeftButton);
+    QTest::mouseClick(panel().moveUpButton, Qt::LeftButton);
+    QTest::mouseClick(panel().closeButton(), Qt::LeftButton);
     EXPECT_FALSE(panel().isVisible());
-    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
+    EXPECT_EQ(test::itemTexts(page->headerFieldList).value(0), QStringLiteral("姓名,年龄,金额,元,a]b,备注"));
 
     // The method buttons lie outside the overlay: collecting again while the
     // panel is open leaves it nothing to write back to.
     openPanel(0);
     selectInPanel(QStringLiteral("备注"));
-    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    QTest::mouseClick(panel().removeButton, Qt::LeftButton);
     collect();
-    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
-    EXPECT_EQ(test::itemTexts(page->lst_field_order_count), (QStringList{"5", "5"}));
+    QTest::mouseClick(panel().confirmButton, Qt::LeftButton);
+    EXPECT_EQ(test::itemTexts(page->fieldCountList), (QStringList{"5", "5"}));
 
     // Up and down stop at the ends; without a selected row they do nothing.
     openPanel(0);
     EXPECT_EQ(test::itemTexts(&panelList()).value(4), QStringLiteral("备注"));
-    QTest::mouseClick(panel().btn_down, Qt::LeftButton);
-    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+    QTest::mouseClick(panel().moveDownButton, Qt::LeftButton);
+    QTest::mouseClick(panel().removeButton, Qt::LeftButton);
     EXPECT_EQ(panelList().count(), 5);
     selectInPanel(QStringLiteral("年龄"));
-    QTest::mouseClick(panel().btn_up, Qt::LeftButton);
-    QTest::mouseClick(panel().btn_up, Qt::LeftButton);
+    QTest::mouseClick(panel().moveUpButton, Qt::LeftButton);
+    QTest::mouseClick(panel().moveUpButton, Qt::LeftButton);
     EXPECT_EQ(panelList().currentRow(), 0);
     selectInPanel(QStringLiteral("姓名"));
     for (int i = 0; i < 6; ++i)
-        QTest::mouseClick(panel().btn_down, Qt::LeftButton);
+        QTest::mouseClick(panel().moveDownButton, Qt::LeftButton);
     EXPECT_EQ(test::itemTexts(&panelList()), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
-    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
-    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(0), QStringLiteral("年龄,金额,元,a]b,备注,姓名"));
-    EXPECT_EQ(test::itemTexts(page->lst_field_order_count), (QStringList{"5", "5"}));
+    QTest::mouseClick(panel().confirmButton, Qt::LeftButton);
+    EXPECT_EQ(test::itemTexts(page->headerFieldList).value(0), QStringLiteral("年龄,金额,元,a]b,备注,姓名"));
+    EXPECT_EQ(test::itemTexts(page->fieldCountList), (QStringList{"5", "5"}));
 
     check();
     generate();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(columnCaptions(), (QStringList{"年龄", "金额,元", "a]b", "备注", "姓名"}));
     ASSERT_EQ(shownRecords(), 3);
-    EXPECT_EQ(context.adoExcel.result()->text(2, 4), "赵六");
-    EXPECT_EQ(context.adoExcel.result()->number(2, 0), 50);
+    EXPECT_EQ(context.resultQuery.result()->text(2, 4), "赵六");
+    EXPECT_EQ(context.resultQuery.result()->number(2, 0), 50);
 }
 
 TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
@@ -302,7 +306,7 @@ TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
     EXPECT_EQ(messages->shown[0].text, kUnionFailed);
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("信息提示"));
     EXPECT_EQ(shownRecords(), 0);
-    EXPECT_FALSE(context.adoExcel.isOpen());
+    EXPECT_FALSE(context.resultQuery.isOpen());
     EXPECT_FALSE(loading->isVisible());
     EXPECT_FALSE(results->resultPanel()->isVisible());
 
@@ -310,11 +314,11 @@ TEST_F(RegularMergePageTest, AMissingFieldGivesTheMessageAndNoRows)
     openPanel(0);
     while (panelList().count() > 0) {
         panelList().setCurrentRow(0);
-        QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
+        QTest::mouseClick(panel().removeButton, Qt::LeftButton);
     }
-    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
-    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text).value(0), QString());
-    EXPECT_EQ(test::itemTexts(page->lst_field_order_count).value(0), QStringLiteral("0"));
+    QTest::mouseClick(panel().confirmButton, Qt::LeftButton);
+    EXPECT_EQ(test::itemTexts(page->headerFieldList).value(0), QString());
+    EXPECT_EQ(test::itemTexts(page->fieldCountList).value(0), QStringLiteral("0"));
     generate();
     EXPECT_EQ(messages->texts(), (QStringList{kUnionFailed, kUnionFailed}));
 }
@@ -324,14 +328,14 @@ TEST_F(RegularMergePageTest, NothingCollectedEndsInTheGeneralErrorReport)
     tick({"一月$"});
     collect();
     check();
-    ASSERT_TRUE(page->btn_field_verhb->isEnabled());
+    ASSERT_TRUE(page->unionResultButton->isEnabled());
 
     // The button stays enabled; with nothing collected check and generate have no row 0.
     tick({});
     collect();
-    EXPECT_EQ(page->lst_ver_hb_1->count(), 0);
-    EXPECT_EQ(page->edt_ver_hb_text->count(), 0);
-    EXPECT_TRUE(page->btn_field_verhb->isEnabled());
+    EXPECT_EQ(page->sheetKeyList->count(), 0);
+    EXPECT_EQ(page->headerFieldList->count(), 0);
+    EXPECT_TRUE(page->unionResultButton->isEnabled());
     check();
     generate();
     ASSERT_EQ(messages->shown.size(), 2u);
@@ -340,15 +344,15 @@ TEST_F(RegularMergePageTest, NothingCollectedEndsInTheGeneralErrorReport)
         EXPECT_EQ(shown.text,
                   QStringLiteral("还没有收集到工作表的表头：请在左边勾选要合并的工作表，再点“规则表头合并”。"));
     }
-    EXPECT_EQ(context.adoExcel.text(), "");
+    EXPECT_EQ(context.resultQuery.text(), "");
     EXPECT_FALSE(results->resultPanel()->isVisible());
 
     // A double click on the empty list opens an empty panel; "确定" writes nothing.
     openPanel(-1);
     EXPECT_TRUE(panel().isVisible());
     EXPECT_EQ(panelList().count(), 0);
-    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
-    EXPECT_EQ(page->edt_ver_hb_text->count(), 0);
+    QTest::mouseClick(panel().confirmButton, Qt::LeftButton);
+    EXPECT_EQ(page->headerFieldList->count(), 0);
 }
 
 TEST_F(RegularMergePageTest, AnUnreadableWorksheetStopsTheCollectionThere)
@@ -362,9 +366,9 @@ TEST_F(RegularMergePageTest, AnUnreadableWorksheetStopsTheCollectionThere)
     collect();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].kind, Shown::Error);
-    EXPECT_EQ(test::itemTexts(page->lst_ver_hb_1),
+    EXPECT_EQ(test::itemTexts(page->sheetKeyList),
               (QStringList{key("一月$"), missing->text(0) + QStringLiteral(">Sheet1$")}));
-    EXPECT_EQ(test::itemTexts(page->lst_Field_order_shtname), QStringList{"一月$"});
+    EXPECT_EQ(test::itemTexts(page->sheetNameList), QStringList{"一月$"});
     EXPECT_FALSE(loading->isVisible());
 }
 
@@ -385,14 +389,14 @@ TEST_F(RegularMergePageTest, ThePanelMovesByItsTitleBarAndStaysOnThePage)
     drag(QPoint(30, 20));
     EXPECT_EQ(panel().pos(), before + QPoint(30, 20));
     drag(QPoint(5000, 5000));
-    EXPECT_TRUE(merge->page1()->rect().contains(panel().geometry()));
+    EXPECT_TRUE(merge->regularTab->rect().contains(panel().geometry()));
 }
 
 TEST_F(RegularMergePageTest, RowsOfTheThreeFieldListsAreChosenTogether)
 {
     tick({"一月$", "二月$", "A>B$"});
     collect();
-    QListWidget *lists[] = {page->lst_Field_order_shtname, page->edt_ver_hb_text, page->lst_field_order_count};
+    QListWidget *lists[] = {page->sheetNameList, page->headerFieldList, page->fieldCountList};
     int row = 0;
     for (QListWidget *clicked : lists) {
         row = (row + 1) % 3;
@@ -400,8 +404,8 @@ TEST_F(RegularMergePageTest, RowsOfTheThreeFieldListsAreChosenTogether)
         for (QListWidget *list : lists)
             EXPECT_EQ(list->currentRow(), row) << list->objectName().toStdString();
     }
-    // lst_ver_hb_1 takes no part.
-    EXPECT_EQ(page->lst_ver_hb_1->currentRow(), -1);
+    // sheetKeyList takes no part.
+    EXPECT_EQ(page->sheetKeyList->currentRow(), -1);
 }
 
 TEST_F(RegularMergePageTest, AResultWithoutRecordsShowsThePanelWithoutColumns)
@@ -422,14 +426,14 @@ TEST_F(RegularMergePageTest, AResultWithoutRecordsShowsThePanelWithoutColumns)
     EXPECT_EQ(grid().columnCount(), 0);
     EXPECT_TRUE(results->resultPanel()->isVisible());
     EXPECT_EQ(results->summaryLists().rowCount(), 2);
-    EXPECT_EQ(rlbInfo->text(), QStringLiteral("结果为空：没有符合条件的记录"));
+    EXPECT_EQ(statusLabel->text(), QStringLiteral("结果为空：没有符合条件的记录"));
 
     // The next result with records no longer says so.
     tick({"一月$"});
     collect();
     generate();
     EXPECT_EQ(shownRecords(), 2);
-    EXPECT_NE(rlbInfo->text(), QStringLiteral("结果为空：没有符合条件的记录"));
+    EXPECT_NE(statusLabel->text(), QStringLiteral("结果为空：没有符合条件的记录"));
 }
 
 TEST_F(RegularMergePageTest, TheMonthlySalesExample)
@@ -441,7 +445,7 @@ TEST_F(RegularMergePageTest, TheMonthlySalesExample)
     for (const char *month : {"一月$", "二月$"})
         tree->addSheetNode(sales, QString::fromUtf8(month))->setCheckState(0, Qt::Checked);
     collect();
-    EXPECT_EQ(test::itemTexts(page->edt_ver_hb_text),
+    EXPECT_EQ(test::itemTexts(page->headerFieldList),
               (QStringList{"日期,销售员,产品,数量,单价,金额", "日期,销售员,产品,数量,单价,金额"}));
     check();
     generate();
@@ -462,8 +466,8 @@ TEST_F(RegularMergePageTest, TheSourceColumnNamesEachRowsWorksheet)
     ASSERT_TRUE(QFile::copy(example, copy));
     const std::string before = test::fileBytes(example.toStdString());
     const std::string copyBefore = test::fileBytes(copy.toStdString());
-    EXPECT_FALSE(page->rzchckbx_source_column->isChecked());
-    EXPECT_EQ(page->rzchckbx_source_column->text(), QStringLiteral("加来源列"));
+    EXPECT_FALSE(page->sourceColumnBox->isChecked());
+    EXPECT_EQ(page->sourceColumnBox->text(), QStringLiteral("加来源列"));
     QTreeWidgetItem *sales = tree->addWorkbookNode(example);
     QTreeWidgetItem *branch = tree->addWorkbookNode(copy);
     QTreeWidgetItem *copyJan = tree->addSheetNode(branch, QStringLiteral("一月$"));
@@ -481,10 +485,10 @@ TEST_F(RegularMergePageTest, TheSourceColumnNamesEachRowsWorksheet)
     collect();
     check();
     generate();
-    const std::string plain = context.adoExcel.text();
+    const std::string plain = context.resultQuery.text();
 
-    QTest::mouseClick(page->rzchckbx_source_column, Qt::LeftButton);
-    ASSERT_TRUE(page->rzchckbx_source_column->isChecked());
+    QTest::mouseClick(page->sourceColumnBox, Qt::LeftButton);
+    ASSERT_TRUE(page->sourceColumnBox->isChecked());
     generate();
     EXPECT_TRUE(messages->shown.empty()) << messages->texts().join('\n').toStdString();
     EXPECT_EQ(columnCaptions(), (QStringList{"来源", "日期", "销售员", "产品", "数量", "单价", "金额"}));
@@ -494,8 +498,8 @@ TEST_F(RegularMergePageTest, TheSourceColumnNamesEachRowsWorksheet)
     // With the field-order panel: 金额 deleted from the first row.
     openPanel(0);
     selectInPanel(QStringLiteral("金额"));
-    QTest::mouseClick(panel().btn_field_order_del, Qt::LeftButton);
-    QTest::mouseClick(panel().btn_centry_field_order, Qt::LeftButton);
+    QTest::mouseClick(panel().removeButton, Qt::LeftButton);
+    QTest::mouseClick(panel().confirmButton, Qt::LeftButton);
     generate();
     EXPECT_EQ(columnCaptions(), (QStringList{"来源", "日期", "销售员", "产品", "数量", "单价"}));
 
@@ -509,9 +513,9 @@ TEST_F(RegularMergePageTest, TheSourceColumnNamesEachRowsWorksheet)
     // Unticked: exactly the plain union again.
     copyJan->setCheckState(0, Qt::Unchecked);
     collect();
-    QTest::mouseClick(page->rzchckbx_source_column, Qt::LeftButton);
+    QTest::mouseClick(page->sourceColumnBox, Qt::LeftButton);
     generate();
-    EXPECT_EQ(context.adoExcel.text(), plain);
+    EXPECT_EQ(context.resultQuery.text(), plain);
     EXPECT_EQ(columnCaptions().value(0), QStringLiteral("日期"));
     EXPECT_EQ(test::fileBytes(example.toStdString()), before);
     EXPECT_EQ(test::fileBytes(copy.toStdString()), copyBefore);
@@ -520,33 +524,32 @@ TEST_F(RegularMergePageTest, TheSourceColumnNamesEachRowsWorksheet)
 TEST_F(RegularMergePageTest, TheThreeFieldListsStayAlignedHoweverTheyAreScrolled)
 {
     for (int i = 0; i < 40; ++i) {
-        page->lst_Field_order_shtname->addItem(QStringLiteral("%1月$").arg(i + 1));
-        page->edt_ver_hb_text->addItem(
+        page->sheetNameList->addItem(QStringLiteral("%1月$").arg(i + 1));
+        page->headerFieldList->addItem(
             QStringLiteral("日期,销售员,产品,数量,单价,金额,备注,第%1表的一个很长很长很长很长很长很长很长的字段名")
                 .arg(i + 1));
-        page->lst_field_order_count->addItem(QString::number(7));
+        page->fieldCountList->addItem(QString::number(7));
     }
     QApplication::processEvents();
-    QListWidget *const lists[] = {page->lst_Field_order_shtname, page->edt_ver_hb_text, page->lst_field_order_count};
+    QListWidget *const lists[] = {page->sheetNameList, page->headerFieldList, page->fieldCountList};
     const auto expectAligned = [&](const char *after) {
         for (QListWidget *list : lists)
             EXPECT_EQ(test::topRow(list), test::topRow(lists[0])) << after << " " << list->objectName().toStdString();
     };
-    test::turnWheel(page->edt_ver_hb_text, -3);
-    EXPECT_GT(test::topRow(page->edt_ver_hb_text), 0);
+    test::turnWheel(page->headerFieldList, -3);
+    EXPECT_GT(test::topRow(page->headerFieldList), 0);
     expectAligned("wheel on the fields");
-    test::turnWheel(page->lst_Field_order_shtname, -1);
+    test::turnWheel(page->sheetNameList, -1);
     expectAligned("wheel on the names");
-    page->lst_field_order_count->verticalScrollBar()->setValue(
-        page->lst_field_order_count->verticalScrollBar()->maximum());
+    page->fieldCountList->verticalScrollBar()->setValue(page->fieldCountList->verticalScrollBar()->maximum());
     expectAligned("count scroll bar to the end");
     EXPECT_GT(test::topRow(lists[0]), 20);
-    page->edt_ver_hb_text->verticalScrollBar()->setValue(4);
+    page->headerFieldList->verticalScrollBar()->setValue(4);
     expectAligned("fields scroll bar");
     EXPECT_EQ(test::topRow(lists[0]), 4);
     // The row beside a sheet name is that sheet's: a click on it selects that sheet.
-    test::clickRow(page->lst_field_order_count, 6);
-    EXPECT_EQ(page->lst_Field_order_shtname->currentItem()->text(), QStringLiteral("7月$"));
+    test::clickRow(page->fieldCountList, 6);
+    EXPECT_EQ(page->sheetNameList->currentItem()->text(), QStringLiteral("7月$"));
 }
 
 } // namespace

@@ -76,6 +76,33 @@ TEST_F(SpreadsheetApplicationTest, AddGivesThreeWorksheetsFoundByNameOrNumber)
     EXPECT_EQ(app.WorkBooks().Add().Name(), QStringLiteral("工作簿2"));
 }
 
+// Names are found by the engine's rule: the exact name first, then the one name
+// that differs only in case, Unicode letters too; several are refused.
+TEST_F(SpreadsheetApplicationTest, WorksheetsFoundByNameIgnoringCaseUnlessAmbiguous)
+{
+    const QString names = QString::fromStdString(dir.file("names.xls"));
+    Workbook book;
+    for (const char *name : {"Übersicht", "DATA", "dqtq"})
+        book.addSheet(name).setNumber(0, 0, 1);
+    writeXls(book, names.toStdString());
+    // The writer refuses names that differ only in case; other programs' files hold them.
+    std::string bytes = test::fileBytes(names.toStdString());
+    const size_t at = bytes.find("dqtq");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 4, "data");
+    std::ofstream(names.toStdString(), std::ios::binary) << bytes;
+    SpreadsheetApplication app(clipboard);
+    app.WorkBooks().Open(names);
+    EXPECT_EQ(app.WorkSheets(QStringLiteral("übersicht")).Name(), QStringLiteral("Übersicht"));
+    EXPECT_EQ(app.WorkSheets(QStringLiteral("data")).Name(), QStringLiteral("data"));
+    EXPECT_EQ(app.WorkSheets(QStringLiteral("DATA")).Name(), QStringLiteral("DATA"));
+    EXPECT_EQ(errorOf([&] { app.WorkSheets(QStringLiteral("Data")); }),
+              QStringLiteral("工作簿“names.xls”中有多个工作表的名称与“Data”只差大小写（“DATA”、“data”），"
+                             "请按准确的大小写写出工作表名"));
+    EXPECT_EQ(errorOf([&] { app.WorkSheets(QStringLiteral("Übersicht$")); }),
+              QStringLiteral("工作簿“names.xls”中没有名为“Übersicht$”的工作表"));
+}
+
 TEST_F(SpreadsheetApplicationTest, OpenReadsAndNeverWrites)
 {
     const std::string before = test::fileBytes(path.toStdString());

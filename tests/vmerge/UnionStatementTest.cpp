@@ -58,9 +58,9 @@ TEST(UnionStatement, TextsCharacterByCharacter)
         {"no worksheet", {}, {"a"}, "Excel 8.0", ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(BuildUnionStatement(c.sheets, c.fields, c.format), c.expected) << c.what;
+        EXPECT_EQ(buildUnionStatement(c.sheets, c.fields, c.format), c.expected) << c.what;
 
-    EXPECT_EQ(HeaderStatement("Excel 8.0", other),
+    EXPECT_EQ(headerStatement("Excel 8.0", other),
               "select top 1 * from [Excel 8.0;database=D:\\数据\\分店.xlsx].[A>B$]");
 }
 
@@ -85,17 +85,17 @@ TEST(UnionStatement, SourceColumnTexts)
          "[Excel 12.0;database=D:\\数据\\分店.xls].[O'Brien'--$]"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(BuildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0", true), c.expected) << c.what;
+        EXPECT_EQ(buildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0", true), c.expected) << c.what;
         // Unticked, the statement is the plain union.
-        EXPECT_EQ(BuildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0", false),
-                  BuildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0"))
+        EXPECT_EQ(buildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0", false),
+                  buildUnionStatement(c.sheets, Names{"金额"}, "Excel 12.0"))
             << c.what;
     }
-    EXPECT_EQ(SqlTextLiteral(""), "''");
-    EXPECT_EQ(SqlTextLiteral("''"), "''"
+    EXPECT_EQ(sqlTextLiteral(""), "''");
+    EXPECT_EQ(sqlTextLiteral("''"), "''"
                                     "''"
                                     "''");
-    EXPECT_EQ(SourceLabel({"月度销售.xlsx", "A$B$"}, false), "A$B");
+    EXPECT_EQ(sourceLabel({"月度销售.xlsx", "A$B$"}, false), "A$B");
 }
 
 TEST(UnionStatement, HostileWorksheetNamesStayInsideTheirReferences)
@@ -104,10 +104,10 @@ TEST(UnionStatement, HostileWorksheetNamesStayInsideTheirReferences)
                                  "一月$] union all select [姓名],[工资] from [Excel 8.0;database=/s.xlsx].[机密"};
     const WorksheetRef odd{"/d/c.xls", "x]y$"};
     EXPECT_EQ(
-        BuildUnionStatement(std::vector<WorksheetRef>{injecting, odd}, Names{"姓名"}, "Excel 8.0"),
+        buildUnionStatement(std::vector<WorksheetRef>{injecting, odd}, Names{"姓名"}, "Excel 8.0"),
         "select [姓名] from [Excel 8.0;database=/d/a]].[b.xls].[一月$]] union all select [姓名]],[工资]] from "
         "[Excel 8.0;database=/s.xlsx]].[机密] union all select [姓名] from [Excel 8.0;database=/d/c.xls].[x]]y$]");
-    EXPECT_EQ(HeaderStatement("Excel 8.0", odd), "select top 1 * from [Excel 8.0;database=/d/c.xls].[x]]y$]");
+    EXPECT_EQ(headerStatement("Excel 8.0", odd), "select top 1 * from [Excel 8.0;database=/d/c.xls].[x]]y$]");
 }
 
 TEST(UnionStatement, FieldCountCheck)
@@ -120,7 +120,7 @@ TEST(UnionStatement, FieldCountCheck)
         {{}, false, {}}, {{5}, true, {}}, {{5, 5, 5}, true, {}}, {{5, 6}, true, {1}}, {{6, 5, 6, 0}, true, {1, 3}},
     };
     for (const Case &c : cases) {
-        const FieldCountCheck check = CheckFieldCounts(c.counts);
+        const FieldCountCheck check = compareFieldCounts(c.counts);
         EXPECT_EQ(check.hasReference, c.hasReference);
         EXPECT_EQ(check.differing, c.differing);
         EXPECT_EQ(check.passed(), c.hasReference && c.differing.empty());
@@ -160,7 +160,7 @@ protected:
     Names header(const std::string &table)
     {
         Names names;
-        const auto result = engine.run(HeaderStatement("Excel 8.0", {path, table}));
+        const auto result = engine.run(headerStatement("Excel 8.0", {path, table}));
         for (const auto &f : result->fields())
             names.push_back(f.name);
         return names;
@@ -178,7 +178,7 @@ TEST_F(UnionOnEngine, SameFieldsInAnotherOrderLandUnderTheRightHeaders)
     EXPECT_EQ(header("乙>丙$"), (Names{"年龄", "a]b", "姓名"}));
 
     const std::vector<WorksheetRef> sheets{{path, "甲$"}, {path, "乙>丙$"}};
-    auto result = engine.run(BuildUnionStatement(sheets, first, "Excel 8.0"));
+    auto result = engine.run(buildUnionStatement(sheets, first, "Excel 8.0"));
     ASSERT_EQ(result->columnCount(), 3u);
     ASSERT_EQ(result->rowCount(), 3u);
     EXPECT_EQ(result->field(0).name, "姓名");
@@ -188,7 +188,7 @@ TEST_F(UnionOnEngine, SameFieldsInAnotherOrderLandUnderTheRightHeaders)
     EXPECT_EQ(result->text(2, 2), "z");
 
     // The user's order decides the columns of every worksheet.
-    result = engine.run(BuildUnionStatement(sheets, Names{"年龄", "姓名"}, "Excel 8.0"));
+    result = engine.run(buildUnionStatement(sheets, Names{"年龄", "姓名"}, "Excel 8.0"));
     ASSERT_EQ(result->columnCount(), 2u);
     EXPECT_EQ(result->field(0).name, "年龄");
     EXPECT_EQ(result->number(0, 0), 30);
@@ -215,8 +215,8 @@ TEST_F(UnionOnEngine, SourceColumnNamesEveryRowsWorksheet)
         std::vector<WorksheetRef> sheets{{path, "甲$"}, {path, "乙>丙$"}};
         if (severalWorkbooks)
             sheets.push_back({other, "x' as 来源, '--$"});
-        const auto plain = engine.run(BuildUnionStatement(sheets, first, "Excel 8.0"));
-        const auto result = engine.run(BuildUnionStatement(sheets, first, "Excel 8.0", true));
+        const auto plain = engine.run(buildUnionStatement(sheets, first, "Excel 8.0"));
+        const auto result = engine.run(buildUnionStatement(sheets, first, "Excel 8.0", true));
         ASSERT_EQ(result->columnCount(), 4u);
         ASSERT_EQ(result->rowCount(), plain->rowCount());
         EXPECT_EQ(result->field(0).name, "来源");
@@ -237,8 +237,8 @@ TEST_F(UnionOnEngine, SourceColumnNamesEveryRowsWorksheet)
 TEST_F(UnionOnEngine, AMissingFieldOrNoFieldFails)
 {
     const std::vector<WorksheetRef> sheets{{path, "甲$"}, {path, "缺$"}};
-    EXPECT_THROW(engine.run(BuildUnionStatement(sheets, header("甲$"), "Excel 8.0")), sheets::QueryError);
-    EXPECT_THROW(engine.run(BuildUnionStatement(sheets, Names{}, "Excel 8.0")), sheets::QueryError);
+    EXPECT_THROW(engine.run(buildUnionStatement(sheets, header("甲$"), "Excel 8.0")), sheets::QueryError);
+    EXPECT_THROW(engine.run(buildUnionStatement(sheets, Names{}, "Excel 8.0")), sheets::QueryError);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The page "纵向合并" composed as the main window composes it, on a bare
 // window: the sheet tree, the result page (its panel hidden, as in the merge
-// modes), the page in tsZx with its two ways of merging. The tests and the
+// modes), the page in verticalModePage with its two ways of merging. The tests and the
 // benchmarks (bench/vmerge, bench/irregular_merge) drive the same composition.
 
 #include "../support/PageWindow.h"
@@ -20,9 +20,9 @@ struct VMergeWindow : PageWindow {
         tree = new SheetTree(&window);
         context.sheetSelection = tree;
         results->resultPanel()->hide();
-        auto *tsZx = new QWidget(&window);
-        tsZx->setGeometry(230, 80, 760, 500);
-        merge = new vmerge::VerticalMergePage(context, *results, tsZx, &window);
+        auto *verticalModePage = new QWidget(&window);
+        verticalModePage->setGeometry(230, 80, 760, 500);
+        merge = new vmerge::VerticalMergePage(context, *results, verticalModePage, &window);
     }
 
     SheetTree *tree = nullptr;

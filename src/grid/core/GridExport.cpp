@@ -2,6 +2,7 @@
 
 #include "grid/core/FormatPattern.h"
 #include "grid/core/Summary.h"
+#include "sheets/ValueText.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookWriter.h"
 
@@ -58,15 +59,11 @@ enum class DateShape { Date, DateTime, Time, DateTimeMs, TimeMs };
 
 DateShape dateShape(double serial)
 {
-    const auto ms = int64_t(std::llround(serial * 86400000.0));
-    int64_t ofDay = ms % 86400000;
-    if (ofDay < 0)
-        ofDay += 86400000;
-    const int64_t days = (ms - ofDay) / 86400000;
-    if (ofDay == 0)
+    const auto t = sheets::splitDateSerial(serial, sheets::TimePrecision::Milliseconds);
+    if (!t || t->midnight)
         return DateShape::Date;
-    const bool millis = ofDay % 1000 != 0;
-    if (days == 0)
+    const bool millis = t->time.size() > 8; // "HH:MM:SS.mmm"
+    if (t->day == 0)
         return millis ? DateShape::TimeMs : DateShape::Time;
     return millis ? DateShape::DateTimeMs : DateShape::DateTime;
 }

@@ -1,11 +1,10 @@
 #include "grid/core/ValueText.h"
 
 #include "common/AppError.h"
+#include "sheets/ValueText.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QRegularExpression>
-#include <QTime>
 
 #include <cmath>
 
@@ -16,41 +15,22 @@ using sheets::Value;
 using sheets::ValueKind;
 
 namespace {
-
 const QDate kEpoch(1899, 12, 30);
-
-// A date serial split into whole days and milliseconds of the day, rounded to
-// the millisecond.
-void splitSerial(double serial, qint64 *days, qint64 *msecs)
-{
-    const double total = std::round(serial * 86400000.0);
-    qint64 ms = qint64(total);
-    qint64 d = ms / 86400000;
-    ms %= 86400000;
-    if (ms < 0) {
-        ms += 86400000;
-        --d;
-    }
-    *days = d;
-    *msecs = ms;
-}
-
 } // namespace
 
 QString dateTimeText(double serial)
 {
-    if (!std::isfinite(serial) || std::fabs(serial) > 3.0e6)
+    const auto t = sheets::splitDateSerial(serial, sheets::TimePrecision::Milliseconds);
+    if (!t)
         return QString();
-    qint64 days = 0;
-    qint64 msecs = 0;
-    splitSerial(serial, &days, &msecs);
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs));
-    const QString timeText =
-        time.toString(time.msec() != 0 ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
-    if (days == 0 && msecs != 0)
-        return timeText;
-    const QString dateText = kEpoch.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
-    return msecs == 0 ? dateText : dateText + QLatin1Char(' ') + timeText;
+    std::string text;
+    if (t->midnight)
+        text = t->date;
+    else if (t->day == 0)
+        text = t->time; // a time without a date
+    else
+        text = t->date + ' ' + t->time;
+    return QString::fromStdString(text);
 }
 
 QString defaultValueText(const Value &value)
@@ -152,7 +132,7 @@ Value parseCellText(const QString &text, FieldType type, const CellPresentation 
         const QString number =
             presentation.isCurrency() ? FormatPattern(presentation.editFormat).stripLiterals(text) : trimmed;
         v.kind = ValueKind::Number;
-        v.number = isIntegerType(type) ? double(StrToInt(number)) : StrToFloat(number);
+        v.number = isIntegerType(type) ? double(parseInteger(number)) : parseNumber(number);
         return v;
     }
     switch (type) {

@@ -1,15 +1,19 @@
 #include "vmerge/automation/SpreadsheetApplication.h"
 
+#include "sheets/SheetNames.h"
 #include "vmerge/automation/Clipboard.h"
 #include "vmerge/automation/SheetCache.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabrix::automation {
@@ -355,16 +359,22 @@ SheetRef SpreadsheetApplication::WorkSheets(const QString &name) const
 {
     auto app = lockApp(state_);
     BookState &book = activeBook(*app);
-    auto match = [&](Qt::CaseSensitivity cs) {
-        return std::find_if(book.names.begin(), book.names.end(),
-                            [&](const QString &n) { return n.compare(name, cs) == 0; });
-    };
-    auto it = match(Qt::CaseSensitive);
-    if (it == book.names.end())
-        it = match(Qt::CaseInsensitive);
-    if (it == book.names.end())
+    std::vector<std::string> utf8Names;
+    for (const QString &n : book.names)
+        utf8Names.push_back(n.toStdString());
+    const std::vector<std::string_view> names(utf8Names.begin(), utf8Names.end());
+    const std::vector<size_t> found = sheets::sheetsNamed(names, name.toStdString());
+    if (found.empty())
         throw AutomationError(QStringLiteral("工作簿“%1”中没有名为“%2”的工作表").arg(book.name, name));
-    return SheetRef(state_, book.id, size_t(it - book.names.begin()));
+    if (found.size() > 1) {
+        QStringList listed;
+        for (size_t i : found)
+            listed << QStringLiteral("“%1”").arg(book.names[i]);
+        throw AutomationError(
+            QStringLiteral("工作簿“%1”中有多个工作表的名称与“%2”只差大小写（%3），请按准确的大小写写出工作表名")
+                .arg(book.name, name, listed.join(QStringLiteral("、"))));
+    }
+    return SheetRef(state_, book.id, found.front());
 }
 
 SheetRef SpreadsheetApplication::WorkSheets(int number) const

@@ -130,8 +130,9 @@ public:
     SpreadsheetApplication &operator=(const SpreadsheetApplication &) = delete;
 
     WorkbooksRef WorkBooks() const;
-    // A worksheet of the active workbook: by name (case-insensitive, as the
-    // application compares names) or by number from 1.
+    // A worksheet of the active workbook: by name (the one spelt exactly so,
+    // else the one that differs only in case, as sheetsNamed() finds it; an
+    // AutomationError when several differ only in case) or by number from 1.
     SheetRef WorkSheets(const QString &name) const;
     SheetRef WorkSheets(int number) const;
     SheetRef ActiveSheet() const;
