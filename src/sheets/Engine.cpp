@@ -272,8 +272,8 @@ struct Engine::Impl final : SheetTableSource {
                 b.reader = openReader(path);
             std::shared_ptr<const SheetTable> table;
             try {
-                const workbook::Worksheet sheet = b.reader->readSheet(index);
-                table = buildSheetTable(sheet, b.dateSystem);
+                // Only the table is kept: the worksheet's cells go as it fills.
+                table = buildSheetTable(b.reader->readSheet(index), b.dateSystem);
             } catch (const workbook::WorkbookError &e) {
                 // The message names the workbook; it also names the worksheet.
                 const std::string sheetName = "工作表“" + b.sheets[index].name + "”";

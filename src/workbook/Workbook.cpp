@@ -7,6 +7,10 @@
 #include <functional>
 #include <stdexcept>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tabrix::workbook {
 
 // ---------------------------------------------------------------------------
@@ -310,8 +314,22 @@ void Worksheet::appendPacked(const PackedCell &cell) const
     ++cellCount_;
 }
 
+void Worksheet::releaseBlock(size_t block)
+{
+    std::vector<PackedCell>().swap(blocks_[block]);
+#ifdef __GLIBC__
+    // The blocks came from the heap of the thread that read the sheet, which
+    // keeps what is freed for its own later use: every few blocks the freed
+    // pages go back to the system, so that whatever the cells become can use them.
+    constexpr size_t kBlocksBetweenTrims = 16;
+    if (block % kBlocksBetweenTrims == kBlocksBetweenTrims - 1)
+        malloc_trim(0);
+#endif
+}
+
 void Worksheet::clearCells()
 {
+    const bool large = blocks_.size() > 1;
     blocks_.clear();
     blocks_.shrink_to_fit();
     cellCount_ = 0;
@@ -322,6 +340,10 @@ void Worksheet::clearCells()
     textChunks_.shrink_to_fit();
     longTexts_.clear();
     longTexts_.shrink_to_fit();
+#ifdef __GLIBC__
+    if (large) // as in releaseBlock
+        malloc_trim(0);
+#endif
 }
 
 uint64_t Worksheet::storeText(std::string_view utf8)

@@ -283,7 +283,7 @@ public:
                 for (const size_t end = runEnd(run); index < end; ++index) {
                     visit(view(packedAt(index), rows_[run].row));
                     if ((index & kBlockMask) == kBlockMask)
-                        std::vector<PackedCell>().swap(blocks_[index >> kBlockShift]);
+                        releaseBlock(index >> kBlockShift);
                 }
             }
         } catch (...) {
@@ -342,6 +342,8 @@ private:
     void appendPacked(const PackedCell &cell) const;
     const PackedCell &packedAt(size_t index) const { return blocks_[index >> kBlockShift][index & kBlockMask]; }
     void clearCells();
+    // Frees a block of cells that drainCells has visited.
+    void releaseBlock(size_t block);
     // Keeps a text not in the shared-string table; returns its payload.
     uint64_t storeText(std::string_view utf8);
     std::string_view storedText(uint64_t payload) const;
