@@ -289,3 +289,36 @@ TEST(ResultTableRows, AppendedWithTheirCells)
     EXPECT_EQ(rowsOf(table), (std::vector<Strings>{{"1.5", "甲", "TRUE"}, {"x", "", "∅"}}));
     EXPECT_EQ(table.kind(1, 1), ValueKind::Text);
 }
+
+// Copies share their columns until one changes them; each edit stays in the
+// table it was made in, also a text taken from the shared column itself.
+TEST(ResultTableRows, CopiesShareColumnsUntilOneChangesThem)
+{
+    ResultTable original(
+        {Field{"a", FieldType::ftFloat}, Field{"b", FieldType::ftWideString}, Field{"c", FieldType::ftDateTime}});
+    for (int i = 0; i < 3; ++i) {
+        const size_t r = original.appendRow();
+        original.setNumber(r, 0, i);
+        original.setText(r, 1, "行" + std::to_string(i));
+        original.setDateTime(r, 2, 45000 + i);
+    }
+    const auto before = rowsOf(original);
+
+    ResultTable copy = original;
+    EXPECT_EQ(copy.text(0, 1).data(), original.text(0, 1).data()); // shared, not copied
+    copy.setText(0, 1, copy.text(2, 1));
+    copy.setNumber(1, 0, 7);
+    copy.removeRows({2});
+    copy.appendRow();
+    copy.setValue(2, 2, Value{ValueKind::Boolean, 1, {}});
+    EXPECT_EQ(rowsOf(original), before);
+    EXPECT_EQ(rowsOf(copy), (std::vector<Strings>{{"0", "行2", "2023-03-15 00:00:00"},
+                                                  {"7", "行1", "2023-03-16 00:00:00"},
+                                                  {"∅", "∅", "TRUE"}}));
+
+    ResultTable second = original;
+    original.setNull(0, 2);
+    original.reserveRows(10);
+    EXPECT_EQ(rowsOf(second), before);
+    EXPECT_EQ(original.kind(0, 2), ValueKind::Null);
+}
