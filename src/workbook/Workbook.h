@@ -361,8 +361,8 @@ private:
     // other in chunks of at most 1 MiB: a text costs its bytes, not a string
     // object. A chunk is made with room for what it will hold and is not
     // grown, so that a text written never moves (a chunk of a copied
-    // worksheet may be). Texts longer than a chunk may hold are kept apart,
-    // one string each.
+    // worksheet may be). Texts longer than 64 KiB are kept apart, one string
+    // each.
     std::vector<std::string> textChunks_;
     std::vector<std::string> longTexts_;
     mutable std::vector<std::vector<PackedCell>> blocks_;
