@@ -263,8 +263,8 @@ struct Engine::Impl final : SheetTableSource {
                 b.reader = openReader(path);
             std::shared_ptr<const SheetTable> table;
             try {
-                const workbook::Worksheet sheet = b.reader->readSheet(index);
-                table = buildSheetTable(sheet, b.dateSystem);
+                // Only the table is kept: the worksheet's cells go as it fills.
+                table = buildSheetTable(b.reader->readSheet(index), b.dateSystem);
             } catch (const workbook::WorkbookError &e) {
                 // The message names the workbook; it also names the worksheet.
                 const std::string sheetName = "工作表“" + b.sheets[index].name + "”";
@@ -518,12 +518,14 @@ struct Engine::Impl final : SheetTableSource {
         std::set<int64_t> inUse;
         size_t expectedRows = 0;
         std::map<std::string, Book *> seenBooks; // each file examined once per statement
+        std::vector<std::shared_ptr<const SheetTable>> tables; // as the references name them
         for (const SheetReference &ref : statement.sheetReferences()) {
             const std::string &path = ref.path;
             Book *&b = seenBooks[normalPath(path)];
             if (!b)
                 b = &book(path);
             LoadedSheet &sheet = loadSheet(*b, findSheet(*b, ref.sheet, ref.path), ref.path);
+            tables.push_back(sheet.table);
             names.push_back(useTable(sheet, uses[sheet.id]++));
             qualifiers[names.back()] = ref.alias.empty() ? ref.sheet : ref.alias;
             if (!ref.alias.empty())
@@ -533,7 +535,13 @@ struct Engine::Impl final : SheetTableSource {
         }
         std::shared_ptr<ResultTable> result;
         try {
-            result = execute(statement.toSqlite(names), aliases, qualifiers, expectedRows);
+            // The whole of one worksheet is its table as it is: the result
+            // shares the table's columns (a column is copied only when the
+            // result is edited), so it takes no memory of its own.
+            if (statement.selectsWholeSheet() && tables.size() == 1)
+                result = std::make_shared<ResultTable>(tables.front()->data());
+            else
+                result = execute(statement.toSqlite(names), aliases, qualifiers, expectedRows);
         } catch (const std::bad_alloc &) {
             trimCaches(inUse);
             throw QueryError("内存不足，无法完成查询。");

@@ -43,12 +43,25 @@ bool isNumericFieldType(FieldType type)
            || type == FieldType::ftCurrency;
 }
 
-ResultTable::ResultTable(std::vector<Field> fields) : fields_(std::move(fields)), columns_(fields_.size())
-{}
+ResultTable::ResultTable(std::vector<Field> fields) : fields_(std::move(fields))
+{
+    columns_.reserve(fields_.size());
+    for (size_t c = 0; c < fields_.size(); ++c)
+        columns_.push_back(std::make_shared<Column>());
+}
+
+ResultTable::Column &ResultTable::writable(size_t column)
+{
+    std::shared_ptr<Column> &c = columns_[column];
+    // Only this table holds it when the count is one, and then nobody else can come to hold it.
+    if (c.use_count() > 1)
+        c = std::make_shared<Column>(*c);
+    return *c;
+}
 
 Value ResultTable::value(size_t row, size_t column) const
 {
-    const Column &c = columns_[column];
+    const Column &c = *columns_[column];
     Value v;
     v.kind = c.kinds[row];
     switch (v.kind) {
@@ -66,7 +79,7 @@ Value ResultTable::value(size_t row, size_t column) const
 
 double ResultTable::number(size_t row, size_t column) const
 {
-    const Column &c = columns_[column];
+    const Column &c = *columns_[column];
     const ValueKind k = c.kinds[row];
     if (k == ValueKind::Null || k == ValueKind::Text)
         return 0;
@@ -75,7 +88,7 @@ double ResultTable::number(size_t row, size_t column) const
 
 std::string_view ResultTable::text(size_t row, size_t column) const
 {
-    const Column &c = columns_[column];
+    const Column &c = *columns_[column];
     if (c.kinds[row] != ValueKind::Text)
         return {};
     const uint64_t p = c.payload[row];
@@ -84,7 +97,8 @@ std::string_view ResultTable::text(size_t row, size_t column) const
 
 void ResultTable::reserveRows(size_t rows)
 {
-    for (Column &c : columns_) {
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        Column &c = writable(column);
         c.kinds.reserve(rows);
         c.payload.reserve(rows);
     }
@@ -92,7 +106,8 @@ void ResultTable::reserveRows(size_t rows)
 
 size_t ResultTable::appendRow()
 {
-    for (Column &c : columns_) {
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        Column &c = writable(column);
         c.kinds.push_back(ValueKind::Null);
         c.payload.push_back(0);
     }
@@ -102,7 +117,7 @@ size_t ResultTable::appendRow()
 size_t ResultTable::appendRow(std::span<const Value> cells)
 {
     for (size_t c = 0; c < columns_.size(); ++c) {
-        Column &column = columns_[c];
+        Column &column = writable(c);
         const Value value = c < cells.size() ? cells[c] : Value{};
         uint64_t payload = 0;
         if (value.kind == ValueKind::Text) {
@@ -122,8 +137,9 @@ void ResultTable::put(size_t row, size_t column, ValueKind kind, uint64_t payloa
 {
     if (row >= rows_ || column >= columns_.size())
         throw std::out_of_range("result cell out of range");
-    columns_[column].kinds[row] = kind;
-    columns_[column].payload[row] = payload;
+    Column &c = writable(column);
+    c.kinds[row] = kind;
+    c.payload[row] = payload;
 }
 
 void ResultTable::setNull(size_t row, size_t column)
@@ -140,7 +156,7 @@ void ResultTable::setText(size_t row, size_t column, std::string_view utf8)
 {
     if (column >= columns_.size())
         throw std::out_of_range("result cell out of range");
-    Column &c = columns_[column];
+    Column &c = writable(column);
     const size_t length = std::min(utf8.size(), kMaxTextLength);
     const size_t offset = c.arena.size();
     c.arena.append(utf8.data(), length);
@@ -186,7 +202,8 @@ void ResultTable::removeRows(const std::vector<size_t> &ascendingRows)
         if (ascendingRows[i] >= rows_ || (i > 0 && ascendingRows[i] <= ascendingRows[i - 1]))
             throw std::out_of_range("rows to remove out of range or order");
     }
-    for (Column &c : columns_) {
+    for (size_t column = 0; column < columns_.size(); ++column) {
+        Column &c = writable(column);
         size_t write = ascendingRows.front();
         size_t next = 0;
         for (size_t read = write; read < rows_; ++read) {
@@ -207,8 +224,10 @@ void ResultTable::removeRows(const std::vector<size_t> &ascendingRows)
 size_t ResultTable::memoryUsage() const
 {
     size_t bytes = 0;
-    for (const Column &c : columns_)
+    for (const auto &column : columns_) {
+        const Column &c = *column;
         bytes += c.kinds.capacity() + c.payload.capacity() * sizeof(uint64_t) + c.arena.capacity();
+    }
     return bytes;
 }
 

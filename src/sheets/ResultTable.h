@@ -1,8 +1,12 @@
 #pragma once
 // The rows of one query result, in memory and column by column: what the engine
-// produces and the result grid shows and edits. Edits change only this copy.
+// produces and the result grid shows and edits. Edits change only this copy:
+// copies of a table share their columns until one of them changes a column,
+// which then gets its own (so a result that is a whole worksheet costs no
+// memory until it is edited).
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,7 +79,7 @@ public:
     void setFieldType(size_t column, FieldType type) { fields_.at(column).type = type; }
 
     // --- Reading (row and column must be in range).
-    ValueKind kind(size_t row, size_t column) const { return columns_[column].kinds[row]; }
+    ValueKind kind(size_t row, size_t column) const { return columns_[column]->kinds[row]; }
     Value value(size_t row, size_t column) const;
     // The number of a Number, DateTime or Boolean cell; 0 for others.
     double number(size_t row, size_t column) const;
@@ -100,7 +104,7 @@ public:
     // std::out_of_range (and removes nothing) for a position past the end.
     void removeRows(const std::vector<size_t> &ascendingRows);
 
-    // Bytes held by the table (for memory reports).
+    // Bytes held by the table, its shared columns included (for memory reports).
     size_t memoryUsage() const;
 
 private:
@@ -110,9 +114,12 @@ private:
         std::string arena;             // text bytes
     };
     void put(size_t row, size_t column, ValueKind kind, uint64_t payload);
+    // The column to change, made this table's own first when it is shared.
+    Column &writable(size_t column);
 
     std::vector<Field> fields_;
-    std::vector<Column> columns_;
+    std::vector<std::shared_ptr<Column>> columns_; // never null
+
     size_t rows_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "workbook/NumberFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace tabrix::sheets {
@@ -257,7 +258,12 @@ FieldType columnType(const ColumnCounts &c)
 }
 } // namespace
 
-std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet, workbook::DateSystem dateSystem)
+namespace {
+// Reads the worksheet as a table; with `drained` (the same worksheet) the
+// cells are taken out of it while the table is filled, so that the two are
+// not held whole at once.
+std::shared_ptr<const SheetTable> readSheetTable(const workbook::Worksheet &sheet, workbook::Worksheet *drained,
+                                                 workbook::DateSystem dateSystem)
 {
     // The area: rows and columns that hold values.
     bool any = false;
@@ -325,15 +331,17 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
     for (size_t c = 0; c < columns; ++c)
         fields[c] = Field{names[c], columnType(counts[c])};
 
+    // The rows are appended as their cells come (row by row), so that the
+    // table grows while a drained worksheet shrinks.
     ResultTable table(fields);
     table.reserveRows(rows);
-    for (size_t r = 0; r < rows; ++r)
-        table.appendRow();
-    sheet.forEachCell([&](const CellView &cell) {
-        if (cell.row <= firstRow || cell.col < firstCol || cell.col > lastCol)
+    auto fill = [&](const CellView &cell) {
+        if (cell.row <= firstRow || cell.col < firstCol || cell.col > lastCol || cell.row > lastRow)
             return;
         const size_t r = cell.row - firstRow - 1;
         const size_t c = cell.col - firstCol;
+        while (table.rowCount() <= r)
+            table.appendRow();
         switch (fields[c].type) {
         case FieldType::ftWideString:
             if (cell.type == CellType::Text) {
@@ -352,12 +360,41 @@ std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &she
                 table.setBoolean(r, c, cell.boolean);
             break;
         default:
-            if (cell.type == CellType::Number)
+            // Not a number (no file holds one) is no value, as the database reads it.
+            if (cell.type == CellType::Number && !std::isnan(cell.number))
                 table.setNumber(r, c, cell.number);
             break;
         }
-    });
+    };
+    if (drained)
+        drained->drainCells(fill);
+    else
+        sheet.forEachCell(fill);
+    while (table.rowCount() < rows)
+        table.appendRow();
     return std::make_shared<SheetTable>(std::move(table));
+}
+} // namespace
+
+std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet, workbook::DateSystem dateSystem)
+{
+    return readSheetTable(sheet, nullptr, dateSystem);
+}
+
+std::shared_ptr<const SheetTable> buildSheetTable(workbook::Worksheet &&sheet, workbook::DateSystem dateSystem)
+{
+    // A sheet without values, or one refused before its cells were filled in,
+    // gives up its cells too.
+    auto dropCells = [&sheet] { sheet.drainCells([](const CellView &) {}); };
+    std::shared_ptr<const SheetTable> table;
+    try {
+        table = readSheetTable(sheet, &sheet, dateSystem);
+    } catch (...) {
+        dropCells();
+        throw;
+    }
+    dropCells();
+    return table;
 }
 
 } // namespace tabrix::sheets

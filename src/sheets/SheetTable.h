@@ -14,7 +14,8 @@
 //   currency format; only dates (numbers in a date format) -> ftDateTime; only
 //   booleans -> ftBoolean; anything else -> ftWideString, in which numbers,
 //   dates and booleans are written as the sheet shows them in the General
-//   format. Error cells are null. A column without values is ftWideString.
+//   format. Error cells are null, and so is a number that is not a number (NaN),
+//   as the database reads it. A column without values is ftWideString.
 // - A worksheet without any value reads as one field F1 and no records.
 
 #include "sheets/ResultTable.h"
@@ -91,5 +92,10 @@ std::vector<std::string> uniqueFieldNames(std::vector<std::string> headers);
 // Reads the worksheet as a table. Throws QueryError when its area has more
 // columns or cells than a table may have.
 std::shared_ptr<const SheetTable> buildSheetTable(const workbook::Worksheet &sheet, workbook::DateSystem dateSystem);
+// The same, taking the cells out of the worksheet while the table is filled
+// (Worksheet::drainCells), so that the worksheet's cells and the table are not
+// held whole at the same time. The worksheet keeps its name, merges and layout
+// but no cells (none either when this throws).
+std::shared_ptr<const SheetTable> buildSheetTable(workbook::Worksheet &&sheet, workbook::DateSystem dateSystem);
 
 } // namespace tabrix::sheets

@@ -283,6 +283,35 @@ bool SqlStatement::empty() const
     return nextSolid(0) == tokens_.size();
 }
 
+bool SqlStatement::selectsWholeSheet() const
+{
+    auto isWord = [&](size_t t, std::string_view word) {
+        return t < tokens_.size() && tokens_[t].kind == Kind::Word && lowerAscii(tokens_[t].text) == word;
+    };
+    const size_t select = nextSolid(0);
+    const size_t star = nextSolid(select + 1);
+    const size_t from = nextSolid(star + 1);
+    const size_t sheet = nextSolid(from + 1);
+    if (!isWord(select, "select") || star >= tokens_.size() || tokens_[star].kind != Kind::Punct
+        || tokens_[star].text != "*" || !isWord(from, "from") || sheet >= tokens_.size()
+        || tokens_[sheet].kind != Kind::Sheet)
+        return false;
+    size_t next = nextSolid(sheet + 1);
+    if (next == tokens_.size())
+        return true;
+    // An alias, as findAliases() reads one: a name that is no clause word,
+    // bracketed, or in double quotes or backquotes.
+    if (isWord(next, "as"))
+        next = nextSolid(next + 1);
+    if (next >= tokens_.size())
+        return false;
+    const Token &alias = tokens_[next];
+    const bool isAlias = (alias.kind == Kind::Word && !isClauseWord(lowerAscii(alias.text)))
+                         || alias.kind == Kind::Bracket
+                         || (alias.kind == Kind::Verbatim && (alias.text[0] == '"' || alias.text[0] == '`'));
+    return isAlias && nextSolid(next + 1) == tokens_.size();
+}
+
 void SqlStatement::findAliases()
 {
     for (size_t t = 0; t < tokens_.size(); ++t) {

@@ -45,6 +45,11 @@ public:
     // The worksheet references in the order they appear.
     const std::vector<SheetReference> &sheetReferences() const { return references_; }
 
+    // True when the statement is "select * from" one worksheet reference,
+    // with an alias or without, and nothing else: its result is the
+    // worksheet's table as it is.
+    bool selectsWholeSheet() const;
+
     // The text for the database, with reference i replaced by the table
     // `tableNames[i]` (quoted here).
     std::string toSqlite(const std::vector<std::string> &tableNames) const;

@@ -7,6 +7,10 @@
 #include <functional>
 #include <stdexcept>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tabrix::workbook {
 
 // ---------------------------------------------------------------------------
@@ -259,8 +263,25 @@ enum StoredType : uint32_t { StoredEmpty = 0, StoredNumber = 1, StoredText = 2, 
 constexpr uint32_t kColumnMask = 0x3FFF;
 constexpr uint32_t kTypeShift = 14;
 constexpr uint32_t kStyleShift = 16;
-constexpr uint32_t kSharedText = 1;   // payload high word of a text from the shared-string table
 constexpr uint32_t kErrorPayload = 1; // payload high word of an error (a boolean has 0)
+
+// The payload of a text cell: where the text is, by the top two bits.
+//   own text in a chunk: chunk (bits 37-61), place in the chunk (17-36), length (0-16)
+//   shared text:         the index in the shared-string table (bits 0-31)
+//   long own text:       the index in the long texts (bits 0-31)
+constexpr uint64_t kTextWhereMask = uint64_t(3) << 62;
+constexpr uint64_t kChunkText = 0;
+constexpr uint64_t kSharedText = uint64_t(1) << 62;
+constexpr uint64_t kLongText = uint64_t(2) << 62;
+constexpr unsigned kTextPlaceShift = 17;
+constexpr unsigned kTextChunkShift = 37;
+// A chunk holds at most 1 MiB (20 bits of place); the first ones less, so that
+// a worksheet with few texts takes little.
+constexpr size_t kTextChunkBytes = size_t(1) << 20;
+constexpr size_t kFirstTextChunkBytes = size_t(4) << 10;
+// The longest text kept in a chunk (17 bits of length); longer ones are kept
+// apart. With at most kMaxCells cells the chunks never run out of bits.
+constexpr size_t kLongestChunkText = size_t(1) << 16;
 
 uint32_t packedColumn(uint32_t colTypeStyle)
 {
@@ -274,14 +295,104 @@ uint32_t packedStyle(uint32_t colTypeStyle)
 {
     return colTypeStyle >> kStyleShift;
 }
+uint64_t payloadOf(const auto &cell)
+{
+    return uint64_t(cell.payloadHigh) << 32 | cell.payloadLow;
+}
 } // namespace
+
+void Worksheet::appendPacked(const PackedCell &cell) const
+{
+    if ((cellCount_ & kBlockMask) == 0) {
+        blocks_.emplace_back();
+        // The first block grows as cells come (a small sheet takes little);
+        // the others are made whole at once.
+        if (blocks_.size() > 1)
+            blocks_.back().reserve(kBlockCells);
+    }
+    blocks_.back().push_back(cell);
+    ++cellCount_;
+}
+
+void Worksheet::releaseBlock(size_t block)
+{
+    std::vector<PackedCell>().swap(blocks_[block]);
+#ifdef __GLIBC__
+    // The blocks came from the heap of the thread that read the sheet, which
+    // keeps what is freed for its own later use: every few blocks the freed
+    // pages go back to the system, so that whatever the cells become can use them.
+    constexpr size_t kBlocksBetweenTrims = 16;
+    if (block % kBlocksBetweenTrims == kBlocksBetweenTrims - 1)
+        malloc_trim(0);
+#endif
+}
+
+void Worksheet::clearCells()
+{
+    const bool large = blocks_.size() > 1;
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    cellCount_ = 0;
+    rows_.clear();
+    rows_.shrink_to_fit();
+    sorted_ = true;
+    textChunks_.clear();
+    textChunks_.shrink_to_fit();
+    longTexts_.clear();
+    longTexts_.shrink_to_fit();
+#ifdef __GLIBC__
+    if (large) // as in releaseBlock
+        malloc_trim(0);
+#endif
+}
+
+uint64_t Worksheet::storeText(std::string_view utf8)
+{
+    const size_t length = utf8.size();
+    if (length == 0)
+        return kChunkText; // chunk 0, place 0, length 0: never looked up
+    if (length > kLongestChunkText) {
+        longTexts_.emplace_back(utf8);
+        return kLongText | (longTexts_.size() - 1);
+    }
+    if (textChunks_.empty() || textChunks_.back().size() + length > textChunks_.back().capacity()
+        || textChunks_.back().size() + length > kTextChunkBytes) {
+        // A new chunk: the chunks written so far (where `utf8` may point) do not move.
+        const size_t room = std::min(kTextChunkBytes, kFirstTextChunkBytes << std::min<size_t>(textChunks_.size(), 8));
+        std::string chunk;
+        chunk.reserve(std::max(room, length));
+        textChunks_.push_back(std::move(chunk));
+    }
+    std::string &chunk = textChunks_.back();
+    const size_t place = chunk.size();
+    chunk.append(utf8.data(), length);
+    return uint64_t(textChunks_.size() - 1) << kTextChunkShift | uint64_t(place) << kTextPlaceShift | length;
+}
+
+std::string_view Worksheet::storedText(uint64_t payload) const
+{
+    switch (payload & kTextWhereMask) {
+    case kSharedText:
+        return (*sharedStrings_)[uint32_t(payload)];
+    case kLongText:
+        return longTexts_[uint32_t(payload)];
+    default: {
+        const size_t length = payload & (kLongestChunkText * 2 - 1);
+        if (length == 0)
+            return {};
+        const size_t place = (payload >> kTextPlaceShift) & (kTextChunkBytes - 1);
+        const size_t chunk = (payload & ~kTextWhereMask) >> kTextChunkShift;
+        return std::string_view(textChunks_[chunk]).substr(place, length);
+    }
+    }
+}
 
 void Worksheet::put(uint32_t row, uint32_t col, CellType type, uint64_t payload, uint32_t style)
 {
     static_assert(kMaxColumns - 1 <= kColumnMask);
     if (row >= kMaxRows || col >= kMaxColumns)
         throw std::out_of_range("cell address beyond the worksheet limits");
-    if (cells_.size() >= kMaxCells)
+    if (cellCount_ >= kMaxCells)
         throw std::length_error("too many cells in one worksheet");
     uint32_t stored = StoredEmpty;
     switch (type) {
@@ -306,11 +417,11 @@ void Worksheet::put(uint32_t row, uint32_t col, CellType type, uint64_t payload,
     if (rows_.empty() || rows_.back().row != row) {
         if (!rows_.empty() && row < rows_.back().row)
             sorted_ = false;
-        rows_.push_back(RowRun{row, uint32_t(cells_.size())});
-    } else if (col <= packedColumn(cells_.back().colTypeStyle)) {
+        rows_.push_back(RowRun{row, uint32_t(cellCount_)});
+    } else if (col <= packedColumn(packedAt(cellCount_ - 1).colTypeStyle)) {
         sorted_ = false;
     }
-    cells_.push_back(cell);
+    appendPacked(cell);
 }
 
 void Worksheet::setNumber(uint32_t row, uint32_t col, double value, uint32_t style)
@@ -324,8 +435,9 @@ void Worksheet::setText(uint32_t row, uint32_t col, std::string_view utf8, uint3
 {
     if (row >= kMaxRows || col >= kMaxColumns)
         throw std::out_of_range("cell address beyond the worksheet limits");
-    ownStrings_.emplace_back(utf8);
-    put(row, col, CellType::Text, uint64_t(ownStrings_.size() - 1), style);
+    if (cellCount_ >= kMaxCells)
+        throw std::length_error("too many cells in one worksheet");
+    put(row, col, CellType::Text, storeText(utf8), style);
 }
 
 void Worksheet::setBoolean(uint32_t row, uint32_t col, bool value, uint32_t style)
@@ -352,12 +464,13 @@ void Worksheet::setSharedText(uint32_t row, uint32_t col, uint32_t sharedIndex, 
 {
     if (!sharedStrings_ || sharedIndex >= sharedStrings_->size())
         throw std::out_of_range("shared string index out of range");
-    put(row, col, CellType::Text, uint64_t(kSharedText) << 32 | sharedIndex, style);
+    put(row, col, CellType::Text, kSharedText | sharedIndex, style);
 }
 
 void Worksheet::reserveCells(size_t count)
 {
-    cells_.reserve(std::min(count, kMaxCells));
+    // The blocks themselves are made as cells come; only the list of them is reserved.
+    blocks_.reserve(std::min(count, kMaxCells) / kBlockCells + 1);
 }
 
 void Worksheet::normalize() const
@@ -372,23 +485,24 @@ void Worksheet::normalize() const
         PackedCell cell;
     };
     std::vector<Addressed> all;
-    all.reserve(cells_.size());
+    all.reserve(cellCount_);
     for (size_t r = 0; r < rows_.size(); ++r) {
         for (size_t i = rows_[r].first, end = runEnd(r); i < end; ++i)
-            all.push_back(Addressed{uint64_t(rows_[r].row) << 16 | packedColumn(cells_[i].colTypeStyle), cells_[i]});
+            all.push_back(
+                Addressed{uint64_t(rows_[r].row) << 16 | packedColumn(packedAt(i).colTypeStyle), packedAt(i)});
     }
     std::stable_sort(all.begin(), all.end(), [](const Addressed &a, const Addressed &b) { return a.key < b.key; });
-    cells_.clear();
+    blocks_.clear();
+    cellCount_ = 0;
     rows_.clear();
     for (size_t i = 0; i < all.size(); ++i) {
         if (i + 1 < all.size() && all[i].key == all[i + 1].key)
             continue;
         const auto row = uint32_t(all[i].key >> 16);
         if (rows_.empty() || rows_.back().row != row)
-            rows_.push_back(RowRun{row, uint32_t(cells_.size())});
-        cells_.push_back(all[i].cell);
+            rows_.push_back(RowRun{row, uint32_t(cellCount_)});
+        appendPacked(all[i].cell);
     }
-    cells_.shrink_to_fit();
     rows_.shrink_to_fit();
     sorted_ = true;
 }
@@ -396,7 +510,7 @@ void Worksheet::normalize() const
 size_t Worksheet::cellCount() const
 {
     normalize();
-    return cells_.size();
+    return cellCount_;
 }
 
 uint32_t Worksheet::rowOf(size_t index) const
@@ -414,17 +528,14 @@ CellView Worksheet::view(const PackedCell &cell, uint32_t row) const
     v.style = packedStyle(cell.colTypeStyle);
     switch (packedType(cell.colTypeStyle)) {
     case StoredNumber: {
-        const uint64_t bits = uint64_t(cell.payloadHigh) << 32 | cell.payloadLow;
+        const uint64_t bits = payloadOf(cell);
         v.type = CellType::Number;
         std::memcpy(&v.number, &bits, sizeof v.number);
         break;
     }
     case StoredText:
         v.type = CellType::Text;
-        if (cell.payloadHigh == kSharedText)
-            v.text = (*sharedStrings_)[cell.payloadLow];
-        else
-            v.text = ownStrings_[cell.payloadLow];
+        v.text = storedText(payloadOf(cell));
         break;
     case StoredOther:
         if (cell.payloadHigh == kErrorPayload) {
@@ -445,9 +556,9 @@ CellView Worksheet::view(const PackedCell &cell, uint32_t row) const
 CellView Worksheet::cellAt(size_t index) const
 {
     normalize();
-    if (index >= cells_.size())
+    if (index >= cellCount_)
         throw std::out_of_range("cell index out of range");
-    return view(cells_[index], rowOf(index));
+    return view(packedAt(index), rowOf(index));
 }
 
 std::optional<CellView> Worksheet::find(uint32_t row, uint32_t col) const
@@ -457,13 +568,21 @@ std::optional<CellView> Worksheet::find(uint32_t row, uint32_t col) const
                                 [](const RowRun &r, uint32_t wanted) { return r.row < wanted; });
     if (run == rows_.end() || run->row != row)
         return std::nullopt;
-    const auto first = cells_.begin() + run->first;
-    const auto last = cells_.begin() + runEnd(size_t(run - rows_.begin()));
-    auto it = std::lower_bound(
-        first, last, col, [](const PackedCell &c, uint32_t wanted) { return packedColumn(c.colTypeStyle) < wanted; });
-    if (it == last || packedColumn(it->colTypeStyle) != col)
+    // The first cell of the run at or past `col`.
+    size_t first = run->first;
+    size_t count = runEnd(size_t(run - rows_.begin())) - first;
+    while (count > 0) {
+        const size_t half = count / 2;
+        if (packedColumn(packedAt(first + half).colTypeStyle) < col) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (first == runEnd(size_t(run - rows_.begin())) || packedColumn(packedAt(first).colTypeStyle) != col)
         return std::nullopt;
-    return view(*it, row);
+    return view(packedAt(first), row);
 }
 
 std::optional<CellRange> Worksheet::usedRange() const

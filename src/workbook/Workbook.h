@@ -240,9 +240,9 @@ public:
     // searches for the row of its index). Valid until the worksheet changes.
     class CellCursor {
     public:
-        bool atEnd() const { return index_ >= sheet_->cells_.size(); }
+        bool atEnd() const { return index_ >= sheet_->cellCount_; }
         uint32_t row() const { return sheet_->rows_[run_].row; }
-        CellView operator*() const { return sheet_->view(sheet_->cells_[index_], row()); }
+        CellView operator*() const { return sheet_->view(sheet_->packedAt(index_), row()); }
         CellCursor &operator++()
         {
             if (++index_ == runEnd_)
@@ -269,6 +269,32 @@ public:
         for (CellCursor cell = firstCell(); !cell.atEnd(); ++cell)
             visit(*cell);
     }
+    // Visits every cell as forEachCell does and removes the cells meanwhile,
+    // giving back the memory of each block of cells once it has been visited
+    // (the texts go when the last cell has been visited), so that whoever
+    // turns the cells into something else needs little more memory than the
+    // larger of the two. Afterwards the worksheet has no cells; its name,
+    // styles, merges and layout stay. Should `visit` throw, the cells are gone
+    // all the same.
+    template <typename F>
+    void drainCells(F &&visit)
+    {
+        normalize();
+        try {
+            size_t index = 0;
+            for (size_t run = 0; run < rows_.size(); ++run) {
+                for (const size_t end = runEnd(run); index < end; ++index) {
+                    visit(view(packedAt(index), rows_[run].row));
+                    if ((index & kBlockMask) == kBlockMask)
+                        releaseBlock(index >> kBlockShift);
+                }
+            }
+        } catch (...) {
+            clearCells();
+            throw;
+        }
+        clearCells();
+    }
 
     // The smallest range holding every cell with a value or a style other than
     // the default; nothing for a worksheet without such cells.
@@ -293,7 +319,7 @@ public:
     void setDefaultRowHeight(double points) { defaultRowHeight_ = points; }
 
 private:
-    // 12 bytes a cell: the payload (number bits, string reference, boolean or
+    // 12 bytes a cell: the payload (number bits, text reference, boolean or
     // error code) as two words, so that the cell needs only 4-byte alignment,
     // and one word with the column, the type and the style. The row is kept once
     // per run of cells in the same row (RowRun), which for the row-by-row order
@@ -308,11 +334,25 @@ private:
         uint32_t row;
         uint32_t first; // index of the run's first cell; it runs to the next run's first
     };
+    // The cells are kept in blocks of kBlockCells (all full but the last), so
+    // that a large worksheet grows without moving its cells and can be given
+    // back block by block (drainCells).
+    static constexpr unsigned kBlockShift = 16;
+    static constexpr size_t kBlockCells = size_t(1) << kBlockShift;
+    static constexpr size_t kBlockMask = kBlockCells - 1;
 
     void put(uint32_t row, uint32_t col, CellType type, uint64_t payload, uint32_t style);
+    void appendPacked(const PackedCell &cell) const;
+    const PackedCell &packedAt(size_t index) const { return blocks_[index >> kBlockShift][index & kBlockMask]; }
+    void clearCells();
+    // Frees a block of cells that drainCells has visited.
+    void releaseBlock(size_t block);
+    // Keeps a text not in the shared-string table; returns its payload.
+    uint64_t storeText(std::string_view utf8);
+    std::string_view storedText(uint64_t payload) const;
     void normalize() const;
     // One past the last cell of row run `run` (the cell count past the last run).
-    size_t runEnd(size_t run) const { return run + 1 < rows_.size() ? rows_[run + 1].first : cells_.size(); }
+    size_t runEnd(size_t run) const { return run + 1 < rows_.size() ? rows_[run + 1].first : cellCount_; }
     uint32_t rowOf(size_t index) const;
     CellView view(const PackedCell &cell, uint32_t row) const;
 
@@ -320,8 +360,16 @@ private:
     SheetVisibility visibility_ = SheetVisibility::Visible;
     std::shared_ptr<StyleTable> styles_;
     std::shared_ptr<const std::vector<std::string>> sharedStrings_;
-    std::vector<std::string> ownStrings_;
-    mutable std::vector<PackedCell> cells_;
+    // The texts of the worksheet's own (not shared) text cells, one after the
+    // other in chunks of at most 1 MiB: a text costs its bytes, not a string
+    // object. A chunk is made with room for what it will hold and is not
+    // grown, so that a text written never moves (a chunk of a copied
+    // worksheet may be). Texts longer than 64 KiB are kept apart, one string
+    // each.
+    std::vector<std::string> textChunks_;
+    std::vector<std::string> longTexts_;
+    mutable std::vector<std::vector<PackedCell>> blocks_;
+    mutable size_t cellCount_ = 0;
     mutable std::vector<RowRun> rows_;
     mutable bool sorted_ = true;
     std::vector<CellRange> merges_;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace tabrix;
 using namespace tabrix::sheets;
@@ -99,6 +101,66 @@ TEST_F(EngineTest, WholeSheet)
     EXPECT_EQ(namesOf(*r), (Strings{"工号", "姓名", "基本工资"}));
     EXPECT_EQ(typesOf(*r), (Strings{"ftFloat", "ftWideString", "ftCurrency"}));
     EXPECT_EQ(rowsOf(*r), (Table{{"1", "张三", "5000"}, {"2", "李四", "6000"}, {"3", "王五", "7000"}}));
+}
+
+// "select *" of one worksheet is its table as it is, without the database
+// going through it: the same names, types and values as through the database
+// (a condition that holds for every row makes it go through the database),
+// and edits of that result stay in it.
+TEST_F(EngineTest, AWholeSheetIsWhatTheDatabaseGivesAndEditsStayInTheResult)
+{
+    workbook::Workbook book;
+    const uint32_t yuan = formatStyle(book, "￥#,##0.00");
+    const uint32_t date = formatStyle(book, "yyyy-mm-dd");
+    auto &s = book.addSheet("S");
+    fill(s, {{"数", "钱", "日期", "是否", "混合", "空", "文字"}});
+    for (uint32_t r = 1; r <= 40; ++r) {
+        if (r % 9 == 0)
+            continue; // an empty row
+        s.setNumber(r, 0, r % 5 == 0 ? -0.0 : r * 1.25);
+        s.setNumber(r, 1, r * 100, yuan);
+        s.setNumber(r, 2, 45000 + r + 0.5, date);
+        s.setBoolean(r, 3, r % 2 == 0);
+        if (r % 4 == 0)
+            s.setNumber(r, 4, r);
+        else if (r % 4 == 1)
+            s.setNumber(r, 4, 45000, date);
+        else if (r % 4 == 2)
+            s.setBoolean(r, 4, false);
+        else
+            s.setText(r, 4, " ");
+        s.setText(r, 6, r % 3 == 0 ? std::string("a\0\"b,", 5) : "文" + std::to_string(r));
+    }
+    s.setNumber(7, 0, std::numeric_limits<double>::infinity());
+    s.setNumber(8, 0, std::nan(""));
+    s.setError(10, 1, workbook::CellError::NA);
+    loader->put("/x/whole.xlsx", std::move(book));
+    loader->put("/x/none.xlsx", makeBook({{"无", {}}}));
+
+    for (const std::string &src : {source("Excel 12.0", "/x/whole.xlsx", "S$"), source("Excel 8.0", kPeople, "空表$"),
+                                   source("Excel 8.0", kPeople, "基本$"), source("Excel 12.0", "/x/none.xlsx", "无$")}) {
+        const auto whole = run("select * from " + src);
+        const auto throughDatabase = run("select * from " + src + " where 1=1");
+        EXPECT_EQ(tableDifference(*whole, *throughDatabase), "") << src;
+        const auto again = run("select * from " + src + " as T0");
+        for (size_t c = 0; c < whole->columnCount() && whole->rowCount() > 0; ++c)
+            if (whole->kind(0, c) == ValueKind::Text) // the same cells, not a copy of them
+                EXPECT_EQ(again->text(0, c).data(), whole->text(0, c).data()) << src;
+    }
+
+    const std::string src = source("Excel 12.0", "/x/whole.xlsx", "S$");
+    const auto expected = run("select * from " + src + " where 1=1");
+    const auto edited = run("select * from " + src);
+    edited->setText(0, 6, "改");
+    edited->setNumber(1, 0, 99);
+    edited->removeRows({2, 3});
+    edited->appendRow();
+    EXPECT_EQ(rowsOf(*edited)[0][6], "改");
+    EXPECT_EQ(edited->rowCount(), expected->rowCount() - 1);
+    const int reads = loader->reads;
+    EXPECT_EQ(tableDifference(*run("select * from " + src), *expected), "");
+    EXPECT_EQ(tableDifference(*run("select * from " + src + " where 1=1"), *expected), "");
+    EXPECT_EQ(loader->reads, reads);
 }
 
 TEST_F(EngineTest, TopOneGivesTheFieldsAlsoWithoutRecords)

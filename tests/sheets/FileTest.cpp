@@ -11,6 +11,8 @@
 #include "sheets/Query.h"
 #include "sheets/QueryError.h"
 #include "sheets/SheetSource.h"
+#include "sheets/SheetTable.h"
+#include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 using namespace tabrix;
 using namespace tabrix::sheets;
@@ -212,4 +215,50 @@ TEST(CorpusFiles, EachSheetGivesRowsOrAnError)
         }
     }
     EXPECT_GT(sheets, 50u);
+}
+
+TEST(CorpusFiles, TablesThatTakeTheWorksheetsCellsEqualTablesReadFromThem)
+{
+    // The engine builds its tables taking the cells out of the worksheets it
+    // reads; on other programs' files that gives what reading them gives.
+    size_t compared = 0;
+    for (const auto &entry : fs::directory_iterator(TABRIX_CORPUS_DIR)) {
+        const std::string path = entry.path().string();
+        if (path.ends_with(".md"))
+            continue;
+        std::unique_ptr<workbook::WorkbookReader> reader;
+        try {
+            reader = workbook::openWorkbook(path);
+        } catch (const workbook::WorkbookError &) {
+            continue;
+        }
+        for (size_t i = 0; i < reader->sheets().size(); ++i) {
+            if (reader->sheets()[i].kind != workbook::SheetKind::Worksheet)
+                continue;
+            std::optional<workbook::Worksheet> sheet;
+            try {
+                sheet = reader->readSheet(i);
+            } catch (const workbook::WorkbookError &) {
+                continue;
+            }
+            std::shared_ptr<const SheetTable> read, taken;
+            std::string readError, takenError;
+            try {
+                read = buildSheetTable(*sheet, reader->dateSystem());
+            } catch (const QueryError &e) {
+                readError = e.what();
+            }
+            try {
+                taken = buildSheetTable(std::move(*sheet), reader->dateSystem());
+            } catch (const QueryError &e) {
+                takenError = e.what();
+            }
+            EXPECT_EQ(readError, takenError) << path << " " << i;
+            if (read && taken) {
+                EXPECT_EQ(tableDifference(read->data(), taken->data()), "") << path << " " << i;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 50u);
 }

@@ -154,4 +154,26 @@ inline std::vector<std::string> typesOf(const ResultTable &table)
     return types;
 }
 
+// The first difference between two results (fields, row count, or a cell's
+// kind, number bits or text), as a text; empty when they are the same.
+inline std::string tableDifference(const ResultTable &a, const ResultTable &b)
+{
+    if (a.columnCount() != b.columnCount() || a.rowCount() != b.rowCount())
+        return "shape " + std::to_string(a.rowCount()) + "x" + std::to_string(a.columnCount()) + " against "
+               + std::to_string(b.rowCount()) + "x" + std::to_string(b.columnCount());
+    for (size_t c = 0; c < a.columnCount(); ++c)
+        if (a.field(c).name != b.field(c).name || a.field(c).type != b.field(c).type)
+            return "field " + std::to_string(c) + ": " + a.field(c).name + " " + std::string(fieldTypeName(a.field(c).type))
+                   + " against " + b.field(c).name + " " + std::string(fieldTypeName(b.field(c).type));
+    for (size_t r = 0; r < a.rowCount(); ++r)
+        for (size_t c = 0; c < a.columnCount(); ++c) {
+            const Value x = a.value(r, c), y = b.value(r, c);
+            const bool sameNumber = x.number == y.number || (x.number != x.number && y.number != y.number);
+            if (x.kind != y.kind || !sameNumber || x.text != y.text)
+                return "cell " + std::to_string(r) + "," + std::to_string(c) + ": " + plainValueText(x) + " against "
+                       + plainValueText(y);
+        }
+    return {};
+}
+
 } // namespace tabrix::sheets::test

@@ -7,15 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tabrix;
 using namespace tabrix::sheets;
 using namespace tabrix::sheets::test;
 using Strings = std::vector<std::string>;
 
 namespace {
+// The table read from the worksheet, checked against the table that takes the
+// cells out of a copy of it (as the engine builds its tables).
 std::shared_ptr<const SheetTable> tableOf(const workbook::Workbook &book, size_t sheet = 0)
 {
-    return buildSheetTable(book.sheets().at(sheet), book.dateSystem());
+    const auto read = buildSheetTable(book.sheets().at(sheet), book.dateSystem());
+    workbook::Worksheet copy = book.sheets().at(sheet);
+    const auto taken = buildSheetTable(std::move(copy), book.dateSystem());
+    EXPECT_EQ(tableDifference(read->data(), taken->data()), "");
+    EXPECT_EQ(copy.cellCount(), 0u); // NOLINT(bugprone-use-after-move): the cells were taken
+    EXPECT_EQ(copy.merges(), book.sheets().at(sheet).merges());
+    return taken;
 }
 } // namespace
 
@@ -89,6 +99,54 @@ TEST(SheetTable, ColumnTypesFromAllCells)
     for (const auto &row : rows)
         mixed.push_back(row[5]);
     EXPECT_EQ(mixed, (Strings{"1E+15", "abc", "2023-03-15", "TRUE", "12:00:00", "0.3"}));
+}
+
+// A sheet of many blocks of cells, written out of order, with empty rows,
+// empty texts, errors and styled cells around the area, and a number that is
+// not a number: both ways of reading it (tableOf) give the same table, which
+// holds what the sheet shows.
+TEST(SheetTable, LargeSheetsWithGapsReadTheSameWhenTheirCellsAreTaken)
+{
+    workbook::Workbook book;
+    auto &s = book.addSheet("S");
+    const uint32_t date = formatStyle(book, "yyyy-mm-dd");
+    const uint32_t yuan = formatStyle(book, "￥#,##0.00");
+    const uint32_t rows = 70000;
+    s.setBlank(0, 0, yuan); // styled, before the area
+    for (uint32_t r = rows; r >= 1; --r) {
+        const uint32_t row = r + 1;
+        if (r % 1000 == 500)
+            continue; // an empty row
+        s.setNumber(row, 1, r);
+        s.setNumber(row, 2, r * 0.5, yuan);
+        s.setNumber(row, 3, 45000 + r % 400, date);
+        if (r % 4 == 0)
+            s.setText(row, 4, "第" + std::to_string(r));
+        else if (r % 4 == 1)
+            s.setNumber(row, 4, 45000 + r, date);
+        else if (r % 4 == 2)
+            s.setBoolean(row, 4, true);
+        else
+            s.setText(row, 4, ""); // no value
+        s.setError(row, 5, workbook::CellError::Div0);
+    }
+    fill(s, {{"编号", "金额", "日期", "混合", "错"}}, 1, 1);
+    s.setNumber(500, 1, std::nan(""));
+    s.setBlank(rows + 10, 1, yuan); // styled, below the area
+    s.setBlank(3, 40, yuan);        // and right of it
+    s.merges().push_back(workbook::CellRange{1, 1, 1, 2});
+
+    const auto t = tableOf(book);
+    EXPECT_EQ(typesOf(t->data()), (Strings{"ftFloat", "ftCurrency", "ftDateTime", "ftWideString", "ftWideString"}));
+    ASSERT_EQ(t->rowCount(), size_t(rows));
+    const auto shown = rowsOf(t->data());
+    EXPECT_EQ(shown[0], (Strings{"1", "0.5", "2023-03-16 00:00:00", "2023-03-16", "∅"}));
+    EXPECT_EQ(shown[1], (Strings{"2", "1", "2023-03-17 00:00:00", "TRUE", "∅"}));
+    EXPECT_EQ(shown[2], (Strings{"3", "1.5", "2023-03-18 00:00:00", "∅", "∅"}));
+    EXPECT_EQ(shown[3], (Strings{"4", "2", "2023-03-19 00:00:00", "第4", "∅"}));
+    EXPECT_EQ(shown[498][0], "∅"); // not a number
+    EXPECT_EQ(shown[499], (Strings{"∅", "∅", "∅", "∅", "∅"}));
+    EXPECT_EQ(shown[rows - 1][0], "70000");
 }
 
 TEST(SheetTable, DatesFollowTheWorkbooksDateSystem)
@@ -230,4 +288,37 @@ TEST(ResultTableRows, AppendedWithTheirCells)
     table.setText(1, 0, "x");
     EXPECT_EQ(rowsOf(table), (std::vector<Strings>{{"1.5", "甲", "TRUE"}, {"x", "", "∅"}}));
     EXPECT_EQ(table.kind(1, 1), ValueKind::Text);
+}
+
+// Copies share their columns until one changes them; each edit stays in the
+// table it was made in, also a text taken from the shared column itself.
+TEST(ResultTableRows, CopiesShareColumnsUntilOneChangesThem)
+{
+    ResultTable original(
+        {Field{"a", FieldType::ftFloat}, Field{"b", FieldType::ftWideString}, Field{"c", FieldType::ftDateTime}});
+    for (int i = 0; i < 3; ++i) {
+        const size_t r = original.appendRow();
+        original.setNumber(r, 0, i);
+        original.setText(r, 1, "行" + std::to_string(i));
+        original.setDateTime(r, 2, 45000 + i);
+    }
+    const auto before = rowsOf(original);
+
+    ResultTable copy = original;
+    EXPECT_EQ(copy.text(0, 1).data(), original.text(0, 1).data()); // shared, not copied
+    copy.setText(0, 1, copy.text(2, 1));
+    copy.setNumber(1, 0, 7);
+    copy.removeRows({2});
+    copy.appendRow();
+    copy.setValue(2, 2, Value{ValueKind::Boolean, 1, {}});
+    EXPECT_EQ(rowsOf(original), before);
+    EXPECT_EQ(rowsOf(copy), (std::vector<Strings>{{"0", "行2", "2023-03-15 00:00:00"},
+                                                  {"7", "行1", "2023-03-16 00:00:00"},
+                                                  {"∅", "∅", "TRUE"}}));
+
+    ResultTable second = original;
+    original.setNull(0, 2);
+    original.reserveRows(10);
+    EXPECT_EQ(rowsOf(second), before);
+    EXPECT_EQ(original.kind(0, 2), ValueKind::Null);
 }

@@ -66,6 +66,38 @@ TEST(SqlStatement, AliasesOfReferences)
     EXPECT_EQ(SqlStatement("select * from [Excel 8.0;database=/a.xls].[S$] where 1").sheetReferences()[0].alias, "");
 }
 
+TEST(SqlStatement, WholeSheetSelectsAreKnown)
+{
+    const std::string ref = "[Excel 8.0;database=/a b.xls].[S$]";
+    struct Case {
+        std::string text;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"select * from " + ref, true},
+        {"  SELECT  *\n FROM " + ref + " ;  ", true},
+        {"/* c */ select * from " + ref + " -- x", true},
+        {"select * from " + ref + " T0", true},
+        {"select * from " + ref + " as [别 名]", true},
+        {"select * from " + ref + " \"x\"", true},
+        {"select * from " + ref + " where 1", false},
+        {"select * from " + ref + " limit 5", false},
+        {"select * from " + ref + " order by 1", false},
+        {"select * from " + ref + " as", false},
+        {"select * from " + ref + " 'x'", false},
+        {"select * from " + ref + " T0, " + ref + " T1", false},
+        {"select * from " + ref + " union all select * from " + ref, false},
+        {"select distinct * from " + ref, false},
+        {"select top 5 * from " + ref, false},
+        {"select *, 1 from " + ref, false},
+        {"select [a] from " + ref, false},
+        {"select * from (" + ref + ")", false},
+        {"select * from [t]", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SqlStatement(c.text).selectsWholeSheet(), c.whole) << c.text;
+}
+
 TEST(SqlStatement, Translation)
 {
     struct Case {

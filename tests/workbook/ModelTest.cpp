@@ -127,6 +127,110 @@ TEST(Worksheet, SharedStringsAreRangeChecked)
     EXPECT_THROW(sheet.setSharedText(0, 0, 2), std::out_of_range);
 }
 
+// The own texts are kept in chunks, long ones apart: every length reads back,
+// whatever lies around it, in the worksheet, its copies and what it moved to.
+TEST(Worksheet, OwnTextsOfEveryLengthReadBackInCopiesAndMoves)
+{
+    const size_t lengths[] = {0,          1,          15,         16,         4095,           4096,
+                              4097,       65535,      65536,      65537,      (1u << 20) - 1, 1u << 20,
+                              (1u << 20) + 1, 3u << 20, 7};
+    auto textOf = [](size_t length, size_t seed) {
+        std::string t(length, 'a');
+        for (size_t i = 0; i < length; ++i)
+            t[i] = char('a' + (i * 7 + seed) % 26);
+        return t;
+    };
+    Worksheet sheet("S");
+    sheet.setSharedStrings(std::make_shared<std::vector<std::string>>(std::vector<std::string>{"共享"}));
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        expected.push_back(textOf(lengths[i], i));
+        sheet.setText(uint32_t(i), 0, expected.back(), uint32_t(i));
+        sheet.setSharedText(uint32_t(i), 1, 0);
+    }
+    // Many small texts across many chunks and blocks of cells, in Chinese too.
+    const uint32_t many = 150000;
+    for (uint32_t r = 0; r < many; ++r)
+        sheet.setText(100 + r, 2, r % 3 == 0 ? "研发中心" + std::to_string(r) : std::to_string(r));
+    // A text taken from the worksheet itself.
+    sheet.setText(0, 3, sheet.find(4, 0)->text);
+
+    auto check = [&](const Worksheet &s, const char *what) {
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const auto c = s.find(uint32_t(i), 0);
+            ASSERT_TRUE(c) << what << i;
+            EXPECT_EQ(c->type, CellType::Text) << what << i;
+            EXPECT_EQ(c->style, i) << what << i;
+            EXPECT_TRUE(c->text == expected[i]) << what << " length " << lengths[i];
+            EXPECT_EQ(s.find(uint32_t(i), 1)->text, "共享") << what << i;
+        }
+        for (uint32_t r = 0; r < many; r += 997)
+            EXPECT_EQ(s.find(100 + r, 2)->text, r % 3 == 0 ? "研发中心" + std::to_string(r) : std::to_string(r))
+                << what << r;
+        EXPECT_EQ(s.find(0, 3)->text, expected[4]) << what;
+        EXPECT_EQ(s.cellCount(), 2 * expected.size() + many + 1) << what;
+    };
+    check(sheet, "original ");
+
+    Worksheet copy = sheet;
+    check(copy, "copy ");
+    copy.setText(1, 0, "改过");
+    copy.setText(900000, 0, textOf(70000, 3));
+    EXPECT_EQ(copy.find(1, 0)->text, "改过");
+    EXPECT_EQ(copy.find(900000, 0)->text, textOf(70000, 3));
+    check(sheet, "original after the copy changed ");
+
+    const std::string_view before = sheet.find(6, 0)->text;
+    Worksheet moved = std::move(sheet);
+    check(moved, "moved ");
+    EXPECT_EQ(moved.find(6, 0)->text.data(), before.data()); // a move keeps the texts where they are
+}
+
+// Draining visits what forEachCell visits, in the same order, gives the
+// memory back and leaves a worksheet that still has its layout and takes cells.
+TEST(Worksheet, DrainingVisitsEveryCellOnceAndLeavesNone)
+{
+    Worksheet sheet("S");
+    const uint32_t rows = 70000; // more than one block of cells
+    for (uint32_t r = rows; r-- > 0;) { // out of order: sorted first
+        sheet.setNumber(r, 1, r);
+        sheet.setText(r, 0, "第" + std::to_string(r) + "行");
+    }
+    sheet.setText(5, 0, "replaced");
+    sheet.merges().push_back(CellRange{0, 0, 1, 1});
+    sheet.setColumnWidth(0, 20);
+
+    std::vector<std::string> seen, drained;
+    auto describe = [](const CellView &c) {
+        return std::to_string(c.row) + ":" + std::to_string(c.col) + "="
+               + (c.type == CellType::Text ? std::string(c.text) : std::to_string(c.number));
+    };
+    sheet.forEachCell([&](const CellView &c) { seen.push_back(describe(c)); });
+    sheet.drainCells([&](const CellView &c) { drained.push_back(describe(c)); });
+    ASSERT_EQ(seen.size(), 2u * rows);
+    EXPECT_EQ(drained, seen);
+    EXPECT_EQ(seen[10], "5:0=replaced");
+    EXPECT_EQ(sheet.cellCount(), 0u);
+    EXPECT_FALSE(sheet.find(5, 0));
+    EXPECT_FALSE(sheet.usedRange());
+    EXPECT_EQ(sheet.merges().size(), 1u);
+    EXPECT_EQ(sheet.columnWidth(0), 20);
+    sheet.setText(3, 3, "again");
+    EXPECT_EQ(sheet.find(3, 3)->text, "again");
+
+    // A visit that fails part of the way leaves no cells behind either.
+    Worksheet failing("F");
+    for (uint32_t r = 0; r < rows; ++r)
+        failing.setNumber(r, 0, r);
+    size_t visited = 0;
+    EXPECT_THROW(failing.drainCells([&](const CellView &) {
+        if (++visited == 66000)
+            throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(failing.cellCount(), 0u);
+}
+
 TEST(Workbook, StylesAreDeduplicatedAndRemappedWhenAdopting)
 {
     Worksheet foreign("外来");
