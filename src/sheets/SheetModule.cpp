@@ -192,6 +192,8 @@ int filter(sqlite3_vtab_cursor *base, int idxNum, const char *, int argc, sqlite
         looseKeyOfSql(argv[0], key);
         cursor->found = key.empty() ? std::span<const uint32_t>() : table.rowsWithLooseKey(size_t(-idxNum - 1), key);
         cursor->end = cursor->found.size();
+        for (size_t i = 0; i < cursor->end && i < 2; ++i)
+            table.data().prefetchRow(cursor->found[i]);
         return SQLITE_OK;
     }
     if (idxNum <= 0 || argc < 1)
@@ -224,14 +226,22 @@ int filter(sqlite3_vtab_cursor *base, int idxNum, const char *, int argc, sqlite
     default:
         break; // other comparisons convert values: scan, the database decides
     }
-    if (!cursor->scan)
+    if (!cursor->scan) {
         cursor->end = cursor->found.size();
+        for (size_t i = 0; i < cursor->end && i < 2; ++i)
+            table.data().prefetchRow(cursor->found[i]);
+    }
     return SQLITE_OK;
 }
 
 int next(sqlite3_vtab_cursor *base)
 {
-    ++reinterpret_cast<SheetCursor *>(base)->position;
+    auto *cursor = reinterpret_cast<SheetCursor *>(base);
+    // The rows of a lookup lie anywhere: fetch the next one's cells while the
+    // database works on this one.
+    if (!cursor->scan && cursor->position + 2 < cursor->end)
+        cursor->table->data().prefetchRow(cursor->found[cursor->position + 2]);
+    ++cursor->position;
     return SQLITE_OK;
 }
 
@@ -251,20 +261,21 @@ int column(sqlite3_vtab_cursor *base, sqlite3_context *context, int index)
         sqlite3_result_null(context);
         return SQLITE_OK;
     }
-    const Value value = data.value(row, col);
-    switch (value.kind) {
+    switch (data.kind(row, col)) {
     case ValueKind::Null:
         sqlite3_result_null(context);
         break;
     case ValueKind::Boolean:
-        sqlite3_result_int(context, value.number != 0 ? 1 : 0);
+        sqlite3_result_int(context, data.number(row, col) != 0 ? 1 : 0);
         break;
-    case ValueKind::Text:
+    case ValueKind::Text: {
         // The table outlives every statement that reads it.
-        sqlite3_result_text(context, value.text.data(), int(value.text.size()), SQLITE_STATIC);
+        const std::string_view text = data.text(row, col);
+        sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_STATIC);
         break;
+    }
     default:
-        sqlite3_result_double(context, value.number);
+        sqlite3_result_double(context, data.number(row, col));
         break;
     }
     return SQLITE_OK;

@@ -45,9 +45,9 @@ public:
     size_t columnCount() const { return data_.columnCount(); }
 
     // The rows (ascending) whose cell in `column` holds the number `value`
-    // (numbers, dates and booleans), or the text `text` compared byte for byte.
-    // The index of a column is built on first use; the view stays valid while
-    // the table lives.
+    // (numbers, dates and booleans; -0 equals 0, NaN equals nothing, as in the
+    // database), or the text `text` compared byte for byte. The index of a
+    // column is built on first use; the view stays valid while the table lives.
     std::span<const uint32_t> rowsWithNumber(size_t column, double value) const;
     std::span<const uint32_t> rowsWithText(size_t column, std::string_view text) const;
     // The rows whose cell in `column` has the loose key `looseKey` (LooseKey.h;
@@ -58,16 +58,24 @@ public:
     size_t memoryUsage() const;
 
 private:
+    // The rows of each distinct value of a column, found by one probe of a flat
+    // open-addressing table (joins look up every row's key; a lookup should
+    // touch a few cache lines, not a chain of nodes).
     struct ColumnIndex {
         bool built = false;
-        // The non-null rows: the numbers ordered by value, then the texts
-        // grouped by value; rows ascending within equal values.
-        std::vector<uint32_t> rows;
-        // Each text's run in `rows` [first, end): a lookup is one hash probe,
-        // not a search through the rows (joins look up every row's key).
-        std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> textRuns;
+        struct Slot {
+            uint32_t hash = 0;
+            uint32_t count = 0; // rows with this value; 0: an empty slot
+            uint32_t first = 0; // count 1: the row itself; otherwise where its rows start in `rows`
+        };
+        std::vector<Slot> slots;    // a power of two, at most 7/10 in use
+        std::vector<uint32_t> rows; // the rows of values met more than once, ascending per value
     };
     const ColumnIndex &index(size_t column) const;
+    struct IndexKey;
+    bool holdsKey(size_t column, uint32_t row, const IndexKey &key) const;
+    const ColumnIndex::Slot *findSlot(size_t column, const IndexKey &key) const;
+    std::span<const uint32_t> rowsOf(size_t column, const ColumnIndex::Slot *slot) const;
     struct LooseIndex {
         bool built = false;
         std::unordered_map<std::string, std::vector<uint32_t>> rows; // rows ascending per key
