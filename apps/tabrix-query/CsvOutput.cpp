@@ -89,6 +89,11 @@ void appendShortestNumber(std::string &out, double value)
         return;
     }
     char text[64];
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        // A whole number below 1E+15 is exact and written in full: its digits.
+        out.append(text, std::to_chars(text, text + sizeof text, int64_t(value)).ptr);
+        return;
+    }
     const char *const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
     const char *const start = text;
     const char *e = std::find(start, end, 'e');

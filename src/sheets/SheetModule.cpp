@@ -21,6 +21,14 @@ namespace {
 // looks up column c by its loose key.
 constexpr int kLooseMatchConstraint = SQLITE_INDEX_CONSTRAINT_FUNCTION;
 
+// The bytes of a text value. As a blob: asking for text would copy a text
+// that the worksheet table handed over (without a terminating zero) to add one.
+std::string_view textOfSql(sqlite3_value *value)
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_value_blob(value));
+    return std::string_view(bytes ? bytes : "", size_t(sqlite3_value_bytes(value)));
+}
+
 // The loose key of an SQL value into `out`; empty for null and for blanks only.
 void looseKeyOfSql(sqlite3_value *value, std::string &out)
 {
@@ -33,8 +41,7 @@ void looseKeyOfSql(sqlite3_value *value, std::string &out)
         looseKeyText(generalNumberText(sqlite3_value_double(value)), out);
         break;
     default: {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        looseKeyText(std::string_view(bytes ? bytes : "", size_t(sqlite3_value_bytes(value))), out);
+        looseKeyText(textOfSql(value), out);
     }
     }
 }
@@ -217,10 +224,8 @@ int filter(sqlite3_vtab_cursor *base, int idxNum, const char *, int argc, sqlite
         break;
     case SQLITE_TEXT:
         if (textColumn) {
-            const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-            const int length = sqlite3_value_bytes(value);
             cursor->scan = false;
-            cursor->found = table.rowsWithText(column, std::string_view(bytes ? bytes : "", size_t(length)));
+            cursor->found = table.rowsWithText(column, textOfSql(value));
         }
         break;
     default:

@@ -111,27 +111,53 @@ size_t slotCountFor(size_t values)
         slots *= 2;
     return slots;
 }
+
+constexpr size_t kLongestText = (size_t(1) << 24) - 1; // of a table's texts
+constexpr uint32_t kTextShape = uint32_t(1) << 31;     // or'ed with the length
+constexpr uint32_t kNumberShape = 1;
+constexpr size_t kInlineText = sizeof(uint64_t);
 } // namespace
 
 // A value of a column as the index compares it: a text byte for byte, a
 // number (also a date or boolean) by value; a text never equals a number.
 struct SheetTable::IndexKey {
-    bool text = false;
-    std::string_view bytes;
-    double number = 0;
     uint32_t hash = 0;
+    uint32_t shape = 0;
+    uint64_t value = 0;    // as a slot holds it (a longer text: not used)
+    std::string_view text; // a text's bytes
 
-    static IndexKey ofText(std::string_view t) { return {true, t, 0, textHash(t)}; }
-    static IndexKey ofNumber(double v) { return {false, {}, v, numberHash(v)}; }
+    static IndexKey ofText(std::string_view t)
+    {
+        IndexKey k{textHash(t), kTextShape | uint32_t(std::min(t.size(), kLongestText)), 0, t};
+        if (t.size() <= kInlineText)
+            std::memcpy(&k.value, t.data(), t.size());
+        return k;
+    }
+    static IndexKey ofNumber(double v)
+    {
+        if (v == 0)
+            v = 0; // -0 as 0
+        IndexKey k{numberHash(v), kNumberShape, 0, {}};
+        std::memcpy(&k.value, &v, sizeof v);
+        return k;
+    }
+    // The slot of this value, met first in `row` (a text's bytes the table's own).
+    ColumnIndex::Slot slot(uint32_t row) const
+    {
+        ColumnIndex::Slot s{hash, 0, row, shape, value};
+        if (shape != kNumberShape && text.size() > kInlineText)
+            s.value = reinterpret_cast<uintptr_t>(text.data()); // the table's own bytes, which stay put
+        return s;
+    }
+    bool heldBy(const ColumnIndex::Slot &s) const
+    {
+        if (s.hash != hash || s.shape != shape)
+            return false;
+        if (shape == kNumberShape || text.size() <= kInlineText)
+            return s.value == value;
+        return std::memcmp(reinterpret_cast<const char *>(uintptr_t(s.value)), text.data(), text.size()) == 0;
+    }
 };
-
-bool SheetTable::holdsKey(size_t column, uint32_t row, const IndexKey &key) const
-{
-    const ValueKind kind = data_.kind(row, column);
-    if (key.text)
-        return kind == ValueKind::Text && data_.text(row, column) == key.bytes;
-    return kind != ValueKind::Text && kind != ValueKind::Null && data_.number(row, column) == key.number;
-}
 
 const SheetTable::ColumnIndex::Slot *SheetTable::findSlot(size_t column, const IndexKey &key) const
 {
@@ -141,7 +167,7 @@ const SheetTable::ColumnIndex::Slot *SheetTable::findSlot(size_t column, const I
         const ColumnIndex::Slot &slot = ix.slots[i];
         if (slot.count == 0)
             return nullptr;
-        if (slot.hash == key.hash && holdsKey(column, slot.count == 1 ? slot.first : ix.rows[slot.first], key))
+        if (key.heldBy(slot))
             return &slot;
     }
 }
@@ -181,12 +207,11 @@ const SheetTable::ColumnIndex &SheetTable::index(size_t column) const
         const IndexKey key =
             kind == ValueKind::Text ? IndexKey::ofText(data_.text(r, column)) : IndexKey::ofNumber(number);
         size_t i = key.hash & mask;
-        // While building, `first` is each value's first row.
-        while (ix.slots[i].count != 0 && !(ix.slots[i].hash == key.hash && holdsKey(column, ix.slots[i].first, key)))
+        while (ix.slots[i].count != 0 && !key.heldBy(ix.slots[i]))
             i = (i + 1) & mask;
         ColumnIndex::Slot &slot = ix.slots[i];
         if (slot.count == 0) {
-            slot = {key.hash, 0, uint32_t(r)};
+            slot = key.slot(uint32_t(r));
             ++distinct;
         }
         if (++slot.count == 2)
@@ -238,6 +263,8 @@ std::span<const uint32_t> SheetTable::rowsWithNumber(size_t column, double value
 
 std::span<const uint32_t> SheetTable::rowsWithText(size_t column, std::string_view text) const
 {
+    if (text.size() > kLongestText)
+        return {}; // longer than any text of a table
     return rowsOf(column, findSlot(column, IndexKey::ofText(text)));
 }
 

@@ -63,17 +63,21 @@ private:
     // touch a few cache lines, not a chain of nodes).
     struct ColumnIndex {
         bool built = false;
+        // A value and its rows. The value is held in the slot, so that a
+        // lookup compares it there: a number's bits, a text of up to 8 bytes
+        // itself, a longer text by where its bytes lie in the table.
         struct Slot {
             uint32_t hash = 0;
             uint32_t count = 0; // rows with this value; 0: an empty slot
             uint32_t first = 0; // count 1: the row itself; otherwise where its rows start in `rows`
+            uint32_t shape = 0; // text: its length and kTextShape; number: kNumberShape
+            uint64_t value = 0;
         };
         std::vector<Slot> slots;    // a power of two, at most 7/10 in use
         std::vector<uint32_t> rows; // the rows of values met more than once, ascending per value
     };
     const ColumnIndex &index(size_t column) const;
     struct IndexKey;
-    bool holdsKey(size_t column, uint32_t row, const IndexKey &key) const;
     const ColumnIndex::Slot *findSlot(size_t column, const IndexKey &key) const;
     std::span<const uint32_t> rowsOf(size_t column, const ColumnIndex::Slot *slot) const;
     struct LooseIndex {

@@ -49,6 +49,9 @@ TEST(CsvOutput, NumbersAsTheirShortestExactText)
                              200000,
                              100,
                              3037,
+                             999999999999999,
+                             -999999999999999,
+                             4503599627370497,
                              0.5,
                              std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(),
@@ -57,7 +60,7 @@ TEST(CsvOutput, NumbersAsTheirShortestExactText)
         EXPECT_EQ(numberText(v), sheets::shortestNumberText(v)) << v;
     EXPECT_EQ(numberText(0.1 + 0.2), "0.30000000000000004");
     EXPECT_EQ(numberText(1e15), "1e+15");
-    // Any bit pattern, and numbers near every power of ten.
+    // Any bit pattern, numbers near every power of ten, whole numbers.
     std::mt19937_64 random(22);
     for (int i = 0; i < 200000; ++i) {
         const uint64_t bits = random();
@@ -65,6 +68,8 @@ TEST(CsvOutput, NumbersAsTheirShortestExactText)
         std::memcpy(&v, &bits, sizeof v);
         if (i % 2 == 1)
             v = std::ldexp(double(bits >> 11), -53) * std::pow(10.0, double(int(i % 40) - 20));
+        if (i % 4 == 3)
+            v = std::round(v) * (i % 8 == 3 ? -1 : 1); // whole numbers, small and large
         if (std::isnan(v))
             continue;
         ASSERT_EQ(numberText(v), sheets::shortestNumberText(v)) << v;
