@@ -18,7 +18,9 @@ namespace tabrix::sheets {
 
 namespace {
 // idxNum of a plan: 0 scans; c + 1 looks up column c by equality; -(c + 1)
-// looks up column c by its loose key.
+// looks up column c by its loose key; kOrderedScan + c reads every row in the
+// order of column c (an ORDER BY or GROUP BY on it needs no sort then).
+constexpr int kOrderedScan = 1 << 20;
 constexpr int kLooseMatchConstraint = SQLITE_INDEX_CONSTRAINT_FUNCTION;
 
 // The bytes of a text value. As a blob: asking for text would copy a text
@@ -167,6 +169,16 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info)
     info->idxNum = 0;
     info->estimatedCost = rows;
     info->estimatedRows = sqlite3_int64(rows);
+    // One column ascending, as the database would sort it (the column's own
+    // collation, binary: SQLite passes no other). Rows of equal values come
+    // in row order, as its own sort leaves them, so that aggregates over a
+    // group see them in the same order. Not for DISTINCT, which may want
+    // rows left out.
+    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn >= 0 && !info->aOrderBy[0].desc
+        && size_t(info->aOrderBy[0].iColumn) < table.columnCount() && sqlite3_vtab_distinct(info) <= 1) {
+        info->idxNum = kOrderedScan + info->aOrderBy[0].iColumn;
+        info->orderByConsumed = 1;
+    }
     return SQLITE_OK;
 }
 
@@ -201,6 +213,14 @@ int filter(sqlite3_vtab_cursor *base, int idxNum, const char *, int argc, sqlite
         cursor->end = cursor->found.size();
         for (size_t i = 0; i < cursor->end && i < 2; ++i)
             table.data().prefetchRow(cursor->found[i]);
+        return SQLITE_OK;
+    }
+    if (idxNum >= kOrderedScan) {
+        if (size_t(idxNum - kOrderedScan) < table.columnCount()) {
+            cursor->scan = false;
+            cursor->found = table.rowsInOrder(size_t(idxNum - kOrderedScan));
+            cursor->end = cursor->found.size();
+        }
         return SQLITE_OK;
     }
     if (idxNum <= 0 || argc < 1)

@@ -20,7 +20,8 @@ using workbook::CellView;
 // Column indexes
 
 SheetTable::SheetTable(ResultTable data)
-    : data_(std::move(data)), indexes_(data_.columnCount()), looseIndexes_(data_.columnCount())
+    : data_(std::move(data)), indexes_(data_.columnCount()), orders_(data_.columnCount()),
+      looseIndexes_(data_.columnCount())
 {}
 
 std::string looseKeyOf(const Value &value)
@@ -268,12 +269,61 @@ std::span<const uint32_t> SheetTable::rowsWithText(size_t column, std::string_vi
     return rowsOf(column, findSlot(column, IndexKey::ofText(text)));
 }
 
+std::span<const uint32_t> SheetTable::rowsInOrder(size_t column) const
+{
+    std::vector<uint32_t> &order = orders_.at(column);
+    const size_t n = data_.rowCount();
+    if (order.size() == n)
+        return order;
+    // Empty cells (and NaN, which the database sees as null) keep their row
+    // order; numbers and texts are sorted apart, ties by row.
+    // A text's first 8 bytes as a number that orders as they do: most texts
+    // are told apart by it without reading their bytes again.
+    struct Text {
+        uint64_t head;
+        std::string_view bytes;
+        uint32_t row;
+    };
+    std::vector<std::pair<double, uint32_t>> numbers;
+    std::vector<Text> texts;
+    order.reserve(n);
+    for (uint32_t r = 0; r < n; ++r) {
+        const ValueKind kind = data_.kind(r, column);
+        if (kind == ValueKind::Text) {
+            const std::string_view t = data_.text(r, column);
+            uint64_t head = 0;
+            for (size_t i = 0; i < 8; ++i)
+                head = head << 8 | (i < t.size() ? uint8_t(t[i]) : 0);
+            texts.push_back({head, t, r});
+        } else if (kind != ValueKind::Null && !std::isnan(data_.number(r, column))) {
+            numbers.emplace_back(data_.number(r, column), r);
+        } else {
+            order.push_back(r);
+        }
+    }
+    // Pairs compare by value, then row: -0 and 0 are equal values here too.
+    std::sort(numbers.begin(), numbers.end());
+    // Texts byte for byte (a text before those it begins), then by row.
+    std::sort(texts.begin(), texts.end(), [](const Text &a, const Text &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const int c = a.bytes.compare(b.bytes);
+        return c != 0 ? c < 0 : a.row < b.row;
+    });
+    for (const auto &[value, row] : numbers)
+        order.push_back(row);
+    for (const Text &t : texts)
+        order.push_back(t.row);
+    return order;
+}
+
 size_t SheetTable::memoryUsage() const
 {
     size_t bytes = data_.memoryUsage();
-    for (const ColumnIndex &ix : indexes_) {
+    for (const ColumnIndex &ix : indexes_)
         bytes += ix.rows.capacity() * sizeof(uint32_t) + ix.slots.capacity() * sizeof(ColumnIndex::Slot);
-    }
+    for (const std::vector<uint32_t> &order : orders_)
+        bytes += order.capacity() * sizeof(uint32_t);
     for (const LooseIndex &ix : looseIndexes_)
         bytes += ix.bytes;
     return bytes;

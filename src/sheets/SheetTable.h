@@ -54,6 +54,12 @@ public:
     // numbers by their General-format text). Built on first use, like the above.
     std::span<const uint32_t> rowsWithLooseKey(size_t column, const std::string &looseKey) const;
 
+    // Every row, in the order the database sorts the column's values: empty
+    // cells first, then numbers (also dates and booleans) by value, then
+    // texts byte for byte; equal values in row order, as the database's own
+    // sort leaves them. Built on first use, like the above.
+    std::span<const uint32_t> rowsInOrder(size_t column) const;
+
     // Bytes held (cells and indexes).
     size_t memoryUsage() const;
 
@@ -89,6 +95,7 @@ private:
 
     ResultTable data_;
     mutable std::vector<ColumnIndex> indexes_;
+    mutable std::vector<std::vector<uint32_t>> orders_; // rowsInOrder(), empty until built
     mutable std::vector<LooseIndex> looseIndexes_;
 };
 
