@@ -85,6 +85,9 @@ public:
     // or text places) ahead of their use: rows read in no order otherwise wait
     // for memory once per column.
     void prefetchRow(size_t row) const;
+    // The same for the bytes of the row's texts (once prefetchRow() brought
+    // their places in).
+    void prefetchRowTexts(size_t row) const;
 
     // --- Building: append a row of nulls, then set its cells; or append a
     // row with its cells (one per column, missing ones null) in one step.
@@ -153,6 +156,13 @@ inline std::string_view ResultTable::text(size_t row, size_t column) const
     const uint64_t p = c.payload[row];
     constexpr uint64_t lengthMask = (uint64_t(1) << 24) - 1;
     return std::string_view(c.arena.data() + (p >> 24), size_t(p & lengthMask));
+}
+
+inline void ResultTable::prefetchRowTexts(size_t row) const
+{
+    for (const Column &c : columns_)
+        if (c.kinds[row] == ValueKind::Text)
+            __builtin_prefetch(c.arena.data() + (c.payload[row] >> 24));
 }
 
 inline void ResultTable::prefetchRow(size_t row) const

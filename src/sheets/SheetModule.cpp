@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -87,6 +88,7 @@ struct SheetCursor {
     std::span<const uint32_t> found; // lookup result
     size_t position = 0;
     size_t end = 0;
+    size_t textsFetched = SIZE_MAX; // the row of a lookup whose texts were prefetched
 
     size_t row() const { return scan ? position : found[position]; }
 };
@@ -278,9 +280,14 @@ int eof(sqlite3_vtab_cursor *base)
 
 int column(sqlite3_vtab_cursor *base, sqlite3_context *context, int index)
 {
-    const auto *cursor = reinterpret_cast<SheetCursor *>(base);
+    auto *cursor = reinterpret_cast<SheetCursor *>(base);
     const ResultTable &data = cursor->table->data();
     const size_t row = cursor->row();
+    if (!cursor->scan && cursor->textsFetched != row) {
+        // The first cell read of a row found: its other texts are read soon.
+        cursor->textsFetched = row;
+        data.prefetchRowTexts(row);
+    }
     const auto col = size_t(index);
     if (index < 0 || col >= data.columnCount()) {
         sqlite3_result_null(context);
