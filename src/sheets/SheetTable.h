@@ -39,6 +39,9 @@ inline constexpr size_t kMaxTableCells = 100'000'000;
 class SheetTable {
 public:
     explicit SheetTable(ResultTable data);
+    // Not copied nor moved: its indexes point at its own texts.
+    SheetTable(const SheetTable &) = delete;
+    SheetTable &operator=(const SheetTable &) = delete;
 
     const ResultTable &data() const { return data_; }
     size_t rowCount() const { return data_.rowCount(); }
