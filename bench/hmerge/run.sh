@@ -5,9 +5,11 @@
 #     unticked and ticked, against pandas reading the three and merging them;
 #   - the outer variant on two such worksheets with 10% of the keys missing on
 #     each side, against pandas reading the two and merging them outer.
-#   - the join step alone against DuckDB (npm, @duckdb/node-api): the three
-#     worksheets loaded into in-memory tables first, then the page's own
-#     statement (tabrix-query join --sql) written to CSV (target: within 2x).
+#   - the join step alone against DuckDB (npm, @duckdb/node-api), like for
+#     like: on both sides the three worksheets loaded first (untimed), then the
+#     page's own statement (tabrix-query join --sql) run and its result written
+#     to CSV (Tabrix: hmerge_join_csv, with tabrix-query's CSV writer; target:
+#     within 2x). The page's ④ up to the grid is printed beside it for reference.
 # Prints both sides, the ratios (target: at least 5x) and what each run adds
 # over reading the worksheets (target: under 1 s), in wall-clock seconds and in
 # processor seconds (which a machine busy with other work disturbs less).
@@ -24,18 +26,20 @@ ours="$(best_of "$runs" "$bin/hmerge_bench_run" "$out" three) $(best_of "$runs" 
 echo "tabrix (best of $runs): $ours"
 peer="$(/usr/bin/python3 "$here/pandas_peer.py" "$out")"
 echo "pandas $(pandas_version) (one run): $peer"
+"$bin/tabrix-query" join --key 工号 --sheet "$out/工资.xlsx" '工资$' --sheet "$out/考勤.xlsx" '考勤$' \
+  --sheet "$out/社保.xlsx" '社保$' --sql >"$out/join.sql"
+joincsv="$("$bin/hmerge_join_csv" "$out/join.sql" "$out/tabrix_join.csv" "$runs")"
+echo "tabrix join step to CSV (best of $runs): $joincsv"
 duck=""
 if npm_peers; then
   for s in 工资 考勤 社保; do
     "$bin/tabrix-query" "select * from [Excel 8.0;database=$out/$s.xlsx].[$s\$]" >"$out/$s.csv"
   done
-  "$bin/tabrix-query" join --key 工号 --sheet "$out/工资.xlsx" '工资$' --sheet "$out/考勤.xlsx" '考勤$' \
-    --sheet "$out/社保.xlsx" '社保$' --sql >"$out/join.sql"
   duck="$(node "$here/duckdb_peer.js" "$out/join.sql" "$out/duckdb_join.csv" "工资\$=$out/工资.csv" \
     "考勤\$=$out/考勤.csv" "社保\$=$out/社保.csv")"
   echo "DuckDB (best of 3): $duck"
-  if [ "$(value duckdb_rows "$duck")" != "$(value join_rows "$ours")" ]; then
-    echo "MISMATCH: join_rows tabrix $(value join_rows "$ours"), DuckDB $(value duckdb_rows "$duck")"
+  if [ "$(value duckdb_rows "$duck")" != "$(value join_csv_rows "$joincsv")" ]; then
+    echo "MISMATCH: join_rows tabrix $(value join_csv_rows "$joincsv"), DuckDB $(value duckdb_rows "$duck")"
   fi
 fi
 
@@ -61,9 +65,13 @@ BEGIN {
   adds("outer variant (unticked)", o, oc, orr)
   adds("outer variant (numeric format)", of, ofc, orr)
 }'
-if [ -n "$duck" ]; then
-  awk -v j="$(value join_seconds "$ours")" -v jc="$(value join_cpu "$ours")" \
-      -v d="$(value duckdb_join_seconds "$duck")" -v dc="$(value duckdb_join_cpu "$duck")" -v drss="$(value peak_rss_kb "$duck")" 'BEGIN {
-    printf "join step: tabrix %.3f s (cpu %.3f s) to the grid shown, DuckDB %.3f s (cpu %.3f s, peak %.1f MB) in memory to CSV; ratio %.1fx (cpu %.1fx; target <= 2x: %s)\n", j, jc, d, dc, drss / 1024, j / d, jc / dc, (j <= 2 * d ? "met" : "NOT met")
-  }'
-fi
+awk -v j="$(value join_seconds "$ours")" -v jc="$(value join_cpu "$ours")" \
+    -v t="$(value join_csv_seconds "$joincsv")" -v tc="$(value join_csv_cpu "$joincsv")" \
+    -v d="$(value duckdb_join_seconds "$duck")" -v dc="$(value duckdb_join_cpu "$duck")" -v drss="$(value peak_rss_kb "$duck")" 'BEGIN {
+  printf "join step, page ④ to the grid shown (reference): tabrix %.3f s (cpu %.3f s)\n", j, jc
+  if (d == "") {
+    printf "join step in memory to CSV: tabrix %.3f s (cpu %.3f s); DuckDB left out\n", t, tc
+    exit
+  }
+  printf "join step in memory to CSV: tabrix %.3f s (cpu %.3f s), DuckDB %.3f s (cpu %.3f s, peak %.1f MB); ratio %.2fx (cpu %.2fx; target <= 2x: %s)\n", t, tc, d, dc, drss / 1024, t / d, tc / dc, (t <= 2 * d ? "met" : "NOT met")
+}'

@@ -143,6 +143,11 @@ struct Engine::Impl final : SheetTableSource {
 
     void openDatabase()
     {
+        // No count of the library's memory (nothing reads it): counting takes
+        // a process-wide lock at every allocation. Only possible before the
+        // library starts, so once and first.
+        static std::once_flag configured;
+        std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
         const int rc =
             sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {

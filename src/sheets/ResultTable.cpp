@@ -22,13 +22,6 @@ uint64_t doubleBits(double v)
     std::memcpy(&bits, &v, sizeof bits);
     return bits;
 }
-
-double bitsDouble(uint64_t bits)
-{
-    double v = 0;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 } // namespace
 
 std::string_view fieldTypeName(FieldType type)
@@ -57,42 +50,6 @@ ResultTable::Column &ResultTable::writable(size_t column)
     if (c.use_count() > 1)
         c = std::make_shared<Column>(*c);
     return *c;
-}
-
-Value ResultTable::value(size_t row, size_t column) const
-{
-    const Column &c = *columns_[column];
-    Value v;
-    v.kind = c.kinds[row];
-    switch (v.kind) {
-    case ValueKind::Null:
-        break;
-    case ValueKind::Text:
-        v.text = text(row, column);
-        break;
-    default:
-        v.number = bitsDouble(c.payload[row]);
-        break;
-    }
-    return v;
-}
-
-double ResultTable::number(size_t row, size_t column) const
-{
-    const Column &c = *columns_[column];
-    const ValueKind k = c.kinds[row];
-    if (k == ValueKind::Null || k == ValueKind::Text)
-        return 0;
-    return bitsDouble(c.payload[row]);
-}
-
-std::string_view ResultTable::text(size_t row, size_t column) const
-{
-    const Column &c = *columns_[column];
-    if (c.kinds[row] != ValueKind::Text)
-        return {};
-    const uint64_t p = c.payload[row];
-    return std::string_view(c.arena).substr(size_t(p >> 24), size_t(p & kMaxTextLength));
 }
 
 void ResultTable::reserveRows(size_t rows)

@@ -6,6 +6,7 @@
 // memory until it is edited).
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -84,6 +85,13 @@ public:
     // The number of a Number, DateTime or Boolean cell; 0 for others.
     double number(size_t row, size_t column) const;
     std::string_view text(size_t row, size_t column) const;
+    // Asks the processor to fetch the cells of a row (their kinds and numbers
+    // or text places) ahead of their use: rows read in no order otherwise wait
+    // for memory once per column.
+    void prefetchRow(size_t row) const;
+    // The same for the bytes of the row's texts (once prefetchRow() brought
+    // their places in).
+    void prefetchRowTexts(size_t row) const;
 
     // --- Building: append a row of nulls, then set its cells; or append a
     // row with its cells (one per column, missing ones null) in one step.
@@ -122,5 +130,54 @@ private:
 
     size_t rows_ = 0;
 };
+
+// The readers are inline: the database and the writers call them per cell.
+
+inline Value ResultTable::value(size_t row, size_t column) const
+{
+    Value v;
+    v.kind = columns_[column]->kinds[row];
+    if (v.kind == ValueKind::Text)
+        v.text = text(row, column);
+    else if (v.kind != ValueKind::Null)
+        v.number = number(row, column);
+    return v;
+}
+
+inline double ResultTable::number(size_t row, size_t column) const
+{
+    const Column &c = *columns_[column];
+    const ValueKind k = c.kinds[row];
+    if (k == ValueKind::Null || k == ValueKind::Text)
+        return 0;
+    double v = 0;
+    std::memcpy(&v, &c.payload[row], sizeof v);
+    return v;
+}
+
+inline std::string_view ResultTable::text(size_t row, size_t column) const
+{
+    const Column &c = *columns_[column];
+    if (c.kinds[row] != ValueKind::Text)
+        return {};
+    const uint64_t p = c.payload[row];
+    constexpr uint64_t lengthMask = (uint64_t(1) << 24) - 1;
+    return std::string_view(c.arena.data() + (p >> 24), size_t(p & lengthMask));
+}
+
+inline void ResultTable::prefetchRowTexts(size_t row) const
+{
+    for (const auto &c : columns_)
+        if (c->kinds[row] == ValueKind::Text)
+            __builtin_prefetch(c->arena.data() + (c->payload[row] >> 24));
+}
+
+inline void ResultTable::prefetchRow(size_t row) const
+{
+    for (const auto &c : columns_) {
+        __builtin_prefetch(c->kinds.data() + row);
+        __builtin_prefetch(c->payload.data() + row);
+    }
+}
 
 } // namespace tabrix::sheets

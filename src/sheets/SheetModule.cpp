@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,8 +19,18 @@ namespace tabrix::sheets {
 
 namespace {
 // idxNum of a plan: 0 scans; c + 1 looks up column c by equality; -(c + 1)
-// looks up column c by its loose key.
+// looks up column c by its loose key; kOrderedScan + c reads every row in the
+// order of column c (an ORDER BY or GROUP BY on it needs no sort then).
+constexpr int kOrderedScan = 1 << 20;
 constexpr int kLooseMatchConstraint = SQLITE_INDEX_CONSTRAINT_FUNCTION;
+
+// The bytes of a text value. As a blob: asking for text would copy a text
+// that the worksheet table handed over (without a terminating zero) to add one.
+std::string_view textOfSql(sqlite3_value *value)
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_value_blob(value));
+    return std::string_view(bytes ? bytes : "", size_t(sqlite3_value_bytes(value)));
+}
 
 // The loose key of an SQL value into `out`; empty for null and for blanks only.
 void looseKeyOfSql(sqlite3_value *value, std::string &out)
@@ -33,8 +44,7 @@ void looseKeyOfSql(sqlite3_value *value, std::string &out)
         looseKeyText(generalNumberText(sqlite3_value_double(value)), out);
         break;
     default: {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        looseKeyText(std::string_view(bytes ? bytes : "", size_t(sqlite3_value_bytes(value))), out);
+        looseKeyText(textOfSql(value), out);
     }
     }
 }
@@ -78,6 +88,7 @@ struct SheetCursor {
     std::span<const uint32_t> found; // lookup result
     size_t position = 0;
     size_t end = 0;
+    size_t textsFetched = SIZE_MAX; // the row of a lookup whose texts were prefetched
 
     size_t row() const { return scan ? position : found[position]; }
 };
@@ -160,6 +171,16 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info)
     info->idxNum = 0;
     info->estimatedCost = rows;
     info->estimatedRows = sqlite3_int64(rows);
+    // One column ascending, as the database would sort it (the column's own
+    // collation, binary: SQLite passes no other). Rows of equal values come
+    // in row order, as its own sort leaves them, so that aggregates over a
+    // group see them in the same order. Not for DISTINCT, which may want
+    // rows left out.
+    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn >= 0 && !info->aOrderBy[0].desc
+        && size_t(info->aOrderBy[0].iColumn) < table.columnCount() && sqlite3_vtab_distinct(info) <= 1) {
+        info->idxNum = kOrderedScan + info->aOrderBy[0].iColumn;
+        info->orderByConsumed = 1;
+    }
     return SQLITE_OK;
 }
 
@@ -192,6 +213,16 @@ int filter(sqlite3_vtab_cursor *base, int idxNum, const char *, int argc, sqlite
         looseKeyOfSql(argv[0], key);
         cursor->found = key.empty() ? std::span<const uint32_t>() : table.rowsWithLooseKey(size_t(-idxNum - 1), key);
         cursor->end = cursor->found.size();
+        for (size_t i = 0; i < cursor->end && i < 2; ++i)
+            table.data().prefetchRow(cursor->found[i]);
+        return SQLITE_OK;
+    }
+    if (idxNum >= kOrderedScan) {
+        if (size_t(idxNum - kOrderedScan) < table.columnCount()) {
+            cursor->scan = false;
+            cursor->found = table.rowsInOrder(size_t(idxNum - kOrderedScan));
+            cursor->end = cursor->found.size();
+        }
         return SQLITE_OK;
     }
     if (idxNum <= 0 || argc < 1)
@@ -215,23 +246,29 @@ int filter(sqlite3_vtab_cursor *base, int idxNum, const char *, int argc, sqlite
         break;
     case SQLITE_TEXT:
         if (textColumn) {
-            const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-            const int length = sqlite3_value_bytes(value);
             cursor->scan = false;
-            cursor->found = table.rowsWithText(column, std::string_view(bytes ? bytes : "", size_t(length)));
+            cursor->found = table.rowsWithText(column, textOfSql(value));
         }
         break;
     default:
         break; // other comparisons convert values: scan, the database decides
     }
-    if (!cursor->scan)
+    if (!cursor->scan) {
         cursor->end = cursor->found.size();
+        for (size_t i = 0; i < cursor->end && i < 2; ++i)
+            table.data().prefetchRow(cursor->found[i]);
+    }
     return SQLITE_OK;
 }
 
 int next(sqlite3_vtab_cursor *base)
 {
-    ++reinterpret_cast<SheetCursor *>(base)->position;
+    auto *cursor = reinterpret_cast<SheetCursor *>(base);
+    // The rows of a lookup lie anywhere: fetch the next one's cells while the
+    // database works on this one.
+    if (!cursor->scan && cursor->position + 2 < cursor->end)
+        cursor->table->data().prefetchRow(cursor->found[cursor->position + 2]);
+    ++cursor->position;
     return SQLITE_OK;
 }
 
@@ -243,28 +280,34 @@ int eof(sqlite3_vtab_cursor *base)
 
 int column(sqlite3_vtab_cursor *base, sqlite3_context *context, int index)
 {
-    const auto *cursor = reinterpret_cast<SheetCursor *>(base);
+    auto *cursor = reinterpret_cast<SheetCursor *>(base);
     const ResultTable &data = cursor->table->data();
     const size_t row = cursor->row();
+    if (!cursor->scan && cursor->textsFetched != row) {
+        // The first cell read of a row found: its other texts are read soon.
+        cursor->textsFetched = row;
+        data.prefetchRowTexts(row);
+    }
     const auto col = size_t(index);
     if (index < 0 || col >= data.columnCount()) {
         sqlite3_result_null(context);
         return SQLITE_OK;
     }
-    const Value value = data.value(row, col);
-    switch (value.kind) {
+    switch (data.kind(row, col)) {
     case ValueKind::Null:
         sqlite3_result_null(context);
         break;
     case ValueKind::Boolean:
-        sqlite3_result_int(context, value.number != 0 ? 1 : 0);
+        sqlite3_result_int(context, data.number(row, col) != 0 ? 1 : 0);
         break;
-    case ValueKind::Text:
+    case ValueKind::Text: {
         // The table outlives every statement that reads it.
-        sqlite3_result_text(context, value.text.data(), int(value.text.size()), SQLITE_STATIC);
+        const std::string_view text = data.text(row, col);
+        sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_STATIC);
         break;
+    }
     default:
-        sqlite3_result_double(context, value.number);
+        sqlite3_result_double(context, data.number(row, col));
         break;
     }
     return SQLITE_OK;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 namespace tabrix::sheets {
@@ -19,7 +20,8 @@ using workbook::CellView;
 // Column indexes
 
 SheetTable::SheetTable(ResultTable data)
-    : data_(std::move(data)), indexes_(data_.columnCount()), looseIndexes_(data_.columnCount())
+    : data_(std::move(data)), indexes_(data_.columnCount()), orders_(data_.columnCount()),
+      looseIndexes_(data_.columnCount())
 {}
 
 std::string looseKeyOf(const Value &value)
@@ -62,48 +64,192 @@ std::span<const uint32_t> SheetTable::rowsWithLooseKey(size_t column, const std:
     return it->second;
 }
 
+namespace {
+uint64_t mixBits(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+uint32_t textHash(std::string_view text)
+{
+    uint64_t h = 0x9e3779b97f4a7c15ULL ^ text.size();
+    const char *p = text.data();
+    size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 31;
+    }
+    if (n > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, n);
+        h = (h ^ word) * 0x94d049bb133111ebULL;
+    }
+    return uint32_t(mixBits(h));
+}
+
+// Equal numbers hash alike: -0 as 0.
+uint32_t numberHash(double value)
+{
+    if (value == 0)
+        value = 0;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return uint32_t(mixBits(bits ^ 0x2545f4914f6cdd1dULL));
+}
+
+// The slots for `values` distinct values: a power of two at most 7/10 full.
+size_t slotCountFor(size_t values)
+{
+    size_t slots = 16;
+    while (slots * 7 < values * 10)
+        slots *= 2;
+    return slots;
+}
+
+constexpr size_t kLongestText = (size_t(1) << 24) - 1; // of a table's texts
+constexpr uint32_t kTextShape = uint32_t(1) << 31;     // or'ed with the length
+constexpr uint32_t kNumberShape = 1;
+constexpr size_t kInlineText = sizeof(uint64_t);
+} // namespace
+
+// A value of a column as the index compares it: a text byte for byte, a
+// number (also a date or boolean) by value; a text never equals a number.
+struct SheetTable::IndexKey {
+    uint32_t hash = 0;
+    uint32_t shape = 0;
+    uint64_t value = 0;    // as a slot holds it (a longer text: not used)
+    std::string_view text; // a text's bytes
+
+    static IndexKey ofText(std::string_view t)
+    {
+        IndexKey k{textHash(t), kTextShape | uint32_t(std::min(t.size(), kLongestText)), 0, t};
+        if (t.size() <= kInlineText)
+            std::memcpy(&k.value, t.data(), t.size());
+        return k;
+    }
+    static IndexKey ofNumber(double v)
+    {
+        if (v == 0)
+            v = 0; // -0 as 0
+        IndexKey k{numberHash(v), kNumberShape, 0, {}};
+        std::memcpy(&k.value, &v, sizeof v);
+        return k;
+    }
+    // The slot of this value, met first in `row` (a text's bytes the table's own).
+    ColumnIndex::Slot slot(uint32_t row) const
+    {
+        ColumnIndex::Slot s{hash, 0, row, shape, value};
+        if (shape != kNumberShape && text.size() > kInlineText)
+            s.value = reinterpret_cast<uintptr_t>(text.data()); // the table's own bytes, which stay put
+        return s;
+    }
+    bool heldBy(const ColumnIndex::Slot &s) const
+    {
+        if (s.hash != hash || s.shape != shape)
+            return false;
+        if (shape == kNumberShape || text.size() <= kInlineText)
+            return s.value == value;
+        return std::memcmp(reinterpret_cast<const char *>(uintptr_t(s.value)), text.data(), text.size()) == 0;
+    }
+};
+
+const SheetTable::ColumnIndex::Slot *SheetTable::findSlot(size_t column, const IndexKey &key) const
+{
+    const ColumnIndex &ix = index(column);
+    const size_t mask = ix.slots.size() - 1;
+    for (size_t i = key.hash & mask;; i = (i + 1) & mask) {
+        const ColumnIndex::Slot &slot = ix.slots[i];
+        if (slot.count == 0)
+            return nullptr;
+        if (key.heldBy(slot))
+            return &slot;
+    }
+}
+
+std::span<const uint32_t> SheetTable::rowsOf(size_t column, const ColumnIndex::Slot *slot) const
+{
+    if (!slot)
+        return {};
+    if (slot->count == 1)
+        return {&slot->first, 1};
+    return std::span<const uint32_t>(indexes_[column].rows).subspan(slot->first, slot->count);
+}
+
 const SheetTable::ColumnIndex &SheetTable::index(size_t column) const
 {
     ColumnIndex &ix = indexes_.at(column);
     if (ix.built)
         return ix;
-    // Numbers first, by value; then the texts, each text's rows in one run.
-    // Rows ascend within equal values. Texts need no order among themselves:
-    // they are found through textRuns, so they are grouped, not sorted.
     const size_t n = data_.rowCount();
-    ix.rows.reserve(n);
-    constexpr uint32_t kUnplaced = UINT32_MAX;
-    size_t texts = 0;
+    size_t values = 0;
+    for (size_t r = 0; r < n; ++r)
+        values += data_.kind(r, column) != ValueKind::Null;
+    // Sized for every value distinct, so that no slot moves while the rows
+    // are placed; shrunk to the distinct values afterwards.
+    ix.slots.assign(slotCountFor(values), {});
+    size_t mask = ix.slots.size() - 1;
+    constexpr uint32_t kNoSlot = UINT32_MAX;
+    std::vector<uint32_t> slotOfRow(n, kNoSlot);
+    size_t distinct = 0, repeatedRows = 0;
     for (size_t r = 0; r < n; ++r) {
         const ValueKind kind = data_.kind(r, column);
-        if (kind == ValueKind::Text) {
-            // Counted in .second until the run is placed.
-            auto [run, added] = ix.textRuns.try_emplace(data_.text(r, column), kUnplaced, 0);
-            ++run->second.second;
-            ++texts;
-        } else if (kind != ValueKind::Null) {
-            ix.rows.push_back(uint32_t(r));
-        }
-    }
-    std::sort(ix.rows.begin(), ix.rows.end(), [&](uint32_t a, uint32_t b) {
-        const double x = data_.number(a, column), y = data_.number(b, column);
-        return x != y ? x < y : a < b;
-    });
-    // Each run is placed where its first row comes and filled in row order;
-    // .second walks from the run's start to its end.
-    size_t next = ix.rows.size();
-    ix.rows.resize(next + texts);
-    for (size_t r = 0; r < n && texts > 0; ++r) {
-        if (data_.kind(r, column) != ValueKind::Text)
+        if (kind == ValueKind::Null)
             continue;
-        auto &run = ix.textRuns.find(data_.text(r, column))->second;
-        if (run.first == kUnplaced) {
-            const uint32_t count = run.second;
-            run.first = uint32_t(next);
-            run.second = run.first;
-            next += count;
+        const double number = data_.number(r, column);
+        if (kind != ValueKind::Text && std::isnan(number))
+            continue; // the database sees no value there: it equals nothing
+        const IndexKey key =
+            kind == ValueKind::Text ? IndexKey::ofText(data_.text(r, column)) : IndexKey::ofNumber(number);
+        size_t i = key.hash & mask;
+        while (ix.slots[i].count != 0 && !key.heldBy(ix.slots[i]))
+            i = (i + 1) & mask;
+        ColumnIndex::Slot &slot = ix.slots[i];
+        if (slot.count == 0) {
+            slot = key.slot(uint32_t(r));
+            ++distinct;
         }
-        ix.rows[run.second++] = uint32_t(r);
+        if (++slot.count == 2)
+            repeatedRows += 2;
+        else if (slot.count > 2)
+            ++repeatedRows;
+        slotOfRow[r] = uint32_t(i);
+    }
+    // The rows of each value met more than once in one run, ascending: each
+    // run's `first` starts at its end and counts down as the rows are placed
+    // from the last.
+    ix.rows.resize(repeatedRows);
+    size_t next = 0;
+    for (ColumnIndex::Slot &slot : ix.slots)
+        if (slot.count > 1) {
+            next += slot.count;
+            slot.first = uint32_t(next);
+        }
+    for (size_t r = n; r-- > 0;) {
+        if (slotOfRow[r] == kNoSlot)
+            continue;
+        ColumnIndex::Slot &slot = ix.slots[slotOfRow[r]];
+        if (slot.count > 1)
+            ix.rows[--slot.first] = uint32_t(r);
+    }
+    if (const size_t fit = slotCountFor(distinct); fit < ix.slots.size()) {
+        std::vector<ColumnIndex::Slot> slots(fit);
+        mask = fit - 1;
+        for (const ColumnIndex::Slot &slot : ix.slots) {
+            if (slot.count == 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (slots[i].count != 0)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        ix.slots = std::move(slots);
     }
     ix.built = true;
     return ix;
@@ -111,34 +257,73 @@ const SheetTable::ColumnIndex &SheetTable::index(size_t column) const
 
 std::span<const uint32_t> SheetTable::rowsWithNumber(size_t column, double value) const
 {
-    const ColumnIndex &ix = index(column);
-    auto lower = std::partition_point(ix.rows.begin(), ix.rows.end(), [&](uint32_t r) {
-        return data_.kind(r, column) != ValueKind::Text && data_.number(r, column) < value;
-    });
-    auto upper = std::partition_point(lower, ix.rows.end(), [&](uint32_t r) {
-        return data_.kind(r, column) != ValueKind::Text && data_.number(r, column) == value;
-    });
-    return {lower, upper};
+    if (std::isnan(value))
+        return {};
+    return rowsOf(column, findSlot(column, IndexKey::ofNumber(value)));
 }
 
 std::span<const uint32_t> SheetTable::rowsWithText(size_t column, std::string_view text) const
 {
-    const ColumnIndex &ix = index(column);
-    const auto run = ix.textRuns.find(text);
-    if (run == ix.textRuns.end())
-        return {};
-    return std::span<const uint32_t>(ix.rows).subspan(run->second.first, run->second.second - run->second.first);
+    if (text.size() > kLongestText)
+        return {}; // longer than any text of a table
+    return rowsOf(column, findSlot(column, IndexKey::ofText(text)));
+}
+
+std::span<const uint32_t> SheetTable::rowsInOrder(size_t column) const
+{
+    std::vector<uint32_t> &order = orders_.at(column);
+    const size_t n = data_.rowCount();
+    if (order.size() == n)
+        return order;
+    // Empty cells (and NaN, which the database sees as null) keep their row
+    // order; numbers and texts are sorted apart, ties by row.
+    // A text's first 8 bytes as a number that orders as they do: most texts
+    // are told apart by it without reading their bytes again.
+    struct Text {
+        uint64_t head;
+        std::string_view bytes;
+        uint32_t row;
+    };
+    std::vector<std::pair<double, uint32_t>> numbers;
+    std::vector<Text> texts;
+    order.reserve(n);
+    for (uint32_t r = 0; r < n; ++r) {
+        const ValueKind kind = data_.kind(r, column);
+        if (kind == ValueKind::Text) {
+            const std::string_view t = data_.text(r, column);
+            uint64_t head = 0;
+            for (size_t i = 0; i < 8; ++i)
+                head = head << 8 | (i < t.size() ? uint8_t(t[i]) : 0);
+            texts.push_back({head, t, r});
+        } else if (kind != ValueKind::Null && !std::isnan(data_.number(r, column))) {
+            numbers.emplace_back(data_.number(r, column), r);
+        } else {
+            order.push_back(r);
+        }
+    }
+    // Pairs compare by value, then row: -0 and 0 are equal values here too.
+    std::sort(numbers.begin(), numbers.end());
+    // Texts byte for byte (a text before those it begins), then by row.
+    std::sort(texts.begin(), texts.end(), [](const Text &a, const Text &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const int c = a.bytes.compare(b.bytes);
+        return c != 0 ? c < 0 : a.row < b.row;
+    });
+    for (const auto &[value, row] : numbers)
+        order.push_back(row);
+    for (const Text &t : texts)
+        order.push_back(t.row);
+    return order;
 }
 
 size_t SheetTable::memoryUsage() const
 {
     size_t bytes = data_.memoryUsage();
-    for (const ColumnIndex &ix : indexes_) {
-        bytes += ix.rows.capacity() * sizeof(uint32_t);
-        // A node of the run map: the key, the run and the chaining pointer and hash.
-        bytes += ix.textRuns.size() * (sizeof(std::string_view) + 2 * sizeof(uint32_t) + 2 * sizeof(void *))
-                 + ix.textRuns.bucket_count() * sizeof(void *);
-    }
+    for (const ColumnIndex &ix : indexes_)
+        bytes += ix.rows.capacity() * sizeof(uint32_t) + ix.slots.capacity() * sizeof(ColumnIndex::Slot);
+    for (const std::vector<uint32_t> &order : orders_)
+        bytes += order.capacity() * sizeof(uint32_t);
     for (const LooseIndex &ix : looseIndexes_)
         bytes += ix.bytes;
     return bytes;

@@ -40,35 +40,56 @@ inline constexpr size_t kMaxTableCells = 100'000'000;
 class SheetTable {
 public:
     explicit SheetTable(ResultTable data);
+    // Not copied nor moved: its indexes point at its own texts.
+    SheetTable(const SheetTable &) = delete;
+    SheetTable &operator=(const SheetTable &) = delete;
 
     const ResultTable &data() const { return data_; }
     size_t rowCount() const { return data_.rowCount(); }
     size_t columnCount() const { return data_.columnCount(); }
 
     // The rows (ascending) whose cell in `column` holds the number `value`
-    // (numbers, dates and booleans), or the text `text` compared byte for byte.
-    // The index of a column is built on first use; the view stays valid while
-    // the table lives.
+    // (numbers, dates and booleans; -0 equals 0, NaN equals nothing, as in the
+    // database), or the text `text` compared byte for byte. The index of a
+    // column is built on first use; the view stays valid while the table lives.
     std::span<const uint32_t> rowsWithNumber(size_t column, double value) const;
     std::span<const uint32_t> rowsWithText(size_t column, std::string_view text) const;
     // The rows whose cell in `column` has the loose key `looseKey` (LooseKey.h;
     // numbers by their General-format text). Built on first use, like the above.
     std::span<const uint32_t> rowsWithLooseKey(size_t column, const std::string &looseKey) const;
 
+    // Every row, in the order the database sorts the column's values: empty
+    // cells first, then numbers (also dates and booleans) by value, then
+    // texts byte for byte; equal values in row order, as the database's own
+    // sort leaves them. Built on first use, like the above.
+    std::span<const uint32_t> rowsInOrder(size_t column) const;
+
     // Bytes held (cells and indexes).
     size_t memoryUsage() const;
 
 private:
+    // The rows of each distinct value of a column, found by one probe of a flat
+    // open-addressing table (joins look up every row's key; a lookup should
+    // touch a few cache lines, not a chain of nodes).
     struct ColumnIndex {
         bool built = false;
-        // The non-null rows: the numbers ordered by value, then the texts
-        // grouped by value; rows ascending within equal values.
-        std::vector<uint32_t> rows;
-        // Each text's run in `rows` [first, end): a lookup is one hash probe,
-        // not a search through the rows (joins look up every row's key).
-        std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> textRuns;
+        // A value and its rows. The value is held in the slot, so that a
+        // lookup compares it there: a number's bits, a text of up to 8 bytes
+        // itself, a longer text by where its bytes lie in the table.
+        struct Slot {
+            uint32_t hash = 0;
+            uint32_t count = 0; // rows with this value; 0: an empty slot
+            uint32_t first = 0; // count 1: the row itself; otherwise where its rows start in `rows`
+            uint32_t shape = 0; // text: its length and kTextShape; number: kNumberShape
+            uint64_t value = 0;
+        };
+        std::vector<Slot> slots;    // a power of two, at most 7/10 in use
+        std::vector<uint32_t> rows; // the rows of values met more than once, ascending per value
     };
     const ColumnIndex &index(size_t column) const;
+    struct IndexKey;
+    const ColumnIndex::Slot *findSlot(size_t column, const IndexKey &key) const;
+    std::span<const uint32_t> rowsOf(size_t column, const ColumnIndex::Slot *slot) const;
     struct LooseIndex {
         bool built = false;
         std::unordered_map<std::string, std::vector<uint32_t>> rows; // rows ascending per key
@@ -78,6 +99,7 @@ private:
 
     ResultTable data_;
     mutable std::vector<ColumnIndex> indexes_;
+    mutable std::vector<std::vector<uint32_t>> orders_; // rowsInOrder(), empty until built
     mutable std::vector<LooseIndex> looseIndexes_;
 };
 

@@ -405,6 +405,98 @@ TEST_F(EngineTest, KeysOfDifferentTypesStillMatch)
     EXPECT_EQ(sorted(rowsOf(*r)), (Table{{"a", "p"}, {"c", "q"}}));
 }
 
+// The worksheets' key indexes answer what the database's own comparison of
+// every pair answers: "(a=b)=1" is no equality on a column, so it compares
+// each pair of rows without an index. Texts that read as numbers, numbers
+// beside texts, repeats, nulls, -0, dates and booleans.
+TEST_F(EngineTest, IndexedJoinsFindWhatComparingEveryPairFinds)
+{
+    workbook::Workbook book;
+    const uint32_t date = formatStyle(book, "yyyy-mm-dd");
+    fill(book.addSheet("T"), {{"k", "i"},
+                              {"1", 1.0},
+                              {"1.0", 2.0},
+                              {"a", 3.0},
+                              {"a", 4.0},
+                              {Cell{}, 5.0},
+                              {"b", 6.0},
+                              {"2", 7.0},
+                              {" 1", 8.0},
+                              {"45292", 9.0},
+                              {2.0, 10.0}});
+    auto &numbers = book.addSheet("N");
+    fill(numbers,
+         {{"k", "j"}, {1.0, 1.0}, {1.0, 2.0}, {-0.0, 3.0}, {0.0, 4.0}, {Cell{}, 5.0}, {2.0, 6.0}, {45292.0, 7.0}});
+    auto &dates = book.addSheet("D");
+    fill(dates, {{"k", "d"}, {Cell{}, 1.0}, {Cell{}, 2.0}, {true, 3.0}});
+    dates.setNumber(1, 0, 45292, date);
+    dates.setNumber(2, 0, 45292, date);
+    fill(book.addSheet("B"), {{"k", "b"}, {true, 1.0}, {false, 2.0}, {true, 3.0}});
+    loader->put("/x/keys.xlsx", std::move(book));
+    const std::vector<std::string> sheets = {"T$", "N$", "D$", "B$"};
+    for (const std::string &a : sheets)
+        for (const std::string &b : sheets) {
+            const std::string from = " from " + source("Excel 8.0", "/x/keys.xlsx", a) + " T0,"
+                                     + source("Excel 8.0", "/x/keys.xlsx", b) + " T1 where ";
+            const std::string fields = "select T0.[k],T1.[k],T0.*,T1.*";
+            const Table indexed = sorted(rowsOf(*run(fields + from + "T0.[k]=T1.[k]")));
+            EXPECT_EQ(indexed, sorted(rowsOf(*run(fields + from + "(T0.[k]=T1.[k])=1")))) << a << " " << b;
+            EXPECT_EQ(sorted(rowsOf(*run(fields + from + "T1.[k]=T0.[k]"))), indexed) << a << " " << b;
+            for (const char *literal : {"1", "'1'", "1.0", "'a'", "0", "-0.0", "45292", "'2024-01-01'", "null"}) {
+                const std::string one = "select T0.* from " + source("Excel 8.0", "/x/keys.xlsx", a) + " T0 where ";
+                EXPECT_EQ(rowsOf(*run(one + "T0.[k]=" + literal)), rowsOf(*run(one + "(T0.[k]=" + literal + ")=1")))
+                    << a << " " << literal;
+            }
+        }
+}
+
+// A GROUP BY or ORDER BY on a worksheet's column reads the rows in the order
+// of that column instead of sorting them: the same groups, rows and order as
+// the database's own sort ("+k" is no column, so it sorts), also for what an
+// aggregate sees within a group (group_concat keeps the order).
+TEST_F(EngineTest, OrderedReadsGiveWhatTheDatabaseSortGives)
+{
+    workbook::Workbook book;
+    const uint32_t date = formatStyle(book, "yyyy-mm-dd");
+    fill(book.addSheet("T"), {{"k", "i"},
+                              {"b", 1.0},
+                              {"ab", 2.0},
+                              {Cell{}, 3.0},
+                              {"a", 4.0},
+                              {"b", 5.0},
+                              {"张三", 6.0},
+                              {"B", 7.0},
+                              {Cell{}, 8.0},
+                              {"a", 9.0},
+                              {"10", 10.0},
+                              {"9", 11.0}});
+    fill(book.addSheet("N"), {{"k", "i"},
+                              {2.0, 1.0},
+                              {-0.0, 2.0},
+                              {Cell{}, 3.0},
+                              {0.0, 4.0},
+                              {-1.5, 5.0},
+                              {2.0, 6.0},
+                              {1e300, 7.0},
+                              {0.0, 8.0}});
+    auto &dates = book.addSheet("D");
+    fill(dates, {{"k", "i"}, {Cell{}, 1.0}, {Cell{}, 2.0}, {Cell{}, 3.0}});
+    dates.setNumber(1, 0, 45292.5, date);
+    dates.setNumber(3, 0, 45000, date);
+    fill(book.addSheet("B"), {{"k", "i"}, {true, 1.0}, {false, 2.0}, {Cell{}, 3.0}, {true, 4.0}});
+    loader->put("/x/order.xlsx", std::move(book));
+    for (const std::string sheet : {"T$", "N$", "D$", "B$"}) {
+        const std::string from = " from " + source("Excel 8.0", "/x/order.xlsx", sheet) + " T0 ";
+        for (const auto &[grouped, sorted] : std::vector<std::pair<std::string, std::string>>{
+                 {"select k,count(*),group_concat(i),min(i)" + from + "group by k",
+                  "select k,count(*),group_concat(i),min(i)" + from + "group by +k"},
+                 {"select *" + from + "order by k", "select *" + from + "order by +k"},
+                 {"select *" + from + "order by k desc", "select *" + from + "order by +k desc"},
+                 {"select distinct k" + from + "order by k", "select distinct k" + from + "order by +k"}})
+            EXPECT_EQ(rowsOf(*run(grouped)), rowsOf(*run(sorted))) << grouped;
+    }
+}
+
 TEST_F(EngineTest, SheetNamesAndPaths)
 {
     loader->put("/x/a]b.xls", makeBook({{"My Sheet", {{"n"}, {1.0}}}}));

@@ -203,6 +203,58 @@ TEST(SheetTable, EqualityLookupsFindEveryMatchingRow)
     EXPECT_TRUE(t->rowsWithNumber(1, 3).empty());
 }
 
+// The index against a look at every cell, on a column that holds every kind
+// of value: many keys (long probe runs in the table), repeats, texts that
+// differ only after their first 8 bytes, the empty text, texts that read as
+// numbers beside those numbers, -0 beside 0, NaN and nulls.
+TEST(SheetTable, LookupsFindWhatACellByCellComparisonFinds)
+{
+    ResultTable data({Field{"k", FieldType::ftWideString}});
+    std::vector<std::string> texts = {"", "1", "a", "abcdefgh1", "abcdefgh2", "長い键值长一点的文本"};
+    std::vector<double> numbers = {1, 0, -0.0, 1e300, -2.5, 45292.25, std::nan("")};
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back("GH" + std::to_string(i % 2000)); // the first 1000 twice
+    for (int i = 0; i < 500; ++i)
+        numbers.push_back(double(i % 300)); // numbers repeat too
+    for (size_t i = 0; i < texts.size() || i < numbers.size(); ++i) {
+        if (i < texts.size())
+            data.setText(data.appendRow(), 0, texts[i]);
+        if (i < numbers.size())
+            data.setNumber(data.appendRow(), 0, numbers[i]);
+        if (i % 7 == 0)
+            data.appendRow(); // a null
+    }
+    const size_t boolRow = data.appendRow();
+    data.setBoolean(boolRow, 0, true);
+    const size_t dateRow = data.appendRow();
+    data.setDateTime(dateRow, 0, 45292.25);
+    const SheetTable table(data);
+
+    auto expected = [&](auto holds) {
+        std::vector<uint32_t> rows;
+        for (uint32_t r = 0; r < data.rowCount(); ++r)
+            if (holds(r))
+                rows.push_back(r);
+        return rows;
+    };
+    auto found = [](std::span<const uint32_t> s) { return std::vector<uint32_t>(s.begin(), s.end()); };
+    texts.insert(texts.end(), {"abcdefgh", "GH2000", "x"}); // none of these is there
+    for (const std::string &t : texts)
+        EXPECT_EQ(found(table.rowsWithText(0, t)),
+                  expected([&](uint32_t r) { return data.kind(r, 0) == ValueKind::Text && data.text(r, 0) == t; }))
+            << t;
+    numbers.insert(numbers.end(), {2.5, 1e-300, 300, 1.0000000000000002});
+    for (const double v : numbers)
+        EXPECT_EQ(found(table.rowsWithNumber(0, v)), expected([&](uint32_t r) {
+                      const ValueKind k = data.kind(r, 0);
+                      return k != ValueKind::Text && k != ValueKind::Null && data.number(r, 0) == v;
+                  }))
+            << v;
+    EXPECT_EQ(found(table.rowsWithNumber(0, 1)).back(), boolRow); // true is the number 1
+    EXPECT_EQ(found(table.rowsWithNumber(0, -0.0)).size(), 4u);
+    EXPECT_TRUE(table.rowsWithNumber(0, std::nan("")).empty());
+}
+
 TEST(SheetTable, AreasBeyondTheLimitsAreRefused)
 {
     workbook::Workbook book;
