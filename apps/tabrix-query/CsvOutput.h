@@ -14,10 +14,4 @@ namespace tabrix::query {
 // Writes the result to `out`; false when writing failed.
 bool writeCsv(std::FILE *out, const sheets::ResultTable &table, bool withTypes);
 
-// The texts of sheets::shortestNumberText() and sheets::dateTimeText(),
-// appended to `out` without a string or a formatted print per value (a CSV
-// file holds millions of them).
-void appendShortestNumber(std::string &out, double value);
-void appendDateTimeText(std::string &out, double serial);
-
 } // namespace tabrix::query

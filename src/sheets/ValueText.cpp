@@ -9,6 +9,18 @@
 namespace tabrix::sheets {
 
 namespace {
+// `value` (not negative) in at least `width` digits, zeros in front. Dates are
+// written millions of times (CSV output): no formatted print per part.
+void appendPadded(std::string &out, int64_t value, int width)
+{
+    char digits[24];
+    const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto count = int(end - digits);
+    if (count < width)
+        out.append(size_t(width - count), '0');
+    out.append(digits, size_t(count));
+}
+
 // The serials a sheet can show as dates: from 1899-12-30 up to 9999-12-31.
 std::optional<SerialDateTime> sheetDateTime(double serial)
 {
@@ -41,20 +53,24 @@ std::optional<SerialDateTime> splitDateSerial(double serial, TimePrecision preci
     int month = 0;
     int dayOfMonth = 0;
     workbook::civilFromDays(k18991230 + day, year, month, dayOfMonth);
-    char buf[48];
-    if (year > 0)
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, dayOfMonth);
-    else
-        std::snprintf(buf, sizeof buf, "-%04d-%02d-%02d", 1 - year, month, dayOfMonth);
-    out.date = buf;
+    if (year <= 0)
+        out.date += '-'; // the year before 0001 is "-0001" (there is no year 0)
+    appendPadded(out.date, year > 0 ? year : 1 - year, 4);
+    out.date += '-';
+    appendPadded(out.date, month, 2);
+    out.date += '-';
+    appendPadded(out.date, dayOfMonth, 2);
 
     const int64_t seconds = ofDay / perSecond;
     const int millis = int(ofDay % perSecond);
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(seconds / 3600), int(seconds % 3600 / 60), int(seconds % 60));
-    out.time = buf;
+    appendPadded(out.time, seconds / 3600, 2);
+    out.time += ':';
+    appendPadded(out.time, seconds % 3600 / 60, 2);
+    out.time += ':';
+    appendPadded(out.time, seconds % 60, 2);
     if (millis != 0) {
-        std::snprintf(buf, sizeof buf, ".%03d", millis);
-        out.time += buf;
+        out.time += '.';
+        appendPadded(out.time, millis, 3);
     }
     return out;
 }
@@ -75,26 +91,74 @@ std::string generalNumberText(double value)
     return text;
 }
 
-std::string shortestNumberText(double value)
+void appendShortestNumberText(std::string &out, double value)
 {
-    if (value == 0)
-        return "0"; // also for -0
+    if (value == 0) {
+        out += '0'; // also for -0
+        return;
+    }
+    char text[64];
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        // A whole number below 1E+15 is exact and written in full: its digits.
+        out.append(text, size_t(std::to_chars(text, text + sizeof text, int64_t(value)).ptr - text));
+        return;
+    }
     // The decimal exponent of the shortest digits decides the form, as in
     // the General format: written in full from 1E-04 up to below 1E+15.
-    char buf[400];
-    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const char *e = std::find(buf, result.ptr, 'e');
+    const char *const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    const char *e = std::find(static_cast<const char *>(text), end, 'e');
     int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, exponent);
-    if (exponent >= -4 && exponent < 15)
-        result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return std::string(buf, result.ptr);
+    if (e == end || std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent).ec != std::errc() || exponent < -4
+        || exponent >= 15) {
+        out.append(text, size_t(end - text)); // with its exponent (or inf)
+        return;
+    }
+    // In full, from the same shortest digits: d.ddd with the point moved.
+    const char *p = text;
+    if (*p == '-')
+        out += *p++;
+    char digits[32];
+    int count = 0;
+    for (; p < e; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            out += i < count ? digits[i] : '0';
+        if (count > exponent + 1) {
+            out += '.';
+            out.append(digits + exponent + 1, size_t(count - exponent - 1));
+        }
+    } else {
+        out += "0.";
+        out.append(size_t(-exponent - 1), '0');
+        out.append(digits, size_t(count));
+    }
+}
+
+std::string shortestNumberText(double value)
+{
+    std::string text;
+    appendShortestNumberText(text, value);
+    return text;
+}
+
+void appendDateTimeText(std::string &out, double serial)
+{
+    if (const auto t = sheetDateTime(serial)) {
+        out += t->date;
+        out += ' ';
+        out += t->time;
+    } else {
+        out += generalNumberText(serial);
+    }
 }
 
 std::string dateTimeText(double serial)
 {
-    const auto t = sheetDateTime(serial);
-    return t ? t->date + " " + t->time : generalNumberText(serial);
+    std::string text;
+    appendDateTimeText(text, serial);
+    return text;
 }
 
 std::string dateTimeDisplayText(double serial)

@@ -21,6 +21,8 @@ std::string generalNumberText(double value);
 // below 1E+15) and with an exponent beyond: "0.1", "3", "200000", "1234.5",
 // "0.30000000000000004", "1e+20", "1e-05".
 std::string shortestNumberText(double value);
+// The same, appended to `out` (a CSV file holds millions of them).
+void appendShortestNumberText(std::string &out, double value);
 
 // How finely a date-time text shows the time of day.
 enum class TimePrecision : uint8_t {
@@ -51,6 +53,8 @@ std::optional<SerialDateTime> splitDateSerial(double serial, TimePrecision preci
 // outside the dates a sheet can show (before 1899-12-30, from 10000-01-01) is
 // written as a number.
 std::string dateTimeText(double serial);
+// The same, appended to `out`.
+void appendDateTimeText(std::string &out, double serial);
 
 // The same date as a cell shows it in a text column: "YYYY-MM-DD" when it has
 // no time of day, "HH:MM:SS" for a time without a date (day 0), otherwise

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 
 using namespace tabrix::sheets;
 
@@ -72,5 +77,136 @@ TEST(SplitDateSerial, DatesAndTimesAtBothPrecisions)
     for (double serial : outside) {
         EXPECT_FALSE(splitDateSerial(serial, TimePrecision::Seconds).has_value()) << serial;
         EXPECT_FALSE(splitDateSerial(serial, TimePrecision::Milliseconds).has_value()) << serial;
+    }
+}
+
+// The texts appended to a buffer (CSV output), against references written the
+// plain way: the shortest digits printed again in fixed notation, and each
+// part of a date printed by a formatted print.
+namespace {
+std::string numberText(double v)
+{
+    std::string out = "x";
+    appendShortestNumberText(out, v);
+    return out.substr(1); // appended, not replaced
+}
+
+std::string dateText(double serial)
+{
+    std::string out = "x";
+    appendDateTimeText(out, serial);
+    return out.substr(1);
+}
+
+std::string referenceNumberText(double value)
+{
+    if (value == 0)
+        return "0";
+    char buf[400];
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const char *e = std::find(buf, result.ptr, 'e');
+    int exponent = 0;
+    if (e != result.ptr)
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, exponent);
+    if (e != result.ptr && exponent >= -4 && exponent < 15)
+        result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return std::string(buf, result.ptr);
+}
+
+std::string referenceDateText(double serial)
+{
+    if (!(serial >= 0 && serial < 2958466.0))
+        return generalNumberText(serial);
+    const auto seconds = static_cast<int64_t>(std::llround(serial * 86400.0));
+    int year = 0, month = 0, day = 0;
+    tabrix::workbook::civilFromDays(-25569 + seconds / 86400, year, month, day);
+    const int64_t ofDay = seconds % 86400;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, int(ofDay / 3600),
+                  int(ofDay % 3600 / 60), int(ofDay % 60));
+    return buf;
+}
+} // namespace
+
+TEST(ValueTextAppend, NumbersAsTheirShortestExactText)
+{
+    const double tricky[] = {0.1 + 0.2,
+                             1e15,
+                             1e15 - 1,
+                             999999999999999.9,
+                             1e14,
+                             1e-5,
+                             1e-4,
+                             0.00012345,
+                             -0.0,
+                             0,
+                             -1.5,
+                             5e-324,
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             123456789012345678.0,
+                             200000,
+                             100,
+                             3037,
+                             999999999999999,
+                             -999999999999999,
+                             4503599627370497,
+                             0.5,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             2.5e-7};
+    for (const double v : tricky)
+        EXPECT_EQ(numberText(v), referenceNumberText(v)) << v;
+    EXPECT_EQ(numberText(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(numberText(1e15), "1e+15");
+    // Any bit pattern, numbers near every power of ten, whole numbers.
+    std::mt19937_64 random(22);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = random();
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (i % 2 == 1)
+            v = std::ldexp(double(bits >> 11), -53) * std::pow(10.0, double(int(i % 40) - 20));
+        if (i % 4 == 3)
+            v = std::round(v) * (i % 8 == 3 ? -1 : 1); // whole numbers, small and large
+        if (std::isnan(v))
+            continue;
+        ASSERT_EQ(numberText(v), referenceNumberText(v)) << v;
+    }
+}
+
+TEST(ValueTextAppend, DatesAsTheEngineWritesThem)
+{
+    const double tricky[] = {0,
+                             0.5,
+                             0.75 + 1.0 / 86400,
+                             0.999994,
+                             0.999996,
+                             0.9999999,
+                             1,
+                             59,
+                             60,
+                             60.5,
+                             61,
+                             45292,
+                             45292.25,
+                             45292 + 59.0 / 86400,
+                             45292.99999999,
+                             2958465,
+                             2958465.999999,
+                             2958466,
+                             -1,
+                             1e10,
+                             std::numeric_limits<double>::infinity(),
+                             12.3456789};
+    for (const double serial : tricky)
+        EXPECT_EQ(dateText(serial), referenceDateText(serial)) << serial;
+    EXPECT_EQ(dateText(45292.25), "2024-01-01 06:00:00");
+    EXPECT_EQ(dateText(0.999996), "1899-12-31 00:00:00"); // rounds up to the next day
+    std::mt19937_64 random(1900);
+    std::uniform_real_distribution<double> serials(-10, 2958470);
+    for (int i = 0; i < 100000; ++i) {
+        const double serial = i % 3 == 0 ? std::floor(serials(random)) : serials(random);
+        ASSERT_EQ(dateText(serial), referenceDateText(serial)) << serial;
     }
 }
