@@ -6,8 +6,6 @@ namespace tabrix::workbook::xlsx {
 
 namespace {
 
-// As XmlParser: the longest text collected in one piece.
-constexpr size_t kMaxTextBytes = 16 << 20;
 // Deeper than any part is written; expat would go on, we leave it to expat.
 constexpr size_t kMaxDepth = 256;
 
@@ -198,11 +196,9 @@ bool PlainXmlScanner::text(XmlHandler &handler, size_t end)
         } else {
             return false; // a control character
         }
-        if (sink && sink->size() + (i - run) > kMaxTextBytes)
-            return false;
     }
     if (sink) {
-        if (sink->size() + (end - run) > kMaxTextBytes)
+        if (sink->size() + (end - run) > kMaxXmlTextBytes)
             return false;
         sink->append(in_.data() + run, end - run);
     }
@@ -218,7 +214,6 @@ bool PlainXmlScanner::startTag(XmlHandler &handler)
         return false; // a comment, CDATA, a declaration, a processing instruction or junk
     attributeBytes_.clear();
     attributeOffsets_.clear();
-    attributeNames_.clear();
     bool empty = false;
     for (;;) {
         const size_t before = pos_;
@@ -270,11 +265,10 @@ bool PlainXmlScanner::startTag(XmlHandler &handler)
                 return false;
             ++close;
         }
-        for (std::string_view seen : attributeNames_) {
-            if (seen == attributeName)
+        for (size_t k = 0; k < attributeOffsets_.size(); k += 2) { // a name given twice
+            if (attributeName == attributeBytes_.c_str() + attributeOffsets_[k])
                 return false;
         }
-        attributeNames_.push_back(attributeName);
         attributeOffsets_.push_back(attributeBytes_.size());
         attributeBytes_.append(attributeName).push_back('\0');
         attributeOffsets_.push_back(attributeBytes_.size());

@@ -42,12 +42,11 @@ private:
 
     std::string_view in_;
     size_t pos_ = 0;
-    std::vector<std::string_view> open_; // qualified names of the open elements
-    std::string nameBuffer_;             // the current tag's name, zero-terminated
-    std::string attributeBytes_;         // names and values, each zero-terminated
-    std::vector<size_t> attributeOffsets_;
+    std::vector<std::string_view> open_;   // qualified names of the open elements
+    std::string nameBuffer_;               // the current tag's name, zero-terminated
+    std::string attributeBytes_;           // names and values, each zero-terminated
+    std::vector<size_t> attributeOffsets_; // of each name and value in attributeBytes_
     std::vector<const char *> attributes_;
-    std::vector<std::string_view> attributeNames_;
 };
 
 } // namespace tabrix::workbook::xlsx

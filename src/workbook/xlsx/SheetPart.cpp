@@ -107,9 +107,7 @@ public:
             segment.xml = std::move(xml);
             if (!parse(segment))
                 return false;
-            cells += segment.cells.keptCells();
-            checkCellCount(source_, cells);
-            segment.cells.appendTo(sheet);
+            append(segment, sheet, cells);
             return true;
         }
         std::unique_lock lock(mutex_);
@@ -149,6 +147,14 @@ private:
         bool failed = false;
     };
 
+    // Appends a parsed segment's cells to `sheet`, counting them against the cap.
+    void append(const Segment &segment, Worksheet &sheet, size_t &cells) const
+    {
+        cells += segment.cells.keptCells();
+        checkCellCount(source_, cells);
+        segment.cells.appendTo(sheet);
+    }
+
     // Appends the finished segments at the front, in order (`lock` is
     // released meanwhile). False when one could not be parsed.
     bool appendFinished(std::unique_lock<std::mutex> &lock, Worksheet &sheet, size_t &cells)
@@ -161,9 +167,7 @@ private:
                 lock.lock();
                 return false;
             }
-            cells += segment->cells.keptCells();
-            checkCellCount(source_, cells);
-            segment->cells.appendTo(sheet);
+            append(*segment, sheet, cells);
             lock.lock();
         }
         return true;

@@ -67,9 +67,6 @@ constexpr int kChunk = 256 * 1024;
 // The most bytes expat may hold for one unfinished token (a tag with its
 // attributes, a comment): far beyond any real part.
 constexpr XML_Index kMaxPendingBytes = 64 << 20;
-// The longest text a handler collects in one piece (a cell holds at most
-// 32,767 characters; formulas 8,192).
-constexpr size_t kMaxTextBytes = 16 << 20;
 
 } // namespace
 
@@ -132,7 +129,7 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
     std::string *sink = c->handler->text;
     if (!sink)
         return;
-    if (sink->size() + size_t(len) > kMaxTextBytes) {
+    if (sink->size() + size_t(len) > kMaxXmlTextBytes) {
         try {
             throw XmlValueError("文本超过 16 MB");
         } catch (...) {

@@ -25,6 +25,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The longest text a handler collects in one piece (a cell holds at most
+// 32,767 characters; formulas 8,192); a longer one makes the part damaged.
+inline constexpr size_t kMaxXmlTextBytes = 16 << 20;
+
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
