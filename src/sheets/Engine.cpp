@@ -1,6 +1,7 @@
 #include "sheets/Engine.h"
 
 #include "sheets/AsciiCase.h"
+#include "sheets/KeyJoin.h"
 #include "sheets/QueryError.h"
 #include "sheets/SheetModule.h"
 #include "sheets/SheetNames.h"
@@ -77,6 +78,11 @@ struct SeenValues {
     bool int32Only = true;     // every number an integer that fits 32 bits
 };
 
+std::string resultTooLarge(size_t limit)
+{
+    return "查询结果太大（超过 " + std::to_string(limit >> 20) + " MB），已停止。请检查连接条件或缩小查询范围。";
+}
+
 bool blanksOnly(std::string_view text)
 {
     return text.find_first_not_of(' ') == std::string_view::npos;
@@ -107,6 +113,7 @@ struct Engine::Impl final : SheetTableSource {
     size_t resultLimit = size_t(2) << 30;
     size_t cacheLimit = size_t(1) << 30;
     size_t reads = 0;
+    size_t keyJoinsRun = 0;
     uint64_t clock = 0;
     int64_t nextId = 1;
     std::map<std::string, Book> books; // by normalised path
@@ -340,8 +347,13 @@ struct Engine::Impl final : SheetTableSource {
 
     // `expectedRows`: the rows of the tables the statement reads, a guess at
     // the size of a large result that saves growing it step by step.
+    // `keyJoin`: the statement read as a join of worksheets on equal fields
+    // (with `tableNames` and `tableAliases` by reference), run without the
+    // database when its plan allows (KeyJoin.h); null when it is not one.
     std::shared_ptr<ResultTable> execute(const std::string &sql, const std::vector<std::string> &aliases,
-                                         const std::map<std::string, std::string> &qualifiers, size_t expectedRows)
+                                         const std::map<std::string, std::string> &qualifiers, size_t expectedRows,
+                                         const KeyJoin *keyJoin, const std::vector<std::string> &tableNames,
+                                         const std::vector<std::string> &tableAliases)
     {
         sqlite3_stmt *raw = nullptr;
         const char *tail = nullptr;
@@ -388,6 +400,22 @@ struct Engine::Impl final : SheetTableSource {
             const auto q = table ? qualifiers.find(table) : qualifiers.end();
             if (q != qualifiers.end())
                 f.name = q->second + "." + f.name;
+        }
+
+        if (keyJoin && selectsAsReadBy(stmt.get(), *keyJoin, tableNames)) {
+            const std::optional<std::vector<JoinLoop>> plan = plannedLoops(sql, tableNames, tableAliases);
+            if (plan && keyJoinRuns(*keyJoin, *plan)) {
+                // Each column is a worksheet field as it is, typed as the field.
+                for (size_t c = 0; c < fields.size(); ++c) {
+                    const KeyJoin::ColumnRef &from = keyJoin->selected[c];
+                    fields[c].type = keyJoin->tables[from.table]->data().field(from.column).type;
+                }
+                std::optional<ResultTable> rows = runKeyJoin(*keyJoin, *plan, std::move(fields), resultLimit);
+                if (!rows)
+                    throw QueryError(resultTooLarge(resultLimit));
+                ++keyJoinsRun;
+                return std::make_shared<ResultTable>(std::move(*rows));
+            }
         }
 
         auto result = std::make_shared<ResultTable>(fields);
@@ -452,8 +480,7 @@ struct Engine::Impl final : SheetTableSource {
             if (row == 4095 && expectedRows > 4096)
                 result->reserveRows(std::min<size_t>(expectedRows, size_t(1) << 22));
             if ((row & 4095) == 4095 && result->memoryUsage() > resultLimit)
-                throw QueryError("查询结果太大（超过 " + std::to_string(resultLimit >> 20)
-                                 + " MB），已停止。请检查连接条件或缩小查询范围。");
+                throw QueryError(resultTooLarge(resultLimit));
         }
         if (rc != SQLITE_DONE)
             throw QueryError(translateSqliteError(sqlite3_errmsg(db), aliases));
@@ -461,6 +488,79 @@ struct Engine::Impl final : SheetTableSource {
         for (size_t c = 0; c < fields.size(); ++c)
             result->setFieldType(c, settleType(*result, c, seen[c], declared[c]));
         return result;
+    }
+
+    // True when the statement's columns are the join's selected fields, one
+    // for one (checked against the columns' origins where the library tells them).
+    static bool selectsAsReadBy(sqlite3_stmt *stmt, const KeyJoin &join, const std::vector<std::string> &tableNames)
+    {
+        if (size_t(sqlite3_column_count(stmt)) != join.selected.size())
+            return false;
+#ifdef TABRIX_SQLITE_COLUMN_METADATA
+        for (size_t c = 0; c < join.selected.size(); ++c) {
+            const KeyJoin::ColumnRef &from = join.selected[c];
+            const char *table = sqlite3_column_table_name(stmt, int(c));
+            const char *origin = sqlite3_column_origin_name(stmt, int(c));
+            if (!table || !origin || tableNames.at(from.table) != table
+                || join.tables[from.table]->data().field(from.column).name != origin)
+                return false;
+        }
+#else
+        (void)tableNames;
+#endif
+        return true;
+    }
+
+    // The database's plan for a join of worksheet tables, outermost loop
+    // first: each table scanned or looked up by one column's index. Nothing
+    // when the plan holds anything else (a sort, an automatic index, a
+    // subquery) or reads in a way the line does not say.
+    std::optional<std::vector<JoinLoop>> plannedLoops(const std::string &sql,
+                                                      const std::vector<std::string> &tableNames,
+                                                      const std::vector<std::string> &tableAliases)
+    {
+        const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(db, explain.c_str(), int(explain.size()), &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return std::nullopt;
+        }
+        StatementPtr stmt(raw);
+        std::vector<JoinLoop> loops;
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt.get(), 3));
+            std::string_view detail = text ? text : "";
+            // "SCAN <alias or table> VIRTUAL TABLE INDEX <idxNum>:"
+            constexpr std::string_view kScan = "SCAN ", kIndex = " VIRTUAL TABLE INDEX ";
+            if (detail.substr(0, kScan.size()) != kScan)
+                return std::nullopt;
+            detail.remove_prefix(kScan.size());
+            std::optional<size_t> table;
+            for (size_t t = 0; t < tableNames.size() && !table; ++t)
+                for (const std::string &name : {tableAliases[t], tableNames[t] + " AS " + tableAliases[t]})
+                    if (detail.substr(0, name.size()) == name && detail.substr(name.size(), kIndex.size()) == kIndex) {
+                        table = t;
+                        detail.remove_prefix(name.size() + kIndex.size());
+                        break;
+                    }
+            const size_t colon = detail.find(':');
+            if (!table || colon == std::string_view::npos || colon == 0 || colon > 9 || colon + 1 != detail.size())
+                return std::nullopt;
+            int idxNum = 0;
+            for (char c : detail.substr(0, colon)) {
+                if (c < '0' || c > '9')
+                    return std::nullopt;
+                idxNum = idxNum * 10 + (c - '0');
+            }
+            // Module's idxNum: 0 scans, c + 1 looks column c up by equality.
+            if (idxNum >= int(kMaxTableColumns) + 1)
+                return std::nullopt;
+            loops.push_back({*table, idxNum == 0 ? std::nullopt : std::optional<size_t>(size_t(idxNum - 1))});
+        }
+        if (rc != SQLITE_DONE)
+            return std::nullopt;
+        return loops;
     }
 
     // The field type of a result column from what it holds; a column holding
@@ -522,7 +622,7 @@ struct Engine::Impl final : SheetTableSource {
         std::map<int64_t, int> uses;
         std::set<int64_t> inUse;
         size_t expectedRows = 0;
-        std::map<std::string, Book *> seenBooks; // each file examined once per statement
+        std::map<std::string, Book *> seenBooks;               // each file examined once per statement
         std::vector<std::shared_ptr<const SheetTable>> tables; // as the references name them
         for (const SheetReference &ref : statement.sheetReferences()) {
             const std::string &path = ref.path;
@@ -538,6 +638,43 @@ struct Engine::Impl final : SheetTableSource {
             inUse.insert(sheet.id);
             expectedRows += sheet.table->rowCount();
         }
+        // A join on equal fields, read from the text; its names are looked up
+        // as the database looks them up (letters compared without case).
+        std::optional<KeyJoin> keyJoin;
+        std::vector<std::string> tableAliases;
+        if (const std::optional<KeyJoinShape> shape = statement.keyJoin()) {
+            keyJoin = KeyJoin{};
+            for (const auto &t : tables)
+                keyJoin->tables.push_back(t.get());
+            for (const SheetReference &ref : statement.sheetReferences())
+                tableAliases.push_back(ref.alias);
+            auto columnOf = [&](const KeyJoinShape::Column &c) -> std::optional<KeyJoin::ColumnRef> {
+                const auto &fields = tables[c.sheet]->data().fields();
+                for (size_t f = 0; f < fields.size(); ++f)
+                    if (equalsIgnoringAsciiCase(fields[f].name, c.name))
+                        return KeyJoin::ColumnRef{c.sheet, f};
+                return std::nullopt;
+            };
+            for (const KeyJoinShape::Column &c : shape->selected) {
+                if (c.all) {
+                    for (size_t f = 0; f < tables[c.sheet]->columnCount(); ++f)
+                        keyJoin->selected.push_back({c.sheet, f});
+                } else if (const auto ref = columnOf(c)) {
+                    keyJoin->selected.push_back(*ref);
+                } else {
+                    keyJoin.reset();
+                    break;
+                }
+            }
+            for (size_t e = 0; keyJoin && e < shape->equalities.size(); ++e) {
+                const auto left = columnOf(shape->equalities[e].first);
+                const auto right = columnOf(shape->equalities[e].second);
+                if (left && right)
+                    keyJoin->equalities.emplace_back(*left, *right);
+                else
+                    keyJoin.reset();
+            }
+        }
         std::shared_ptr<ResultTable> result;
         try {
             // The whole of one worksheet is its table as it is: the result
@@ -546,7 +683,8 @@ struct Engine::Impl final : SheetTableSource {
             if (statement.selectsWholeSheet() && tables.size() == 1)
                 result = std::make_shared<ResultTable>(tables.front()->data());
             else
-                result = execute(statement.toSqlite(names), aliases, qualifiers, expectedRows);
+                result = execute(statement.toSqlite(names), aliases, qualifiers, expectedRows,
+                                 keyJoin ? &*keyJoin : nullptr, names, tableAliases);
         } catch (const std::bad_alloc &) {
             trimCaches(inUse);
             throw QueryError("内存不足，无法完成查询。");
@@ -596,6 +734,12 @@ size_t Engine::sheetReads() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->reads;
+}
+
+size_t Engine::keyJoinsRun() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->keyJoinsRun;
 }
 
 void Engine::setResultLimit(size_t bytes)

@@ -38,6 +38,9 @@ public:
 
     // How many worksheets were read from their files so far.
     size_t sheetReads() const;
+    // How many statements ran as a join on equal fields without the database
+    // (KeyJoin.h) so far.
+    size_t keyJoinsRun() const;
 
     // The most memory one result may take before it is abandoned with an error
     // (default 2 GiB), and the memory kept for loaded worksheets beyond which

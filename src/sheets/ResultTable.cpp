@@ -90,6 +90,58 @@ size_t ResultTable::appendRow(std::span<const Value> cells)
     return rows_++;
 }
 
+std::optional<ResultTable> ResultTable::gathered(std::vector<Field> fields, std::span<const CellSource> sources,
+                                                 size_t byteLimit)
+{
+    if (sources.size() != fields.size())
+        throw std::invalid_argument("one source per gathered column");
+    const size_t rows = sources.empty() ? 0 : sources.front().rows.size();
+    // What the table will hold, texts included, before any of it is made.
+    std::vector<size_t> textBytes(sources.size(), 0);
+    size_t total = 0;
+    for (size_t c = 0; c < sources.size(); ++c) {
+        const CellSource &s = sources[c];
+        if (s.rows.size() != rows || s.column >= s.table->columnCount())
+            throw std::invalid_argument("gathered rows of another length or a column out of range");
+        const Column &from = *s.table->columns_[s.column];
+        if (from.arena.empty())
+            continue;
+        for (uint32_t r : s.rows)
+            if (from.kinds[r] == ValueKind::Text)
+                textBytes[c] += size_t(from.payload[r] & kMaxTextLength);
+        total += textBytes[c];
+        if (total > byteLimit)
+            return std::nullopt;
+    }
+    if (rows > (byteLimit - total) / std::max<size_t>(1, sources.size() * (1 + sizeof(uint64_t))))
+        return std::nullopt;
+
+    ResultTable table(std::move(fields));
+    table.rows_ = rows;
+    for (size_t c = 0; c < sources.size(); ++c) {
+        const CellSource &s = sources[c];
+        const Column &from = *s.table->columns_[s.column];
+        Column &to = *table.columns_[c];
+        to.kinds.resize(rows);
+        to.payload.resize(rows);
+        to.arena.reserve(textBytes[c]);
+        for (size_t i = 0; i < rows; ++i) {
+            const uint32_t r = s.rows[i];
+            const ValueKind kind = from.kinds[r];
+            uint64_t payload = from.payload[r];
+            if (kind == ValueKind::Text) {
+                const size_t length = size_t(payload & kMaxTextLength);
+                const size_t offset = to.arena.size();
+                to.arena.append(from.arena.data() + (payload >> 24), length);
+                payload = uint64_t(offset) << 24 | length;
+            }
+            to.kinds[i] = kind;
+            to.payload[i] = payload;
+        }
+    }
+    return table;
+}
+
 void ResultTable::put(size_t row, size_t column, ValueKind kind, uint64_t payload)
 {
     if (row >= rows_ || column >= columns_.size())

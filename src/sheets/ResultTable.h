@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,6 +99,19 @@ public:
     void reserveRows(size_t rows);
     size_t appendRow();
     size_t appendRow(std::span<const Value> cells);
+
+    // --- Building from other tables: column c of the new table holds, for
+    // each of its rows i, the cell of column `sources[c].column` of
+    // `*sources[c].table` at row `sources[c].rows[i]` (every `rows` as long as
+    // the new table). Nothing when the table would take more than `byteLimit`
+    // bytes, found before anything is copied.
+    struct CellSource {
+        const ResultTable *table = nullptr;
+        size_t column = 0;
+        std::span<const uint32_t> rows;
+    };
+    static std::optional<ResultTable> gathered(std::vector<Field> fields, std::span<const CellSource> sources,
+                                               size_t byteLimit);
 
     // --- Setting cells (building and editing).
     void setNull(size_t row, size_t column);

@@ -312,6 +312,111 @@ bool SqlStatement::selectsWholeSheet() const
     return isAlias && nextSolid(next + 1) == tokens_.size();
 }
 
+std::optional<KeyJoinShape> SqlStatement::keyJoin() const
+{
+    auto isWord = [&](size_t t, std::string_view word) {
+        return t < tokens_.size() && tokens_[t].kind == Kind::Word && lowerAscii(tokens_[t].text) == word;
+    };
+    auto isPunct = [&](size_t t, std::string_view p) {
+        return t < tokens_.size() && tokens_[t].kind == Kind::Punct && tokens_[t].text == p;
+    };
+    // A plain name: a word that begins as names do (not a number, not a
+    // parameter) and is no clause word.
+    auto isPlainName = [&](size_t t) {
+        if (t >= tokens_.size() || tokens_[t].kind != Kind::Word)
+            return false;
+        const auto first = static_cast<unsigned char>(tokens_[t].text[0]);
+        const bool nameStart = ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') || first == '_' || first >= 0x80;
+        return nameStart && !isClauseWord(lowerAscii(tokens_[t].text));
+    };
+
+    // The from list first: the aliases say which worksheet a name belongs to.
+    size_t t = nextSolid(0);
+    if (!isWord(t, "select"))
+        return std::nullopt;
+    size_t from = t;
+    int depth = 0;
+    while (from < tokens_.size() && !(depth == 0 && isWord(from, "from"))) {
+        depth += isPunct(from, "(") - isPunct(from, ")");
+        ++from;
+    }
+    std::vector<std::string> aliases; // lower case, by reference
+    size_t u = nextSolid(from + 1);
+    for (;;) {
+        if (u >= tokens_.size() || tokens_[u].kind != Kind::Sheet || tokens_[u].sheet != aliases.size())
+            return std::nullopt;
+        u = nextSolid(u + 1);
+        if (isWord(u, "as"))
+            u = nextSolid(u + 1);
+        if (!isPlainName(u))
+            return std::nullopt;
+        const std::string alias = lowerAscii(tokens_[u].text);
+        if (std::find(aliases.begin(), aliases.end(), alias) != aliases.end())
+            return std::nullopt;
+        aliases.push_back(alias);
+        u = nextSolid(u + 1);
+        if (!isPunct(u, ","))
+            break;
+        u = nextSolid(u + 1);
+    }
+    if (aliases.size() < 2 || aliases.size() != references_.size() || !isWord(u, "where"))
+        return std::nullopt;
+    const size_t where = u;
+
+    // alias "." (name | bracketed name | "*"), from `at`; moves `at` past it.
+    auto readColumn = [&](size_t &at, bool starAllowed) -> std::optional<KeyJoinShape::Column> {
+        if (!isPlainName(at))
+            return std::nullopt;
+        const auto alias = std::find(aliases.begin(), aliases.end(), lowerAscii(tokens_[at].text));
+        const size_t dot = nextSolid(at + 1);
+        const size_t name = nextSolid(dot + 1);
+        if (alias == aliases.end() || !isPunct(dot, ".") || name >= tokens_.size())
+            return std::nullopt;
+        KeyJoinShape::Column column;
+        column.sheet = size_t(alias - aliases.begin());
+        if (starAllowed && isPunct(name, "*"))
+            column.all = true;
+        else if (tokens_[name].kind == Kind::Bracket || isPlainName(name))
+            column.name = tokens_[name].text;
+        else
+            return std::nullopt;
+        at = nextSolid(name + 1);
+        return column;
+    };
+
+    KeyJoinShape shape;
+    t = nextSolid(t + 1);
+    for (;;) {
+        auto column = readColumn(t, true);
+        if (!column)
+            return std::nullopt;
+        shape.selected.push_back(std::move(*column));
+        if (!isPunct(t, ","))
+            break;
+        t = nextSolid(t + 1);
+    }
+    if (t != from)
+        return std::nullopt;
+
+    t = nextSolid(where + 1);
+    for (;;) {
+        auto left = readColumn(t, false);
+        if (!left || !isPunct(t, "="))
+            return std::nullopt;
+        t = nextSolid(t + 1);
+        auto right = readColumn(t, false);
+        if (!right || right->sheet == left->sheet)
+            return std::nullopt;
+        shape.equalities.emplace_back(std::move(*left), std::move(*right));
+        if (!isWord(t, "and"))
+            break;
+        t = nextSolid(t + 1);
+    }
+    if (t != tokens_.size())
+        return std::nullopt;
+    return shape;
+}
+
 void SqlStatement::findAliases()
 {
     for (size_t t = 0; t < tokens_.size(); ++t) {

@@ -19,8 +19,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabrix::sheets {
@@ -30,6 +32,19 @@ struct SheetReference {
     std::string path;   // between "database=" and "].[", each "]]" read as "]"
     std::string sheet;  // inside the second brackets, "Sheet1$" ("]]" read as "]")
     std::string alias;  // the name given after it ("T0"); empty when none
+};
+
+// A join of whole worksheets on equal fields, as the horizontal merge writes
+// it: "select T0.[a],T1.* from SHEET T0, SHEET T1 where T0.[k]=T1.[k] and ...".
+// Names as written; `sheet` indexes sheetReferences().
+struct KeyJoinShape {
+    struct Column {
+        size_t sheet = 0;
+        std::string name; // empty with `all`
+        bool all = false; // "T0.*": every field of the worksheet, in order
+    };
+    std::vector<Column> selected;
+    std::vector<std::pair<Column, Column>> equalities;
 };
 
 class SqlStatement {
@@ -49,6 +64,14 @@ public:
     // with an alias or without, and nothing else: its result is the
     // worksheet's table as it is.
     bool selectsWholeSheet() const;
+
+    // The shape above, when the statement is exactly that: a select list of
+    // alias.name and alias.* only, two or more worksheet references each with
+    // its own alias (letters compared without case), and a where clause of
+    // equalities between fields of two different worksheets joined by "and".
+    // Names are bracketed or plain words. Anything else (distinct, top,
+    // expressions, other clauses, "==") gives nothing.
+    std::optional<KeyJoinShape> keyJoin() const;
 
     // The text for the database, with reference i replaced by the table
     // `tableNames[i]` (quoted here).

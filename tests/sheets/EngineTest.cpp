@@ -137,8 +137,9 @@ TEST_F(EngineTest, AWholeSheetIsWhatTheDatabaseGivesAndEditsStayInTheResult)
     loader->put("/x/whole.xlsx", std::move(book));
     loader->put("/x/none.xlsx", makeBook({{"无", {}}}));
 
-    for (const std::string &src : {source("Excel 12.0", "/x/whole.xlsx", "S$"), source("Excel 8.0", kPeople, "空表$"),
-                                   source("Excel 8.0", kPeople, "基本$"), source("Excel 12.0", "/x/none.xlsx", "无$")}) {
+    for (const std::string &src :
+         {source("Excel 12.0", "/x/whole.xlsx", "S$"), source("Excel 8.0", kPeople, "空表$"),
+          source("Excel 8.0", kPeople, "基本$"), source("Excel 12.0", "/x/none.xlsx", "无$")}) {
         const auto whole = run("select * from " + src);
         const auto throughDatabase = run("select * from " + src + " where 1=1");
         EXPECT_EQ(tableDifference(*whole, *throughDatabase), "") << src;
@@ -576,4 +577,86 @@ TEST_F(EngineTest, CacheAndResultLimits)
     engine.setResultLimit(1000);
     EXPECT_EQ(errorOf("with recursive c(x) as (select 1 union all select x+1 from c) select x, 'abcdefgh' from c"),
               "查询结果太大（超过 0 MB），已停止。请检查连接条件或缩小查询范围。");
+}
+
+// Joins on equal fields, as the merge writes them, run without the database
+// where the fields are of one kind: the same fields, types, rows and row order
+// as the database's own run (" and 1=1" is no such join, so the database runs
+// it). The sheets differ in size, so the database starts from different
+// sheets; keys repeat, are empty, -0 and 0, dates and booleans. Texts against
+// numbers (which the database converts) are left to it.
+TEST_F(EngineTest, KeyJoinsGiveTheDatabasesRowsInItsOrder)
+{
+    workbook::Workbook book;
+    const uint32_t date = formatStyle(book, "yyyy-mm-dd");
+    // Columns: t (texts, some of digits), n (numbers), d (dates), b (booleans),
+    // m (numbers and texts: a text field), e (empty), v.
+    auto addSheet = [&](const std::string &name, size_t rows, unsigned seed) {
+        auto &sheet = book.addSheet(name);
+        fill(sheet, {{"t", "n", "d", "b", "m", "e", "v"}});
+        for (uint32_t r = 1; r <= rows; ++r) {
+            const unsigned x = (r * 7919u + seed * 104729u) % 97u;
+            if (x % 11 != 0) {
+                sheet.setText(r, 0,
+                              x % 5 == 0   ? "张" + std::to_string(x % 7)
+                              : x % 3 == 0 ? std::to_string(x % 6)
+                                           : "k" + std::to_string(x % 9));
+                sheet.setNumber(r, 1, x % 3 == 0 ? -0.0 : double(x % 6));
+                sheet.setNumber(r, 2, 45000 + double(x % 4), date);
+                sheet.setBoolean(r, 3, x % 2 == 0);
+            }
+            if (x % 4 == 0)
+                sheet.setText(r, 4, std::to_string(x % 3));
+            else
+                sheet.setNumber(r, 4, double(x % 3));
+            sheet.setText(r, 6, name + std::to_string(r));
+        }
+    };
+    addSheet("A", 40, 1);
+    addSheet("B", 6, 2);
+    addSheet("C", 25, 3);
+    loader->put("/x/join.xlsx", std::move(book));
+    const std::string a = source("Excel 8.0", "/x/join.xlsx", "A$"), b = source("Excel 8.0", "/x/join.xlsx", "B$"),
+                      c = source("Excel 8.0", "/x/join.xlsx", "C$");
+    struct Case {
+        std::string sql;
+        bool withoutDatabase;
+        bool someRows = true;
+    };
+    const std::vector<Case> cases = {
+        {"select T0.[v],T1.[v] from " + joinTables({a, b}) + " where " + joinCondition("t", 2), true},
+        {"select T0.[v],T1.[v],T2.[v] from " + joinTables({a, b, c}) + " where " + joinCondition("t", 3), true},
+        {"select T0.[v],T1.[v],T2.[v] from " + joinTables({c, b, a}) + " where " + joinCondition("n", 3), true},
+        {"select T0.*,T1.*,T2.* from " + joinTables({b, a, c}) + " where " + joinCondition("d", 3), true},
+        {"select T1.[V],t0.v,T0.[b] from " + joinTables({a, c}) + " where " + joinCondition("b", 2), true},
+        {"select T0.[v],T1.[v] from " + joinTables({a, b}) + " where T0.[n]=T1.[b] and T0.[d]=T1.[d]", true},
+        {"select T0.[v],T1.[v],T2.[v] from " + joinTables({a, b, c}) + " where T0.[t]=T1.[t] and T2.[t]=T0.[t]", true},
+        {"select T0.[v],T1.[v] from " + joinTables({a, b}) + " where T0.[m]=T1.[m]", true},
+        {"select T0.[v],T1.[v] from " + joinTables({a, c}) + " where T0.[e]=T1.[e]", true, false},
+        {"select T0.[v],T1.[v] from " + joinTables({a, b}) + " where T0.[t]=T1.[n]", false},
+        {"select T0.[v],T1.[v] from " + joinTables({a, b}) + " where T0.[m]=T1.[n]", false},
+    };
+    for (const Case &k : cases) {
+        const size_t before = engine.keyJoinsRun();
+        const auto joined = run(k.sql);
+        EXPECT_EQ(engine.keyJoinsRun() - before, k.withoutDatabase ? 1u : 0u) << k.sql;
+        const auto byDatabase = run(k.sql + " and 1=1");
+        EXPECT_EQ(tableDifference(*joined, *byDatabase), "") << k.sql;
+        EXPECT_EQ(joined->rowCount() > 0, k.someRows) << k.sql;
+    }
+}
+
+// A join whose rows would pass the result limit stops with the limit's message.
+TEST_F(EngineTest, KeyJoinsStopAtTheResultLimit)
+{
+    Rows rows = {{"k", "v"}};
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({"same", "text " + std::to_string(i)});
+    loader->put("/x/many.xlsx", makeBook({{"M", rows}}));
+    const std::string m = source("Excel 8.0", "/x/many.xlsx", "M$");
+    const std::string sql = "select T0.[v],T1.[v] from " + joinTables({m, m}) + " where " + joinCondition("k", 2);
+    EXPECT_EQ(run(sql)->rowCount(), 40000u);
+    engine.setResultLimit(200000);
+    EXPECT_EQ(errorOf(sql), "查询结果太大（超过 0 MB），已停止。请检查连接条件或缩小查询范围。");
+    EXPECT_EQ(errorOf(sql + " and 1=1"), "查询结果太大（超过 0 MB），已停止。请检查连接条件或缩小查询范围。");
 }

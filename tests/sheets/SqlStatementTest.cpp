@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace tabrix::sheets;
 
 namespace {
@@ -96,6 +98,56 @@ TEST(SqlStatement, WholeSheetSelectsAreKnown)
     };
     for (const Case &c : cases)
         EXPECT_EQ(SqlStatement(c.text).selectsWholeSheet(), c.whole) << c.text;
+}
+
+// The join the merge writes, read as worksheets, selected fields and equalities;
+// anything more or else is no such join.
+TEST(SqlStatement, KeyJoinsAreKnown)
+{
+    const std::string a = "[Excel 8.0;database=/a b.xls].[S$]", b = "[Excel 12.0;database=/c.xlsx].[W]]1$]";
+    const std::string from = " from   " + a + " T0,  " + b + " T1 where  ";
+    const auto join =
+        SqlStatement("select T0.[K],T1.*,t1.姓名" + from + "T0.[K]= T1.[k]  and T1.[a]]b]=t0.x").keyJoin();
+    ASSERT_TRUE(join);
+    ASSERT_EQ(join->selected.size(), 3u);
+    EXPECT_EQ(std::make_tuple(join->selected[0].sheet, join->selected[0].name, join->selected[0].all),
+              std::make_tuple(size_t(0), std::string("K"), false));
+    EXPECT_TRUE(join->selected[1].all);
+    EXPECT_EQ(join->selected[1].sheet, 1u);
+    EXPECT_EQ(join->selected[2].name, "姓名");
+    ASSERT_EQ(join->equalities.size(), 2u);
+    EXPECT_EQ(join->equalities[1].first.sheet, 1u);
+    EXPECT_EQ(join->equalities[1].first.name, "a]b");
+    EXPECT_EQ(join->equalities[1].second.name, "x");
+
+    const std::string refused[] = {
+        "select T0.[K] from " + a + " T0 where T0.[K]=T0.[K]",
+        "select T0.[K]" + from + "T0.[K]=T1.[K] or T0.[K]=T1.[K]",
+        "select T0.[K]" + from + "T0.[K]==T1.[K]",
+        "select T0.[K]" + from + "T0.[K]=T1.[K] and T0.[K]=1",
+        "select T0.[K]" + from + "T0.[K]=T0.[L]",
+        "select T0.[K]" + from + "T0.[K]=T1.[K] order by 1",
+        "select T0.[K]" + from + "T0.[K]=T1.[K]+0",
+        "select T0.[K]" + from + "T0.[K]=T2.[K]",
+        "select T0.[K]" + from + "(T0.[K]=T1.[K])",
+        "select T0.[K]" + from + "T0.\"K\"=T1.[K]",
+        "select T0.[K]" + from + "T0.[K]=T1.$K",
+        "select T0.[K]" + from + "T0.[K]=T1.1",
+        "select distinct T0.[K]" + from + "T0.[K]=T1.[K]",
+        "select top 5 T0.[K]" + from + "T0.[K]=T1.[K]",
+        "select T0.[K] x" + from + "T0.[K]=T1.[K]",
+        "select T0.[K],1" + from + "T0.[K]=T1.[K]",
+        "select *" + from + "T0.[K]=T1.[K]",
+        "select T0.[K] from " + a + " T0, " + b + " t0 where T0.[K]=t0.[K]",
+        "select T0.[K] from " + a + " T0, " + b + " where T0.[K]=T1.[K]",
+        "select T0.[K] from " + a + " T0 join " + b + " T1 on T0.[K]=T1.[K]",
+        "select T0.[K] from " + a + " T0, " + b + " T1",
+        "select T0.[K] from " + a + " T0, [t] T1 where T0.[K]=T1.[K]",
+        "select T0.[K]" + from + "T0.[K]=T1.[K] union select T0.[K]" + from + "T0.[K]=T1.[K]",
+    };
+    for (const std::string &text : refused)
+        EXPECT_FALSE(SqlStatement(text).keyJoin()) << text;
+    EXPECT_TRUE(SqlStatement("select T0.[K] from " + a + " as T0, " + b + " T1 where T0.[K]=T1.[K] -- x").keyJoin());
 }
 
 TEST(SqlStatement, Translation)
