@@ -78,9 +78,43 @@ struct SeenValues {
     bool int32Only = true;     // every number an integer that fits 32 bits
 };
 
-std::string resultTooLarge(size_t limit)
+// The statement as a join of its worksheets on equal fields (KeyJoin.h),
+// `tables` as its references name them; its names are looked up as the
+// database looks them up (letters compared without case). Nothing when it is
+// no such join or names a field the worksheet lacks.
+std::optional<KeyJoin> keyJoinOf(const SqlStatement &statement,
+                                 const std::vector<std::shared_ptr<const SheetTable>> &tables)
 {
-    return "查询结果太大（超过 " + std::to_string(limit >> 20) + " MB），已停止。请检查连接条件或缩小查询范围。";
+    const std::optional<KeyJoinShape> shape = statement.keyJoin();
+    if (!shape)
+        return std::nullopt;
+    auto columnOf = [&](const KeyJoinShape::Column &c) -> std::optional<KeyJoin::ColumnRef> {
+        const auto &fields = tables[c.sheet]->data().fields();
+        for (size_t f = 0; f < fields.size(); ++f)
+            if (equalsIgnoringAsciiCase(fields[f].name, c.name))
+                return KeyJoin::ColumnRef{c.sheet, f};
+        return std::nullopt;
+    };
+    KeyJoin join;
+    for (const auto &t : tables)
+        join.tables.push_back(t.get());
+    for (const KeyJoinShape::Column &c : shape->selected) {
+        if (c.all) {
+            for (size_t f = 0; f < tables[c.sheet]->columnCount(); ++f)
+                join.selected.push_back({c.sheet, f});
+        } else if (const auto ref = columnOf(c)) {
+            join.selected.push_back(*ref);
+        } else {
+            return std::nullopt;
+        }
+    }
+    for (const auto &[first, second] : shape->equalities) {
+        const auto left = columnOf(first), right = columnOf(second);
+        if (!left || !right)
+            return std::nullopt;
+        join.equalities.emplace_back(*left, *right);
+    }
+    return join;
 }
 
 bool blanksOnly(std::string_view text)
@@ -402,21 +436,12 @@ struct Engine::Impl final : SheetTableSource {
                 f.name = q->second + "." + f.name;
         }
 
-        if (keyJoin && selectsAsReadBy(stmt.get(), *keyJoin, tableNames)) {
-            const std::optional<std::vector<JoinLoop>> plan = plannedLoops(sql, tableNames, tableAliases);
-            if (plan && keyJoinRuns(*keyJoin, *plan)) {
-                // Each column is a worksheet field as it is, typed as the field.
-                for (size_t c = 0; c < fields.size(); ++c) {
-                    const KeyJoin::ColumnRef &from = keyJoin->selected[c];
-                    fields[c].type = keyJoin->tables[from.table]->data().field(from.column).type;
+        if (keyJoin && selectsAsReadBy(stmt.get(), *keyJoin, tableNames))
+            if (const auto plan = plannedLoops(sql, tableNames, tableAliases))
+                if (std::optional<ResultTable> rows = runKeyJoin(*keyJoin, *plan, fields, resultLimit)) {
+                    ++keyJoinsRun;
+                    return std::make_shared<ResultTable>(std::move(*rows));
                 }
-                std::optional<ResultTable> rows = runKeyJoin(*keyJoin, *plan, std::move(fields), resultLimit);
-                if (!rows)
-                    throw QueryError(resultTooLarge(resultLimit));
-                ++keyJoinsRun;
-                return std::make_shared<ResultTable>(std::move(*rows));
-            }
-        }
 
         auto result = std::make_shared<ResultTable>(fields);
         std::vector<SeenValues> seen(fields.size());
@@ -480,7 +505,7 @@ struct Engine::Impl final : SheetTableSource {
             if (row == 4095 && expectedRows > 4096)
                 result->reserveRows(std::min<size_t>(expectedRows, size_t(1) << 22));
             if ((row & 4095) == 4095 && result->memoryUsage() > resultLimit)
-                throw QueryError(resultTooLarge(resultLimit));
+                throw resultTooLargeError(resultLimit);
         }
         if (rc != SQLITE_DONE)
             throw QueryError(translateSqliteError(sqlite3_errmsg(db), aliases));
@@ -638,43 +663,10 @@ struct Engine::Impl final : SheetTableSource {
             inUse.insert(sheet.id);
             expectedRows += sheet.table->rowCount();
         }
-        // A join on equal fields, read from the text; its names are looked up
-        // as the database looks them up (letters compared without case).
-        std::optional<KeyJoin> keyJoin;
+        const std::optional<KeyJoin> keyJoin = keyJoinOf(statement, tables);
         std::vector<std::string> tableAliases;
-        if (const std::optional<KeyJoinShape> shape = statement.keyJoin()) {
-            keyJoin = KeyJoin{};
-            for (const auto &t : tables)
-                keyJoin->tables.push_back(t.get());
-            for (const SheetReference &ref : statement.sheetReferences())
-                tableAliases.push_back(ref.alias);
-            auto columnOf = [&](const KeyJoinShape::Column &c) -> std::optional<KeyJoin::ColumnRef> {
-                const auto &fields = tables[c.sheet]->data().fields();
-                for (size_t f = 0; f < fields.size(); ++f)
-                    if (equalsIgnoringAsciiCase(fields[f].name, c.name))
-                        return KeyJoin::ColumnRef{c.sheet, f};
-                return std::nullopt;
-            };
-            for (const KeyJoinShape::Column &c : shape->selected) {
-                if (c.all) {
-                    for (size_t f = 0; f < tables[c.sheet]->columnCount(); ++f)
-                        keyJoin->selected.push_back({c.sheet, f});
-                } else if (const auto ref = columnOf(c)) {
-                    keyJoin->selected.push_back(*ref);
-                } else {
-                    keyJoin.reset();
-                    break;
-                }
-            }
-            for (size_t e = 0; keyJoin && e < shape->equalities.size(); ++e) {
-                const auto left = columnOf(shape->equalities[e].first);
-                const auto right = columnOf(shape->equalities[e].second);
-                if (left && right)
-                    keyJoin->equalities.emplace_back(*left, *right);
-                else
-                    keyJoin.reset();
-            }
-        }
+        for (const SheetReference &ref : statement.sheetReferences())
+            tableAliases.push_back(ref.alias);
         std::shared_ptr<ResultTable> result;
         try {
             // The whole of one worksheet is its table as it is: the result

@@ -1,10 +1,10 @@
 #include "sheets/KeyJoin.h"
 
+#include "sheets/QueryError.h"
 #include "sheets/SheetTable.h"
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 
 namespace tabrix::sheets {
 
@@ -50,7 +50,7 @@ struct Loop {
     std::vector<Check> checks;
 };
 
-// The loops of a plan; empty when the plan is not one keyJoinRuns() accepts.
+// The loops of a plan; empty when the join cannot run as the plan says (runKeyJoin()).
 std::vector<Loop> loopsOf(const KeyJoin &join, const std::vector<JoinLoop> &plan)
 {
     const size_t n = join.tables.size();
@@ -171,23 +171,23 @@ private:
 };
 } // namespace
 
-bool keyJoinRuns(const KeyJoin &join, const std::vector<JoinLoop> &loops)
-{
-    return !loopsOf(join, loops).empty();
-}
-
 std::optional<ResultTable> runKeyJoin(const KeyJoin &join, const std::vector<JoinLoop> &plan, std::vector<Field> fields,
                                       size_t byteLimit)
 {
     const std::vector<Loop> loops = loopsOf(join, plan);
     if (loops.empty() || fields.size() != join.selected.size())
-        throw std::logic_error("key join without a plan it runs");
+        return std::nullopt;
+    // Each column is a worksheet field as it is.
+    for (size_t c = 0; c < fields.size(); ++c) {
+        const KeyJoin::ColumnRef &from = join.selected[c];
+        fields[c].type = join.tables[from.table]->data().field(from.column).type;
+    }
     // Each result row costs its place in every loop and at least a kind and
     // a payload per column.
     const size_t bytesPerRow = loops.size() * sizeof(uint32_t) + fields.size() * (1 + sizeof(uint64_t));
     Joiner joiner(loops, bytesPerRow, byteLimit);
     if (!joiner.run())
-        return std::nullopt;
+        throw resultTooLargeError(byteLimit);
 
     std::vector<size_t> loopOfTable(join.tables.size());
     for (size_t i = 0; i < plan.size(); ++i)
@@ -196,7 +196,10 @@ std::optional<ResultTable> runKeyJoin(const KeyJoin &join, const std::vector<Joi
     sources.reserve(join.selected.size());
     for (const KeyJoin::ColumnRef &c : join.selected)
         sources.push_back({&join.tables[c.table]->data(), c.column, joiner.found()[loopOfTable[c.table]]});
-    return ResultTable::gathered(std::move(fields), sources, byteLimit);
+    std::optional<ResultTable> result = ResultTable::gathered(std::move(fields), sources, byteLimit);
+    if (!result)
+        throw resultTooLargeError(byteLimit);
+    return result;
 }
 
 } // namespace tabrix::sheets

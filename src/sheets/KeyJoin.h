@@ -43,16 +43,14 @@ struct JoinLoop {
     std::optional<size_t> lookupColumn;
 };
 
-// True when the join can run as the plan says with the database's answer:
-// each table in one loop, the first a scan, every later one a lookup of a
-// column equated with a column of a table in an earlier loop, and every
-// equality between fields of one kind (each field's cells all of that kind
-// or empty).
-bool keyJoinRuns(const KeyJoin &join, const std::vector<JoinLoop> &loops);
-
-// The joined rows, in the plan's order, with the given fields (names and
-// types as the database gives them). Nothing when the result would take more
-// than `byteLimit` bytes. Only for a join and plan keyJoinRuns() accepts.
+// The joined rows, in the plan's order, when the join can run as the plan
+// says with the database's answer: each table in one loop, the first a scan,
+// every later one a lookup of a column equated with a column of a table in
+// an earlier loop, and every equality between fields of one kind (each
+// field's cells all of that kind or empty). Nothing when it cannot (the
+// database runs the statement then). `fields`: the result's names as the
+// database gives them; each is typed as the worksheet field it shows.
+// Throws QueryError when the result would take more than `byteLimit` bytes.
 std::optional<ResultTable> runKeyJoin(const KeyJoin &join, const std::vector<JoinLoop> &loops,
                                       std::vector<Field> fields, size_t byteLimit);
 

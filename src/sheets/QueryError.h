@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -11,5 +12,12 @@ class QueryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The error of a result that grew past `limitBytes`.
+inline QueryError resultTooLargeError(size_t limitBytes)
+{
+    return QueryError("查询结果太大（超过 " + std::to_string(limitBytes >> 20)
+                      + " MB），已停止。请检查连接条件或缩小查询范围。");
+}
 
 } // namespace tabrix::sheets

@@ -278,6 +278,16 @@ size_t SqlStatement::nextSolid(size_t index) const
     return index;
 }
 
+bool SqlStatement::isWord(size_t index, std::string_view lowerWord) const
+{
+    return index < tokens_.size() && tokens_[index].kind == Kind::Word && lowerAscii(tokens_[index].text) == lowerWord;
+}
+
+bool SqlStatement::isPunct(size_t index, std::string_view punct) const
+{
+    return index < tokens_.size() && tokens_[index].kind == Kind::Punct && tokens_[index].text == punct;
+}
+
 bool SqlStatement::empty() const
 {
     return nextSolid(0) == tokens_.size();
@@ -285,15 +295,11 @@ bool SqlStatement::empty() const
 
 bool SqlStatement::selectsWholeSheet() const
 {
-    auto isWord = [&](size_t t, std::string_view word) {
-        return t < tokens_.size() && tokens_[t].kind == Kind::Word && lowerAscii(tokens_[t].text) == word;
-    };
     const size_t select = nextSolid(0);
     const size_t star = nextSolid(select + 1);
     const size_t from = nextSolid(star + 1);
     const size_t sheet = nextSolid(from + 1);
-    if (!isWord(select, "select") || star >= tokens_.size() || tokens_[star].kind != Kind::Punct
-        || tokens_[star].text != "*" || !isWord(from, "from") || sheet >= tokens_.size()
+    if (!isWord(select, "select") || !isPunct(star, "*") || !isWord(from, "from") || sheet >= tokens_.size()
         || tokens_[sheet].kind != Kind::Sheet)
         return false;
     size_t next = nextSolid(sheet + 1);
@@ -314,12 +320,6 @@ bool SqlStatement::selectsWholeSheet() const
 
 std::optional<KeyJoinShape> SqlStatement::keyJoin() const
 {
-    auto isWord = [&](size_t t, std::string_view word) {
-        return t < tokens_.size() && tokens_[t].kind == Kind::Word && lowerAscii(tokens_[t].text) == word;
-    };
-    auto isPunct = [&](size_t t, std::string_view p) {
-        return t < tokens_.size() && tokens_[t].kind == Kind::Punct && tokens_[t].text == p;
-    };
     // A plain name: a word that begins as names do (not a number, not a
     // parameter) and is no clause word.
     auto isPlainName = [&](size_t t) {
@@ -423,7 +423,7 @@ void SqlStatement::findAliases()
         if (tokens_[t].kind != Kind::Sheet)
             continue;
         size_t a = nextSolid(t + 1);
-        if (a < tokens_.size() && tokens_[a].kind == Kind::Word && lowerAscii(tokens_[a].text) == "as")
+        if (isWord(a, "as"))
             a = nextSolid(a + 1);
         if (a >= tokens_.size())
             continue;
@@ -448,7 +448,7 @@ void SqlStatement::findAliases()
 void SqlStatement::findTops()
 {
     for (size_t t = 0; t < tokens_.size(); ++t) {
-        if (tokens_[t].kind != Kind::Word || lowerAscii(tokens_[t].text) != "select")
+        if (!isWord(t, "select"))
             continue;
         size_t next = nextSolid(t + 1);
         if (next < tokens_.size() && tokens_[next].kind == Kind::Word) {
@@ -456,7 +456,7 @@ void SqlStatement::findTops()
             if (w == "distinct" || w == "all")
                 next = nextSolid(next + 1);
         }
-        if (next >= tokens_.size() || tokens_[next].kind != Kind::Word || lowerAscii(tokens_[next].text) != "top")
+        if (!isWord(next, "top"))
             continue;
         const size_t number = nextSolid(next + 1);
         if (number >= tokens_.size() || tokens_[number].kind != Kind::Word
@@ -466,7 +466,7 @@ void SqlStatement::findTops()
         if (tokens_[number].text.size() > 18)
             syntaxError("top 后的数字太大。");
         const size_t after = nextSolid(number + 1);
-        if (after < tokens_.size() && tokens_[after].kind == Kind::Word && lowerAscii(tokens_[after].text) == "percent")
+        if (isWord(after, "percent"))
             syntaxError("不支持 top … percent。");
         tops_[t] = Top{next, number};
     }

@@ -93,6 +93,9 @@ private:
     void findAliases();
     void findTops();
     size_t nextSolid(size_t index) const;
+    // Token `index` is the word `lowerWord` (letters compared without case), or the punctuation `punct`.
+    bool isWord(size_t index, std::string_view lowerWord) const;
+    bool isPunct(size_t index, std::string_view punct) const;
 
     std::vector<Token> tokens_;
     std::vector<SheetReference> references_;
