@@ -205,21 +205,10 @@ workbook::Workbook resultWorkbook(const ResultTable &table, ResultFileFormat for
     sheet.reserveCells((table.rowCount() + 1) * table.columnCount());
     ResultCells cells(table, styles);
     workbook::CellView c;
-    while (cells.next(c)) {
-        switch (c.type) {
-        case workbook::CellType::Number:
-            sheet.setNumber(c.row, c.col, c.number, c.style);
-            break;
-        case workbook::CellType::Text:
-            sheet.setText(c.row, c.col, c.text, c.style);
-            break;
-        case workbook::CellType::Boolean:
-            sheet.setBoolean(c.row, c.col, c.boolean, c.style);
-            break;
-        default:
-            break;
-        }
-    }
+    while (cells.next(c))
+        if (c.type == workbook::CellType::Number || c.type == workbook::CellType::Text
+            || c.type == workbook::CellType::Boolean)
+            sheet.setCell(c.row, c.col, c, c.style);
     return book;
 }
 

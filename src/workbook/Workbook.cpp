@@ -455,6 +455,27 @@ void Worksheet::setBlank(uint32_t row, uint32_t col, uint32_t style)
     put(row, col, CellType::Empty, 0, style);
 }
 
+void Worksheet::setCell(uint32_t row, uint32_t col, const CellView &cell, uint32_t style)
+{
+    switch (cell.type) {
+    case CellType::Number:
+        setNumber(row, col, cell.number, style);
+        break;
+    case CellType::Text:
+        setText(row, col, cell.text, style);
+        break;
+    case CellType::Boolean:
+        setBoolean(row, col, cell.boolean, style);
+        break;
+    case CellType::Error:
+        setError(row, col, cell.error, style);
+        break;
+    case CellType::Empty:
+        setBlank(row, col, style);
+        break;
+    }
+}
+
 void Worksheet::setSharedStrings(std::shared_ptr<const std::vector<std::string>> strings)
 {
     sharedStrings_ = std::move(strings);
@@ -665,24 +686,7 @@ Worksheet &Workbook::adoptSheet(Worksheet sheet)
         auto it = remap.find(c.style);
         if (it == remap.end())
             it = remap.emplace(c.style, styles_->add(sheet.styles()->at(c.style))).first;
-        const uint32_t style = it->second;
-        switch (c.type) {
-        case CellType::Number:
-            target.setNumber(c.row, c.col, c.number, style);
-            break;
-        case CellType::Text:
-            target.setText(c.row, c.col, c.text, style);
-            break;
-        case CellType::Boolean:
-            target.setBoolean(c.row, c.col, c.boolean, style);
-            break;
-        case CellType::Error:
-            target.setError(c.row, c.col, c.error, style);
-            break;
-        case CellType::Empty:
-            target.setBlank(c.row, c.col, style);
-            break;
-        }
+        target.setCell(c.row, c.col, c, it->second);
     });
     target.merges() = sheet.merges();
     for (const auto &[col, width] : sheet.columnWidths())

@@ -222,6 +222,9 @@ public:
     void setError(uint32_t row, uint32_t col, CellError error, uint32_t style = 0);
     // An empty cell that carries a style (a border, a fill, a format).
     void setBlank(uint32_t row, uint32_t col, uint32_t style);
+    // The value of `cell` (its address and style aside; an empty cell as a
+    // blank) at (row, col) with `style`: a cell copied from another worksheet.
+    void setCell(uint32_t row, uint32_t col, const CellView &cell, uint32_t style);
     // Texts shared with other worksheets of the same workbook (a shared-string table).
     void setSharedStrings(std::shared_ptr<const std::vector<std::string>> strings);
     // A text from the shared-string table; throws std::out_of_range for a bad index.

@@ -91,26 +91,8 @@ CopiedRegion copyRegion(const Worksheet &sheet, const CellRange &range, DateSyst
     sheet.forEachCell([&](const CellView &c) {
         if (!range.contains(c.row, c.col))
             return;
-        const uint32_t row = c.row - range.firstRow;
-        const uint32_t col = c.col - range.firstCol;
-        switch (c.type) {
-        case CellType::Number:
-            out.cells.setNumber(row, col, c.number, c.style);
-            break;
-        case CellType::Text:
-            out.cells.setText(row, col, c.text, c.style);
-            break;
-        case CellType::Boolean:
-            out.cells.setBoolean(row, col, c.boolean, c.style);
-            break;
-        case CellType::Error:
-            out.cells.setError(row, col, c.error, c.style);
-            break;
-        case CellType::Empty:
-            if (c.style != 0)
-                out.cells.setBlank(row, col, c.style);
-            break;
-        }
+        if (c.type != CellType::Empty || c.style != 0)
+            out.cells.setCell(c.row - range.firstRow, c.col - range.firstCol, c, c.style);
     });
     for (const CellRange &m : sheet.merges())
         if (inside(m, range))
@@ -194,28 +176,10 @@ void pasteRegion(const CopiedRegion &region, Worksheet &target, DateSystem targe
     region.cells.forEachCell([&](const CellView &c) {
         const uint32_t r = row + c.row;
         const uint32_t k = col + c.col;
-        const uint32_t style = mapStyle(c.style);
-        switch (c.type) {
-        case CellType::Number: {
-            double value = c.number;
-            if (dateShift != 0 && dates.isDate(c.style) && value + dateShift >= 0)
-                value += dateShift;
-            target.setNumber(r, k, value, style);
-            break;
-        }
-        case CellType::Text:
-            target.setText(r, k, c.text, style);
-            break;
-        case CellType::Boolean:
-            target.setBoolean(r, k, c.boolean, style);
-            break;
-        case CellType::Error:
-            target.setError(r, k, c.error, style);
-            break;
-        case CellType::Empty:
-            target.setBlank(r, k, style);
-            break;
-        }
+        CellView shifted = c;
+        if (c.type == CellType::Number && dateShift != 0 && dates.isDate(c.style) && c.number + dateShift >= 0)
+            shifted.number += dateShift;
+        target.setCell(r, k, shifted, mapStyle(c.style));
     });
     for (const CellRange &m : region.merges)
         merges.push_back({row + m.firstRow, col + m.firstCol, row + m.lastRow, col + m.lastCol});
