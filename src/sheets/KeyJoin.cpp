@@ -3,6 +3,7 @@
 #include "sheets/QueryError.h"
 #include "sheets/SheetTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -150,12 +151,11 @@ private:
         }
         const ResultTable &data = loop.table->data();
         for (uint32_t row : rows) {
-            bool equal = true;
-            for (const Loop::Check &check : loop.checks)
-                equal = equal
-                        && equalCells(data, row, check.column, loops_[check.otherLoop].table->data(),
-                                      current_[check.otherLoop], check.otherColumn);
-            if (!equal)
+            const auto holds = [&](const Loop::Check &check) {
+                return equalCells(data, row, check.column, loops_[check.otherLoop].table->data(),
+                                  current_[check.otherLoop], check.otherColumn);
+            };
+            if (!std::all_of(loop.checks.begin(), loop.checks.end(), holds))
                 continue;
             current_[level] = row;
             if (!visit(level + 1))
